@@ -1,0 +1,42 @@
+# The two commands that do everything on a fresh Debian machine: `make run` and `make test`.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps configure build run test bench assets clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display found. To take a scripted headless tour instead, run:"; \
+	  echo "  $(BUILD)/huebloom --headless --frames 600 --screenshot tour.png"; \
+	  echo "  $(BUILD)/huebloom --headless --script tests/e2e/tour.script"; \
+	else \
+	  $(BUILD)/huebloom; \
+	fi
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target benches
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$$b" --benchmark_min_time=0.2; done
+
+assets:
+	@bash tools/install-asset-deps.sh
+	@bash tools/build-assets.sh
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,24 @@
+// Huebloom's entry point: reads the command line, registers every component type, and runs the frame
+// loop from the first scene.
+#include <cstdio>
+
+#include "platform/app.h"
+#include "platform/register.h"
+
+int main(int argc, char** argv) {
+    platform::CommandLine cl = platform::ParseCommandLine(argc, argv);
+    if (cl.help) {
+        std::fputs(platform::CommandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "huebloom: %s\n%s", cl.error.c_str(), platform::CommandLineHelp().c_str());
+        return 2;
+    }
+
+    platform::RegisterPlatformComponents();
+
+    platform::App app(cl.options);
+    if (!app.Init()) return 1;
+    return app.Run();
+}

@@ -1,0 +1,10 @@
+// Registration of the engine's own component types (UI elements, renderers, cameras...) with the
+// layout registry. main.cpp calls it once, before the first scene, beside each app library's own
+// Register…() function.
+#pragma once
+
+namespace platform {
+
+void RegisterPlatformComponents();
+
+}  // namespace platform
