@@ -78,7 +78,9 @@ int SceneRuntime::RootIndex(const SceneObject* root) const {
 }
 
 void SceneRuntime::Track(Component* c) {
-    if (std::find(tracked_.rbegin(), tracked_.rend(), c) == tracked_.rend()) tracked_.push_back(c);
+    if (c->tracked_) return;
+    c->tracked_ = true;
+    tracked_.push_back(c);
 }
 
 void SceneRuntime::QueueStart(Component* c) {

@@ -153,6 +153,7 @@ private:
     bool startQueued_ = false;
     bool enableDelivered_ = false;  // OnEnable delivered without a matching OnDisable
     bool destroying_ = false;
+    bool tracked_ = false;  // in the runtime's update list
 };
 
 // Runs a component callback, logging an exception as an error with the component's type.

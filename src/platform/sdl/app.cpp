@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/ads.h"
 #include "platform/framehooks.h"
 #include "platform/layout.h"
 #include "platform/resources.h"
+#include "platform/scenerenderer.h"
 #include "platform/screen.h"
+#include "platform/share.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/video.h"
 #include "platform/storage.h"
 #include "platform/time.h"
@@ -211,10 +215,14 @@ bool App::Init() {
         Screen::ClearSafeArea();
     }
     sdl::SetCurrentVideo(video_.get());
+    InstallRenderer();
 
     Storage::SetDataFolder(Storage::DefaultDataFolder(options_.dataDir));
     StoredSettings::Reload();
     if (options_.resourcesDir) Resources::SetRoot(*options_.resourcesDir);
+
+    if (auto backend = ParseAdsBackend(options_.ads)) Ads::SetBackend(*backend);
+    ClearQuitRequest();
 
     Time::Reset();
     runtime_ = std::make_unique<SceneRuntime>();
@@ -267,6 +275,11 @@ bool App::Step() {
         sdl::DispatchEvent(e);
     }
     RunFramePhase(FramePhase::Input);
+    // A quit asked for through the share/quit seam (the exit confirmation) ends the loop here.
+    if (QuitRequested()) {
+        ClearQuitRequest();
+        RequestQuit(0);
+    }
     RunFramePhase(FramePhase::PointerEvents);
     RunFramePhase(FramePhase::Gestures);
 
@@ -281,6 +294,9 @@ bool App::Step() {
     RunFramePhase(FramePhase::Layout);
     SDL_SetRenderDrawColor(video_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(video_->renderer);
+    // --screenshot takes the last frame: the one that reaches --frames, or the one a quit came in.
+    if (options_.screenshot && (quit_ || (options_.frames && framesRun_ + 1 >= *options_.frames)))
+        RequestScreenshot(*options_.screenshot);
     RunFramePhase(FramePhase::Draw);
     SDL_RenderPresent(video_->renderer);
 

@@ -1,0 +1,50 @@
+// Picture files in and out: JPEG encoding of the engine's pixel buffers (4:4:4, so thin coloured
+// outlines keep their colour), and decoding of JPEG and PNG files into RGBA. Decoding trusts nothing:
+// the format is chosen by magic bytes alone, the header's size is checked against a cap before any
+// pixel memory is taken, and a truncated or damaged file gives no image (never a partial one). Built on
+// TurboJPEG and SDL_image's PNG loader; it does not scale, rotate or read colour profiles.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Larger pictures are refused before decoding: 8192 × 8192 RGBA is already 256 MiB.
+inline constexpr int kMaxImageDimension = 8192;
+// Encoded files larger than this are refused unread.
+inline constexpr uint64_t kMaxEncodedImageBytes = 64u << 20;
+
+enum class PixelLayout { Rgb, Rgba };
+// The engine keeps pixel rows from the bottom of the picture up (texture coordinates start at the
+// bottom); files store them from the top.
+enum class RowOrder { BottomUp, TopDown };
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows in the order asked for
+};
+
+enum class ImageFormat { Unknown, Jpeg, Png };
+
+// What the first bytes say the file is; nothing else is looked at.
+ImageFormat DetectImageFormat(std::span<const uint8_t> bytes);
+
+// JPEG at quality 1..100 (clamped), chroma not subsampled. `pixels` holds width * height * 3 or 4
+// bytes; alpha is dropped. Nothing, with an error logged, for a wrong size or an encoder failure.
+std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
+                                               RowOrder rows, int quality);
+
+// A JPEG or PNG file's pixels. Nothing, with a warning logged, for an unknown format, a size over the
+// cap, or a truncated or damaged file (a libjpeg warning counts as damage).
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows = RowOrder::BottomUp);
+std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows = RowOrder::BottomUp);
+// Reads (capped at kMaxEncodedImageBytes) and decodes a file; relative paths are under the data folder.
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path, RowOrder rows = RowOrder::BottomUp);
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#include "platform/sdl/openurl.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace platform::sdl {
+
+bool OpenUrl(std::string_view url) { return SDL_OpenURL(std::string(url).c_str()) == 0; }
+
+}  // namespace platform::sdl
