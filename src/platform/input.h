@@ -5,6 +5,7 @@
 // synthesised events (mouse from touch, touch from mouse) are filtered so nothing counts twice.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -45,7 +46,8 @@ public:
     static EventList& BackKey();
 
     // Injection (tests and scripts): queued and applied at the next input phase, exactly as the
-    // matching SDL events would be.
+    // matching SDL events would be. The id passed names the injected finger, like a device's finger
+    // key: the touch reports the lowest free finger id (the same number when nothing else is held).
     static void InjectTouchDown(int fingerId, Vector2 position);
     static void InjectTouchMove(int fingerId, Vector2 position);
     static void InjectTouchUp(int fingerId);
@@ -53,6 +55,12 @@ public:
     static void InjectMouseButton(MouseButton b, bool down);
     static void InjectScroll(float steps);
     static void InjectBack();
+    // Every touch held now ends as cancelled (the app went to the background).
+    static void InjectCancelAll();
+
+    // Backend side (the SDL listener): a device touch by the platform's own finger key. Device and
+    // injected touches never share a key; both get their finger id from the same pool.
+    static void QueueDeviceTouch(int64_t key, TouchPhase phase, Vector2 position);
 
     // Frame loop: applies this frame's events and injections. Registered as an input-phase hook by
     // InstallInput().

@@ -9,15 +9,18 @@
 
 #include "platform/ads.h"
 #include "platform/framehooks.h"
+#include "platform/input.h"
 #include "platform/layout.h"
 #include "platform/resources.h"
 #include "platform/scenerenderer.h"
+#include "platform/script.h"
 #include "platform/screen.h"
 #include "platform/share.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/video.h"
 #include "platform/storage.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace platform {
 namespace {
@@ -56,7 +59,7 @@ std::string CommandLineHelp() {
            "  --scene NAME           start on this scene instead of 1.Start\n"
            "  --data-dir DIR         keep saves and settings in DIR (or set HUEBLOOM_DATA_DIR)\n"
            "  --resources DIR        read packed resources from DIR\n"
-           "  --script FILE          run scripted input (see README)\n"
+           "  --script FILE          run scripted input (see docs/scripts.md)\n"
            "  --screenshot FILE      write the last frame as PNG when the app quits\n"
            "  --ads none|house       advertising backend (house: a placeholder banner)\n"
            "  --log-level LEVEL      info, warning, error or off\n";
@@ -215,6 +218,9 @@ bool App::Init() {
         Screen::ClearSafeArea();
     }
     sdl::SetCurrentVideo(video_.get());
+    InstallUi();
+    if (options_.script) InstallScript(*options_.script);  // before input: its touches apply the same frame
+    InstallInput();
     InstallRenderer();
 
     Storage::SetDataFolder(Storage::DefaultDataFolder(options_.dataDir));
@@ -276,8 +282,8 @@ bool App::Step() {
     }
     RunFramePhase(FramePhase::Input);
     // A quit asked for through the share/quit seam (the exit confirmation) ends the loop here.
-    if (QuitRequested()) {
-        ClearQuitRequest();
+    if (platform::QuitRequested()) {
+        platform::ClearQuitRequest();
         RequestQuit(0);
     }
     RunFramePhase(FramePhase::PointerEvents);
