@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "platform/register.h"
+#include "services/RegisterServices.h"
 
 int main(int argc, char** argv) {
     platform::CommandLine cl = platform::ParseCommandLine(argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     }
 
     platform::RegisterPlatformComponents();
+    huebloom::RegisterServicesComponents();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;
