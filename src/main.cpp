@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
 
     platform::RegisterPlatformComponents();
-    huebloom::RegisterServicesComponents();
+    RegisterServicesComponents();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

@@ -11,13 +11,14 @@ void DrawList::Add(const Texture2D* texture, BlendMode blend, std::span<const Dr
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     const uint32_t first = static_cast<uint32_t>(indices_.size());
     for (uint32_t i : indices) indices_.push_back(base + i);
-    if (!batches_.empty()) {
+    if (!batches_.empty() && !breakBatch_) {
         DrawBatch& last = batches_.back();
         if (last.texture == texture && last.blend == blend && last.clip == clip) {
             last.indexCount += static_cast<uint32_t>(indices.size());
             return;
         }
     }
+    breakBatch_ = false;
     batches_.push_back({texture, blend, clip, first, static_cast<uint32_t>(indices.size())});
 }
 
@@ -31,6 +32,7 @@ void DrawList::Clear() {
     vertices_.clear();
     indices_.clear();
     batches_.clear();
+    breakBatch_ = false;
 }
 
 namespace {

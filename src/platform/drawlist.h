@@ -41,6 +41,9 @@ public:
     void AddQuad(const Texture2D* texture, BlendMode blend, const DrawVertex (&corners)[4],
                  const std::optional<Rect>& clip = std::nullopt);
     void Clear();
+    // Ends the current batch: the next triangles start a new one even if they could have joined it
+    // (the renderer clears a camera's viewport between batches).
+    void BreakBatch() { breakBatch_ = true; }
 
     const std::vector<DrawVertex>& Vertices() const { return vertices_; }
     const std::vector<uint32_t>& Indices() const { return indices_; }
@@ -51,6 +54,7 @@ private:
     std::vector<DrawVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<DrawBatch> batches_;
+    bool breakBatch_ = false;
 };
 
 // Something drawn in screen space after (or through) the cameras: UI layers register themselves

@@ -1,4 +1,6 @@
 #include "platform/register.h"
+#include "platform/render.h"
+#include "platform/ui.h"
 
 #include <functional>
 #include <vector>
@@ -6,6 +8,9 @@
 namespace platform {
 
 // Each engine module adds its registration here, one line per module.
-void RegisterPlatformComponents() {}
+void RegisterPlatformComponents() {
+    RegisterRenderComponents();
+    RegisterUiComponents();
+}
 
 }  // namespace platform
