@@ -1,0 +1,1 @@
+"""Drawing, region-checking and output helpers shared by the asset generators."""
