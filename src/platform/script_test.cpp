@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <optional>
 #include <set>
@@ -143,8 +145,10 @@ protected:
             for (const Touch& t : Input::Touches()) {
                 if (o.tellp() > 0) o << ' ';
                 const char* phase[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
-                o << t.fingerId << ':' << phase[static_cast<int>(t.phase)] << '@' << t.position.x << ','
-                  << t.position.y;
+                // Positions to a hundredth of a pixel: interpolation over frame times is not exact.
+                auto r = [](float v) { return std::round(v * 100) / 100; };
+                o << t.fingerId << ':' << phase[static_cast<int>(t.phase)] << '@' << r(t.position.x) << ','
+                  << r(t.position.y);
             }
             frames.push_back(o.str());
         }
