@@ -5,6 +5,7 @@
 #include "platform/app.h"
 #include "platform/register.h"
 #include "services/RegisterServices.h"
+#include "shell/RegisterShell.h"
 
 int main(int argc, char** argv) {
     platform::CommandLine cl = platform::ParseCommandLine(argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
 
     platform::RegisterPlatformComponents();
     RegisterServicesComponents();
+    RegisterShellComponents();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

@@ -5,17 +5,21 @@
 // only the colour and the dirty flag.
 #pragma once
 
+#include <memory>
+
+#include "platform/material.h"
 #include "platform/scene.h"
 #include "platform/ui/meshbuilder.h"
 
 namespace platform {
 
-class Texture2D;
-
 class Graphic : public Component {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
+    // Optional: its colour multiplies the element's when drawn, its blend mode is used, and its main
+    // texture is what the mesh samples unless a subclass says otherwise.
+    std::shared_ptr<Material> material;
 
     Color GetColor() const { return color; }
     virtual void SetColor(const Color& c) {
@@ -27,7 +31,7 @@ public:
     void ClearDirty() { dirty_ = false; }
 
     // The texture the mesh's coordinates sample; null draws it untextured (white times the colours).
-    virtual const Texture2D* MainTexture() const { return nullptr; }
+    virtual const Texture2D* MainTexture() const { return material ? material->MainTexture() : nullptr; }
 
     // Fills `mesh` (already cleared) with this element's triangles in its local space: origin at the
     // pivot, canvas units, y up. LayoutRect() is the rectangle to fill. The default is one quad over
