@@ -1,0 +1,347 @@
+// The SDL side of drawing: SDL textures behind Texture2D and RenderTarget, and the execution of a
+// frame's DrawList with SDL_RenderGeometryRaw, one call per batch.
+//
+// Orientation: engine coordinates have their origin at the bottom-left. The window is flipped
+// (SDL's y = height - y). Texture memory is not: row 0 of a Texture2D (its bottom row) is row 0 of
+// its SDL texture, so a texture coordinate v maps to SDL's v unchanged. Render targets are drawn
+// unflipped for the same reason, so that their memory, read back, is already bottom-up.
+#include "platform/sdl/render_sdl.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/log.h"
+#include "platform/sdl/video.h"
+
+namespace platform {
+
+struct GpuTexture {
+    SDL_Texture* texture = nullptr;
+    SDL_Renderer* renderer = nullptr;  // the renderer `texture` belongs to
+    int width = 0;
+    int height = 0;
+    bool target = false;
+    int scaleMode = -1;
+    int blendMode = -1;
+};
+
+namespace sdl {
+namespace {
+
+// Never destroyed: textures held in static caches are freed during static destruction, in an
+// order no other static can rely on.
+std::unordered_set<GpuTexture*>& All() {
+    static auto* all = new std::unordered_set<GpuTexture*>();
+    return *all;
+}
+
+SDL_Renderer* CurrentRenderer() {
+    Video* v = CurrentVideo();
+    return v ? v->renderer : nullptr;
+}
+
+bool Alive(const GpuTexture* g, SDL_Renderer* r) { return g && g->texture && g->renderer == r; }
+
+bool MakeSdlTexture(GpuTexture* g, SDL_Renderer* r, int access) {
+    // A texture of another (gone) renderer is forgotten, not destroyed: its renderer freed it.
+    if (g->texture && g->renderer == r) SDL_DestroyTexture(g->texture);
+    g->texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, access, g->width, g->height);
+    g->renderer = r;
+    g->scaleMode = -1;
+    g->blendMode = -1;
+    if (!g->texture) {
+        LogError(std::string("An SDL texture could not be created: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+SDL_BlendMode ToSdl(BlendMode b) {
+    switch (b) {
+        case BlendMode::Opaque: return SDL_BLENDMODE_NONE;
+        case BlendMode::Alpha: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
+        case BlendMode::Premultiplied:
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+void SetTextureBlend(GpuTexture* g, BlendMode b) {
+    if (g->blendMode == static_cast<int>(b)) return;
+    // The software renderer has no custom modes: premultiplied falls back to plain blending.
+    if (SDL_SetTextureBlendMode(g->texture, ToSdl(b)) != 0) SDL_SetTextureBlendMode(g->texture, SDL_BLENDMODE_BLEND);
+    g->blendMode = static_cast<int>(b);
+}
+
+void SetDrawBlend(SDL_Renderer* r, BlendMode b) {
+    if (SDL_SetRenderDrawBlendMode(r, ToSdl(b)) != 0) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
+
+void Upload(Texture2D& t, GpuTexture* g, const PixelRect& rect) {
+    const auto& pixels = TextureAccess::Pixels(t);
+    SDL_Rect r{rect.x, rect.y, rect.width, rect.height};
+    void* dst = nullptr;
+    int pitch = 0;
+    const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
+    const size_t srcPitch = static_cast<size_t>(t.width()) * 4;
+    const uint8_t* src = pixels.data() + static_cast<size_t>(rect.y) * srcPitch + static_cast<size_t>(rect.x) * 4;
+    // Locking and copying is several times cheaper than SDL_UpdateTexture here (measured).
+    if (SDL_LockTexture(g->texture, &r, &dst, &pitch) == 0) {
+        auto* d = static_cast<uint8_t*>(dst);
+        for (int y = 0; y < rect.height; ++y) std::memcpy(d + static_cast<size_t>(y) * static_cast<size_t>(pitch), src + y * srcPitch, rowBytes);
+        SDL_UnlockTexture(g->texture);
+    } else if (SDL_UpdateTexture(g->texture, &r, src, static_cast<int>(srcPitch)) != 0) {
+        LogError(std::string("A texture upload failed: ") + SDL_GetError());
+        return;
+    }
+    auto& stats = TextureAccess::Stats(t);
+    ++stats.uploads;
+    stats.texelsUploaded += static_cast<int64_t>(rect.width) * rect.height;
+    stats.last = rect;
+}
+
+// Runs a list's batches on the current SDL target. `flipHeight` > 0 flips y (the window).
+void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int flipHeight) {
+    const auto& verts = list.Vertices();
+    const auto& indices = list.Indices();
+    const auto& batches = list.Batches();
+    static std::vector<float> xy;
+    xy.resize(verts.size() * 2);
+    if (flipHeight > 0) {
+        const float h = static_cast<float>(flipHeight);
+        for (size_t i = 0; i < verts.size(); ++i) {
+            xy[2 * i] = verts[i].position.x;
+            xy[2 * i + 1] = h - verts[i].position.y;
+        }
+    } else {
+        for (size_t i = 0; i < verts.size(); ++i) {
+            xy[2 * i] = verts[i].position.x;
+            xy[2 * i + 1] = verts[i].position.y;
+        }
+    }
+    auto toSdlRect = [flipHeight](const Rect& rc) {
+        int x0 = static_cast<int>(std::floor(rc.x + 0.5f)), x1 = static_cast<int>(std::floor(rc.x + rc.width + 0.5f));
+        int y0 = static_cast<int>(std::floor(rc.y + 0.5f)), y1 = static_cast<int>(std::floor(rc.y + rc.height + 0.5f));
+        if (flipHeight > 0) {
+            int t = flipHeight - y1;
+            y1 = flipHeight - y0;
+            y0 = t;
+        }
+        return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    };
+    size_t nextClear = 0;
+    auto runClears = [&](size_t before) {
+        while (nextClear < clears.size() && clears[nextClear].beforeBatch <= before) {
+            const ClearCommand& c = clears[nextClear++];
+            SDL_RenderSetClipRect(r, nullptr);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_Rect rc = toSdlRect(c.rect);
+            SDL_RenderFillRect(r, &rc);
+        }
+    };
+    const SDL_Color* colors = verts.empty() ? nullptr : reinterpret_cast<const SDL_Color*>(&verts[0].color);
+    const float* uvs = verts.empty() ? nullptr : &verts[0].uv.x;
+    static_assert(sizeof(Color32) == sizeof(SDL_Color));
+    for (size_t b = 0; b < batches.size(); ++b) {
+        runClears(b);
+        const DrawBatch& batch = batches[b];
+        if (batch.indexCount == 0) continue;
+        if (batch.clip) {
+            SDL_Rect rc = toSdlRect(*batch.clip);
+            SDL_RenderSetClipRect(r, &rc);
+        } else {
+            SDL_RenderSetClipRect(r, nullptr);
+        }
+        SDL_Texture* tex = nullptr;
+        if (batch.texture) {
+            auto& t = const_cast<Texture2D&>(*batch.texture);
+            if (!SyncTexture(t)) continue;
+            GpuTexture* g = TextureAccess::Gpu(t);
+            tex = g->texture;
+            const int scale = t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+            if (g->scaleMode != scale) {
+                SDL_SetTextureScaleMode(tex, static_cast<SDL_ScaleMode>(scale));
+                g->scaleMode = scale;
+            }
+            SetTextureBlend(g, batch.blend);
+            // SDL 2.26's software renderer leaves a one-colour quad's colour in the texture's
+            // modulation, tinting every later copy: reset it before each use.
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        } else {
+            SetDrawBlend(r, batch.blend);
+        }
+        if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors,
+                                  static_cast<int>(sizeof(DrawVertex)), tex ? uvs : nullptr,
+                                  static_cast<int>(sizeof(DrawVertex)), static_cast<int>(verts.size()),
+                                  indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount), 4) != 0) {
+            static int reported = 0;
+            if (reported++ < 5) LogError(std::string("Drawing a batch failed: ") + SDL_GetError());
+        }
+    }
+    runClears(batches.size());
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+// Makes `target` SDL's target for the scope and puts the previous one back.
+class TargetScope {
+public:
+    TargetScope(SDL_Renderer* r, SDL_Texture* t) : r_(r), previous_(SDL_GetRenderTarget(r)) { ok_ = SDL_SetRenderTarget(r, t) == 0; }
+    ~TargetScope() { SDL_SetRenderTarget(r_, previous_); }
+    bool ok() const { return ok_; }
+
+private:
+    SDL_Renderer* r_;
+    SDL_Texture* previous_;
+    bool ok_ = false;
+};
+
+bool EnsureTarget(GpuTexture* g, SDL_Renderer* r) {
+    if (Alive(g, r)) return true;
+    if (!MakeSdlTexture(g, r, SDL_TEXTUREACCESS_TARGET)) return false;
+    TargetScope scope(r, g->texture);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    return true;
+}
+
+}  // namespace
+
+void TextureAccess::WriteRows(Texture2D& t, int x, int y, int width, int height, const uint8_t* rows, int pitch) {
+    int x0 = std::max(0, x), y0 = std::max(0, y);
+    int x1 = std::min(t.width(), x + width), y1 = std::min(t.height(), y + height);
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(&t.pixels_[t.Offset(x0, row)], rows + static_cast<size_t>(row - y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0 - x) * 4,
+                    static_cast<size_t>(x1 - x0) * 4);
+    t.MarkDirty({x0, y0, x1 - x0, y1 - y0});
+}
+
+bool HasRenderer() { return CurrentRenderer() != nullptr; }
+
+bool SyncTexture(Texture2D& t) {
+    SDL_Renderer* r = CurrentRenderer();
+    if (!r) return false;
+    GpuTexture*& g = TextureAccess::Gpu(t);
+    if (!g) {
+        g = new GpuTexture();
+        g->width = t.width();
+        g->height = t.height();
+        All().insert(g);
+    }
+    if (!Alive(g, r)) {
+        if (!MakeSdlTexture(g, r, SDL_TEXTUREACCESS_STREAMING)) return false;
+        Upload(t, g, {0, 0, t.width(), t.height()});
+        TextureAccess::Pending(t).reset();
+        return true;
+    }
+    if (auto& pending = TextureAccess::Pending(t)) {
+        Upload(t, g, *pending);
+        pending.reset();
+    }
+    return true;
+}
+
+void ReleaseTexture(GpuTexture* g) {
+    if (!g) return;
+    if (g->texture && g->renderer && g->renderer == CurrentRenderer()) SDL_DestroyTexture(g->texture);
+    All().erase(g);
+    delete g;
+}
+
+void ReleaseAllTextures() {
+    SDL_Renderer* r = CurrentRenderer();
+    for (GpuTexture* g : All()) {
+        if (g->texture && g->renderer == r) SDL_DestroyTexture(g->texture);
+        g->texture = nullptr;
+        g->renderer = nullptr;
+    }
+}
+
+GpuTexture* CreateTargetTexture(int width, int height) {
+    SDL_Renderer* r = CurrentRenderer();
+    if (!r) return nullptr;
+    auto* g = new GpuTexture();
+    g->width = width;
+    g->height = height;
+    g->target = true;
+    All().insert(g);
+    if (!EnsureTarget(g, r)) {
+        ReleaseTexture(g);
+        return nullptr;
+    }
+    return g;
+}
+
+bool ClearTarget(GpuTexture* g, Color color) {
+    SDL_Renderer* r = CurrentRenderer();
+    if (!r || !g || !EnsureTarget(g, r)) return false;
+    TargetScope scope(r, g->texture);
+    if (!scope.ok()) return false;
+    Color32 c = Color32::From(color);
+    SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    return SDL_RenderClear(r) == 0;
+}
+
+bool DrawToTarget(GpuTexture* g, const DrawList& list) {
+    SDL_Renderer* r = CurrentRenderer();
+    if (!r || !g || !EnsureTarget(g, r)) return false;
+    TargetScope scope(r, g->texture);
+    if (!scope.ok()) {
+        LogError(std::string("A render target could not be made current: ") + SDL_GetError());
+        return false;
+    }
+    Execute(r, list, {}, 0);
+    return true;
+}
+
+bool ReadTargetPixels(GpuTexture* g, const PixelRect& s, Texture2D& into, int destX, int destY) {
+    SDL_Renderer* r = CurrentRenderer();
+    if (!r) return false;
+    if (g && !EnsureTarget(g, r)) return false;
+    TargetScope scope(r, g ? g->texture : nullptr);
+    if (!scope.ok()) return false;
+    std::vector<uint8_t> buf(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+    const int pitch = s.width * 4;
+    SDL_Rect rc{s.x, s.y, s.width, s.height};
+    if (!g) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        rc.y = h - (s.y + s.height);
+    }
+    if (SDL_RenderReadPixels(r, &rc, SDL_PIXELFORMAT_RGBA32, buf.data(), pitch) != 0) {
+        LogError(std::string("Reading pixels back failed: ") + SDL_GetError());
+        return false;
+    }
+    if (!g) {
+        // The window's rows come top first: turn them bottom-up.
+        std::vector<uint8_t> row(static_cast<size_t>(pitch));
+        for (int y = 0; y < s.height / 2; ++y) {
+            uint8_t* a = buf.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+            uint8_t* b = buf.data() + static_cast<size_t>(s.height - 1 - y) * static_cast<size_t>(pitch);
+            std::memcpy(row.data(), a, static_cast<size_t>(pitch));
+            std::memcpy(a, b, static_cast<size_t>(pitch));
+            std::memcpy(b, row.data(), static_cast<size_t>(pitch));
+        }
+    }
+    TextureAccess::WriteRows(into, destX, destY, s.width, s.height, buf.data(), pitch);
+    return true;
+}
+
+void DrawFrame(const DrawList& list, std::span<const ClearCommand> clears) {
+    SDL_Renderer* r = CurrentRenderer();
+    if (!r) return;
+    if (SDL_GetRenderTarget(r)) SDL_SetRenderTarget(r, nullptr);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    Execute(r, list, clears, h);
+}
+
+}  // namespace sdl
+}  // namespace platform
