@@ -199,12 +199,8 @@ void Tintwork::UpdateTexture() {
         return;
     }
     if (pendingRows_) {
-        // Only the rows the fills touched are copied. The engine marks the whole texture changed
-        // when its bytes are edited, so the GPU upload itself is not yet limited to these rows.
-        std::span<uint8_t> raw = tex->EditRawTextureData();
-        const size_t from = static_cast<size_t>(pendingRows_->first) * rowBytes;
-        const size_t to = (static_cast<size_t>(pendingRows_->second) + 1) * rowBytes;
-        std::memcpy(raw.data() + from, pixels.data() + from, to - from);
+        // Only the rows the fills touched are copied and uploaded.
+        tex->LoadRawTextureRows(pixels, pendingRows_->first, pendingRows_->second - pendingRows_->first + 1);
         pendingRows_.reset();
     } else {
         tex->LoadRawTextureData(pixels);

@@ -274,6 +274,11 @@ TEST_F(TintworkTest, OnlyTheTouchedRowsAreCopiedToTheTexture) {
     EXPECT_EQ(0, std::memcmp(shown.data() + 2 * row, canvas->pixels.data() + 2 * row, 2 * row)) << "rows 2..3 copied";
     EXPECT_EQ(255, shown[0]) << "row 0 was not touched by the fill and is not copied";
     EXPECT_FALSE(canvas->PendingRows());
+    // The upload carries the touched rows only, not the whole texture.
+    std::optional<PixelRect> upload = canvas->tex->PendingUpload();
+    if (!upload) upload = canvas->tex->UploadStats().last;
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(*upload, (PixelRect{0, 2, 5, 2}));
 }
 
 TEST_F(TintworkTest, BrushColourIsClampedAndRounded) {

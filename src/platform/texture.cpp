@@ -148,6 +148,21 @@ std::span<uint8_t> Texture2D::EditRawTextureData() {
     return pixels_;
 }
 
+bool Texture2D::LoadRawTextureRows(std::span<const uint8_t> whole, int firstRow, int rowCount) {
+    if (whole.size() != pixels_.size() || firstRow < 0 || rowCount < 0 || firstRow + rowCount > height_) {
+        LogError("Texture2D: rows " + std::to_string(firstRow) + "+" + std::to_string(rowCount) + " of a " +
+                 std::to_string(whole.size()) + "-byte buffer do not fit a " + std::to_string(width_) + "x" +
+                 std::to_string(height_) + " texture");
+        return false;
+    }
+    if (rowCount == 0) return true;
+    const size_t from = Offset(0, firstRow);
+    const size_t bytes = static_cast<size_t>(rowCount) * static_cast<size_t>(width_) * 4;
+    std::memcpy(pixels_.data() + from, whole.data() + from, bytes);
+    MarkDirty({0, firstRow, width_, rowCount});
+    return true;
+}
+
 void Texture2D::Apply() {
     if (dirty_) {
         pending_ = pending_ ? PixelRect::Union(*pending_, *dirty_) : *dirty_;

@@ -102,6 +102,10 @@ public:
     std::span<const uint8_t> GetRawTextureData() const { return pixels_; }
     // Writable raw bytes: the whole texture counts as changed.
     std::span<uint8_t> EditRawTextureData();
+    // Copies rows [firstRow, firstRow + rowCount) of a whole-texture byte buffer (rows from the
+    // bottom) into the texture; only those rows count as changed, so Apply uploads only them. False
+    // (nothing changed, an error logged) when the buffer or the rows do not fit.
+    bool LoadRawTextureRows(std::span<const uint8_t> wholeTexture, int firstRow, int rowCount);
 
     // Sends the texels changed since the last Apply to the GPU: the dirty rectangle only. Without a
     // renderer (before the app's window exists) the upload waits for the next draw. A texture drawn
