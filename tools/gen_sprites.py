@@ -373,7 +373,8 @@ def main(argv):
     sheet.make("ui/slider_handle", 88, 88, slider_handle)
     sheet.make("ui/gallery_card", 520, 420, gallery_card, [64, 72, 64, 64])
     sheet.make("ui/palette_strip", 1200, 150, palette_strip, [80, 0, 80, 0])
-    sheet.make("transition/fader", 1024, 1024, fader)
+    # Wide enough that the aspect-keeping overlay covers screens from about 4:3 to 21:9.
+    sheet.make("transition/fader", 1920, 1080, fader)
     sheet.make("backgrounds/menu", 1920, 1080, menu_background)
     parts = logo_parts()
     for i, (label, draw) in enumerate(parts):

@@ -31,13 +31,14 @@ inline constexpr std::string_view kConfigEndpoint =
     "PLACEHOLDER-access_token-not-a-real-one-PLACEHOLDER-access_token-not-a-real-one-PLACEH"
     "&lib=PLACEHOLDERLIBRARYID0000000000000";
 
-// The page the internet check fetches: any small https page that answers quickly.
+// The page the internet check fetches: any small https page that answers quickly. Tests point the
+// check at a loopback server through GameController::SetProbeAddressForTesting.
 inline constexpr std::string_view kInternetProbeAddress = "https://www.example.com/";
 
 // The app's package identifier and its page in the app store (opened by rate-us and quoted in the
 // share-the-app text).
 inline constexpr std::string_view kAppPackageId = "com.example.huebloom";
-inline constexpr std::string_view kStoreAddress = "https://store.example.com/apps/details?id=com.example.huebloom";
+inline constexpr std::string_view kStoreAddress = "https://store.example.com/store/apps/details?id=com.example.huebloom";
 
 // A release value of the wrong form is caught when the app is built, not when the fetch fails.
 // The form: https://<host>/macros/echo?user_content_key=<246 of A-Z a-z 0-9 - _>&lib=<33 of A-Z a-z 0-9>.

@@ -1,0 +1,125 @@
+#include "shell/AudioManager.h"
+
+#include "platform/log.h"
+#include "platform/time.h"
+#include "shell/ButtonSound.h"
+
+namespace huebloom {
+
+platform::Ref<AudioManager> AudioManager::Instance;
+
+void AudioManager::Describe(platform::Fields& f) {
+    f.Field("volume", &AudioManager::volume)
+        .Field("bgMusic", &AudioManager::bgMusic)
+        .Field("bgMusicWhileDrawing", &AudioManager::bgMusicWhileDrawing)
+        .Field("buttonClick", &AudioManager::buttonClick)
+        .Field("brushClick", &AudioManager::brushClick);
+}
+
+void AudioManager::OnCreate() {
+    if (Instance && Instance.Get() != this) {
+        isDuplicate_ = true;
+        platform::Destroy(Owner());
+        return;
+    }
+    Instance = this;
+    Owner()->SurviveSceneLoads();
+    bgMusicSource = std::make_unique<platform::MusicPlayer>();
+    bgMusicSource->SetLoop(platform::MusicLoop::Forever);
+}
+
+void AudioManager::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void AudioManager::PlayBackgroundMusic(const platform::AudioClipHandle& clip) {
+    if (!bgMusicSource) return;
+    bgMusicSource->SetClip(clip);
+    bgMusicSource->SetVolume(volume);
+    bgMusicSource->Play();
+}
+
+platform::Routine AudioManager::ChangeMusic(float delay) {
+    co_await platform::WaitForSeconds(delay);
+    // Another screen may have replaced or removed the player during the wait.
+    AudioManager* player = Instance.Get();
+    if (!player) co_return;
+    if (player->bgMusicWhileDrawing.empty()) {
+        platform::LogError("ChangeMusic: no painting tracks (bgMusicWhileDrawing is empty)");
+        co_return;
+    }
+    int index = platform::Random::Range(0, static_cast<int>(player->bgMusicWhileDrawing.size()));
+    player->PlayBackgroundMusic(player->bgMusicWhileDrawing[static_cast<size_t>(index)]);
+}
+
+void AudioManager::PlayButtonSound(const platform::AudioClipHandle& clip) {
+    ++buttonSoundCount_;
+    if (clip) buttonClickMusicSource.PlayOneShot(clip);
+}
+
+void AudioManager::StopAllMusic() {
+    if (bgMusicSource) bgMusicSource->Stop();
+    platform::SoundPlayer::StopAll();
+}
+
+const platform::AudioClipHandle& AudioManager::CurrentMusic() const {
+    static const platform::AudioClipHandle none;
+    return bgMusicSource ? bgMusicSource->Clip() : none;
+}
+
+bool AudioManager::IsMusicPlaying() const { return bgMusicSource && bgMusicSource->IsPlaying(); }
+
+void PlayClickIfSoundOn() {
+    if (ButtonSound::isSoundOn && AudioManager::Instance)
+        AudioManager::Instance->PlayButtonSound(AudioManager::Instance->buttonClick);
+}
+
+void PlayBrushClickIfSoundOn() {
+    if (ButtonSound::isSoundOn && AudioManager::Instance)
+        AudioManager::Instance->PlayButtonSound(AudioManager::Instance->brushClick);
+}
+
+}  // namespace huebloom
+
+namespace platform {
+
+bool FieldTraits<AudioClipHandle>::Read(const Json& j, AudioClipHandle& out, LoadContext&, std::string& err) {
+    std::string path;
+    std::optional<ClipKind> kind;
+    if (j.is_null()) {
+        out.reset();
+        return true;
+    }
+    if (j.is_string()) {
+        path = j.get<std::string>();
+    } else if (j.is_object() && j.contains("path") && j["path"].is_string()) {
+        path = j["path"].get<std::string>();
+        if (j.contains("kind")) {
+            if (!j["kind"].is_string()) {
+                err = "clip kind must be \"Music\" or \"Sound\"";
+                return false;
+            }
+            std::string k = j["kind"].get<std::string>();
+            if (k == "Music")
+                kind = ClipKind::Music;
+            else if (k == "Sound")
+                kind = ClipKind::Sound;
+            else {
+                err = "clip kind must be \"Music\" or \"Sound\", not '" + k + "'";
+                return false;
+            }
+        }
+    } else {
+        err = "expected a clip path or {\"path\": ..., \"kind\": ...}";
+        return false;
+    }
+    if (!kind) kind = path.rfind("Music/", 0) == 0 ? ClipKind::Music : ClipKind::Sound;
+    out = AudioClip::Load(path, *kind);
+    if (!out) {
+        err = "no playable clip at audio/" + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#include "shell/ClearPopUp.h"
+
+#include "platform/ads.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "shell/GlobalVariables.h"
+#include "shell/ModeHooks.h"
+#include "shell/PaintType.h"
+
+namespace huebloom {
+
+void ClearPopUp::Describe(platform::Fields& f) {
+    PopUp::Describe(f);
+    f.Method("OnOKButtonClicked", &ClearPopUp::OnOKButtonClicked);
+}
+
+void ClearPopUp::OnStart() {
+    okButton = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Yes");
+    cancelButton = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_No");
+    platform::Ads::HideBanner();
+    platform::Ref<ClearPopUp> self(this);
+    if (okButton) okButton->onClick.AddListener([self] {
+        if (self) self->OnOKButtonClicked();
+    });
+    if (cancelButton) cancelButton->onClick.AddListener([self] {
+        if (!self) return;
+        self->OnCloseButtonClicked();
+        ApplyBannerRule(BannerRule::PaintingOnly);
+    });
+}
+
+void ClearPopUp::OnOKButtonClicked() {
+    OnCloseButtonClicked();
+    std::optional<PaintType> mode = ParsePaintType(GlobalVariables::currentPaintCategory);
+    if (!mode) {
+        platform::LogError("Can not parse string to enum");
+        return;
+    }
+    ModeHooks::Clear(*mode);
+}
+
+}  // namespace huebloom

@@ -1,0 +1,49 @@
+#include "shell/ModeHooks.h"
+
+#include <array>
+#include <string>
+
+#include "platform/log.h"
+
+namespace huebloom {
+
+namespace {
+
+std::array<ModeHookEntry, kAllPaintTypes.size()>& Table() {
+    static std::array<ModeHookEntry, kAllPaintTypes.size()> table;
+    return table;
+}
+
+ModeHookEntry& EntryOf(PaintType mode) { return Table()[static_cast<size_t>(mode)]; }
+
+}  // namespace
+
+void ModeHooks::Register(PaintType mode, ModeHookEntry entry) { EntryOf(mode) = std::move(entry); }
+
+void ModeHooks::Unregister(PaintType mode) { EntryOf(mode) = {}; }
+
+bool ModeHooks::Clear(PaintType mode) {
+    const ModeHookEntry& e = EntryOf(mode);
+    if (!e.clear) {
+        platform::LogInfo(std::string(PaintTypeName(mode)) + " mode is not registered: nothing to clear");
+        return false;
+    }
+    e.clear();
+    return true;
+}
+
+bool ModeHooks::Save(PaintType mode) {
+    const ModeHookEntry& e = EntryOf(mode);
+    if (!e.save) {
+        platform::LogInfo(std::string(PaintTypeName(mode)) + " mode is not registered: nothing to save");
+        return false;
+    }
+    e.save();
+    return true;
+}
+
+bool ModeHooks::HasClear(PaintType mode) { return static_cast<bool>(EntryOf(mode).clear); }
+
+void ModeHooks::ResetForTesting() { Table() = {}; }
+
+}  // namespace huebloom

@@ -1,0 +1,229 @@
+#include "shell/RateUsPopUp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ads.h"
+#include "platform/buildconfig.h"
+#include "platform/layout.h"
+#include "platform/services.h"
+#include "platform/share.h"
+#include "platform/storage.h"
+#include "platform/ui/button.h"
+#include "services/APIManager.h"
+#include "shell/ButtonRateUs.h"
+#include "shell/ExitPopUp.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/LeftSettingMenuAnimator.h"
+#include "shell/SceneFader.h"
+#include "shell/ShellTestSupport.h"
+
+namespace huebloom {
+namespace {
+
+using platform::AnalyticsCall;
+using platform::testing::HeadlessApp;
+
+std::vector<std::string> EventTexts(const platform::AnalyticsRecorder& r) {
+    std::vector<std::string> out;
+    for (const AnalyticsCall& c : r.Events()) out.push_back(c.name + "=" + c.value);
+    return out;
+}
+
+class RateUsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = testing::StartApp();
+        ASSERT_TRUE(app->Ok());
+        canvas = testing::MakeCanvas();
+        controller = testing::MakeGameController();
+        app->Step();
+        GlobalVariables::rateUsOpen = "Setting";
+        controller->OpenPopUp("RateUsPopUp");
+        popUp = canvas->Child(canvas->ChildCount() - 1)->GetComponent<RateUsPopUp>();
+        ASSERT_NE(popUp, nullptr);
+        app->Step();
+        analytics.Clear();
+    }
+    // Whether star n (1..5) shows its lit graphics.
+    bool Lit(int n) const {
+        platform::SceneObject* star = popUp->starButton[static_cast<size_t>(n - 1)]->Owner();
+        return star->ChildCount() > 0 && star->Child(0)->ActiveSelf();
+    }
+    std::string LitPattern() const {
+        std::string s;
+        for (int n = 1; n <= 5; ++n) s += Lit(n) ? '*' : '.';
+        return s;
+    }
+    // Presses a star as the user would: its button's own binding calls RateApplication(n).
+    void PressStar(int n) { popUp->starButton[static_cast<size_t>(n - 1)]->onClick.Invoke(); }
+
+    std::unique_ptr<HeadlessApp> app;
+    platform::SceneObject* canvas = nullptr;
+    GameController* controller = nullptr;
+    RateUsPopUp* popUp = nullptr;
+    platform::ShareRecorder share;
+    platform::AnalyticsRecorder analytics;
+};
+
+TEST_F(RateUsTest, OpensWithEveryStarLitAndNoStarChosen) {
+    ASSERT_EQ(popUp->starButton.size(), 5u);
+    EXPECT_EQ(LitPattern(), "*****");
+    EXPECT_FALSE(popUp->starClicked);
+    EXPECT_EQ(popUp->appName, platform::buildconfig::kAppPackageId);
+}
+
+TEST_F(RateUsTest, RateWithoutTouchingTheStarsCountsAsFiveAndOpensTheStorePage) {
+    popUp->rateButton->onClick.Invoke();
+    EXPECT_EQ(popUp->ratedStar, 5);
+    ASSERT_EQ(share.OpenedUrls().size(), 1u);
+    const std::string& url = share.OpenedUrls()[0];
+    EXPECT_EQ(url, RateUsPopUp::StorePageAddress(popUp->appName));
+    EXPECT_NE(url.find("id=" + std::string(platform::buildconfig::kAppPackageId)), std::string::npos) << url;
+    EXPECT_EQ(platform::StoredSettings::GetString("RatedApp"), "rated");
+    EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_5"}));
+    app->RunFor(0.6f);
+    EXPECT_EQ(canvas->FindChild("RateUsPopUp"), nullptr) << "the popup closes";
+}
+
+TEST_F(RateUsTest, ThreeStarsAreOnlyLogged) {
+    PressStar(3);
+    EXPECT_EQ(LitPattern(), "***..");
+    popUp->rateButton->onClick.Invoke();
+    EXPECT_TRUE(share.OpenedUrls().empty());
+    EXPECT_FALSE(platform::StoredSettings::HasKey("RatedApp"));
+    EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_3"}));
+}
+
+TEST_F(RateUsTest, FourAfterFiveDimsTheFifthAndStillGoesToTheStore) {
+    PressStar(5);
+    EXPECT_EQ(LitPattern(), "*****");
+    PressStar(4);
+    EXPECT_EQ(LitPattern(), "****.");
+    EXPECT_EQ(popUp->ratedStar, 4);
+    popUp->rateButton->onClick.Invoke();
+    EXPECT_EQ(share.OpenedUrls().size(), 1u);
+    EXPECT_TRUE(platform::StoredSettings::HasKey("RatedApp"));
+    EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_4"}));
+}
+
+TEST_F(RateUsTest, NoThanksLogsTheCancelAndAsksForTheBannerOnlyBelowTheMenu) {
+    struct Case {
+        int depth;
+        const char* category;
+        bool banner;
+    } cases[] = {{1, "Bucket", false}, {2, "Bucket", true}, {3, "Pixel", true}, {2, "Splash", false}};
+    for (const Case& c : cases) {
+        GlobalVariables::currentScene.assign(static_cast<size_t>(c.depth), "x");
+        GlobalVariables::currentPaintCategory = c.category;
+        if (!popUp) {
+            controller->OpenPopUp("RateUsPopUp");
+            popUp = canvas->Child(canvas->ChildCount() - 1)->GetComponent<RateUsPopUp>();
+            app->Step();
+        }
+        analytics.Clear();
+        const int before = platform::Ads::Requests(platform::AdKind::Banner);
+        popUp->noThanksButton->onClick.Invoke();
+        EXPECT_EQ(platform::Ads::Requests(platform::AdKind::Banner) - before, c.banner ? 1 : 0)
+            << "depth " << c.depth << " in " << c.category;
+        EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Cancel=Rating_Cancel"}));
+        app->RunFor(0.6f);
+        popUp = nullptr;
+    }
+    EXPECT_TRUE(share.OpenedUrls().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ways in: the main menu's rate-us button, and the automatic prompt on return to the gallery,
+// through the real screens.
+
+class RateUsFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* s : {"2.MainMenu", "3.DrawingMenu", "5.Bucket"})
+            if (!platform::SceneLayoutExists(s)) GTEST_SKIP() << "scene " << s << " is not laid out yet";
+        app = testing::StartApp("1.Start");
+        ASSERT_TRUE(app->Ok());
+        app->RunFor(3.2f);  // the start screen's move to the main menu
+        ASSERT_EQ(GlobalVariables::TopScene(), "2.MainMenu");
+        ASSERT_TRUE(APIManager::Instance);
+    }
+    void Move(const char* scene) {
+        SceneFader::PlayTransition(scene, GameController::Instance->sceneTransitionTime);
+        app->RunFor(3.1f);
+    }
+    bool RateUsShown() const {
+        platform::SceneObject* o = platform::FindObject("RateUsPopUp");
+        return o && !o->IsDestroying();
+    }
+    // From the bucket screen back to the gallery through the exit confirmation.
+    void ReturnThroughExit() {
+        GameController::Instance->OpenPopUp("ExitPopUp");
+        app->Step();
+        auto* yes = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Yes");
+        ASSERT_NE(yes, nullptr);
+        yes->onClick.Invoke();
+        app->RunFor(1.05f);  // the gallery loads under the overlay and starts
+        ASSERT_EQ(GlobalVariables::TopScene(), "3.DrawingMenu");
+    }
+    std::unique_ptr<HeadlessApp> app;
+    platform::ShareRecorder share;
+    platform::AnalyticsRecorder analytics;
+};
+
+TEST_F(RateUsFlowTest, IntervalOneOpensThePromptOnEveryReturnWithBackClick) {
+    APIManager::Instance->ratingCounter = 1;
+    GlobalVariables::currentPaintCategory = "Bucket";
+    Move("3.DrawingMenu");
+    EXPECT_FALSE(RateUsShown()) << "entering the gallery from the main menu runs no decision";
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE("return " + std::to_string(visit));
+        Move("5.Bucket");
+        ReturnThroughExit();
+        app->RunFor(0.1f);
+        EXPECT_FALSE(RateUsShown()) << "0.2 s after the gallery starts, not sooner";
+        app->RunFor(0.2f);
+        ASSERT_TRUE(RateUsShown());
+        EXPECT_EQ(GlobalVariables::rateUsOpen, "Back_Click");
+        EXPECT_EQ(GameController::Instance->ratingCounter, visit);
+        EXPECT_FALSE(GameController::Instance->isBackToDrawingMenu) << "cleared by the gallery";
+        analytics.Clear();
+        platform::FindObject("RateUsPopUp")->GetComponent<RateUsPopUp>()->noThanksButton->onClick.Invoke();
+        EXPECT_TRUE(analytics.HasEvent("Rate_Open", "Back_Click"));
+        app->RunFor(2.0f);
+    }
+}
+
+TEST_F(RateUsFlowTest, IntervalZeroNeverPromptsAndCountsNothing) {
+    APIManager::Instance->ratingCounter = 0;
+    GlobalVariables::currentPaintCategory = "Bucket";
+    Move("3.DrawingMenu");
+    Move("5.Bucket");
+    ReturnThroughExit();
+    app->RunFor(1.0f);
+    EXPECT_FALSE(RateUsShown());
+    EXPECT_EQ(GameController::Instance->ratingCounter, 0);
+}
+
+TEST_F(RateUsFlowTest, TheMainMenuButtonClosesTheSideMenuAndOpensThePopUpFromSetting) {
+    auto* menu = GlobalVariables::FindObjectWithComponent<LeftSettingMenuAnimator>("LeftSettingsMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->OnSettingButtonClick();
+    ASSERT_TRUE(menu->flag);
+    ButtonRateUs* rate = nullptr;
+    for (platform::SceneObject* root : app->Runtime().Roots())
+        if (auto* r = root->GetComponentInChildren<ButtonRateUs>()) rate = r;
+    ASSERT_NE(rate, nullptr) << "the main menu carries a rate-us button";
+    GlobalVariables::rateUsOpen.clear();
+    rate->OnRateUsButtonClicked();
+    EXPECT_EQ(GlobalVariables::rateUsOpen, "Setting");
+    EXPECT_FALSE(menu->flag) << "the side menu folds back";
+    app->Step();
+    EXPECT_TRUE(RateUsShown());
+}
+
+}  // namespace
+}  // namespace huebloom

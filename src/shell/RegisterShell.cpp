@@ -1,0 +1,58 @@
+#include "shell/RegisterShell.h"
+
+#include "platform/layout.h"
+#include "shell/AudioManager.h"
+#include "shell/ButtonRateUs.h"
+#include "shell/ButtonSound.h"
+#include "shell/ClearPopUp.h"
+#include "shell/ExitPopUp.h"
+#include "shell/GameController.h"
+#include "shell/HelpPopUp.h"
+#include "shell/InternetPopUp.h"
+#include "shell/LoadingPopUp.h"
+#include "shell/PopUp.h"
+#include "shell/RateUsPopUp.h"
+#include "shell/SceneFader.h"
+#include "shell/SimpleTextPopUp.h"
+#include "shell/SplashScreen.h"
+#include "shell/ButtonExit.h"
+#include "shell/ButtonShareApp.h"
+#include "shell/ClearButton.h"
+#include "shell/DrawingMenuController.h"
+#include "shell/GalleryFiller.h"
+#include "shell/IconButtonController.h"
+#include "shell/LeftSettingMenuAnimator.h"
+#include "shell/MainMenuController.h"
+#include "shell/PinToSafeArea.h"
+#include "shell/Rotate.h"
+#include "shell/SwipeController.h"
+
+using namespace huebloom;
+
+void RegisterShellComponents() {
+    platform::ComponentRegistry::Register<GameController>("GameController");
+    platform::ComponentRegistry::Register<SceneFader>("SceneFader");
+    platform::ComponentRegistry::Register<AudioManager>("AudioManager");
+    platform::ComponentRegistry::Register<ButtonSound>("ButtonSound");
+    platform::ComponentRegistry::Register<SplashScreen>("SplashScreen");
+    platform::ComponentRegistry::Register<PopUp>("PopUp");
+    platform::ComponentRegistry::Register<LoadingPopUp>("LoadingPopUp");
+    platform::ComponentRegistry::Register<SimpleTextPopUp>("SimpleTextPopUp");
+    platform::ComponentRegistry::Register<InternetPopUp>("InternetPopUp");
+    platform::ComponentRegistry::Register<ClearPopUp>("ClearPopUp");
+    platform::ComponentRegistry::Register<ExitPopUp>("ExitPopUp");
+    platform::ComponentRegistry::Register<HelpPopUp>("HelpPopUp");
+    platform::ComponentRegistry::Register<RateUsPopUp>("RateUsPopUp");
+    platform::ComponentRegistry::Register<ButtonRateUs>("ButtonRateUs");
+    platform::ComponentRegistry::Register<MainMenuController>("MainMenuController");
+    platform::ComponentRegistry::Register<LeftSettingMenuAnimator>("LeftSettingMenuAnimator");
+    platform::ComponentRegistry::Register<ButtonExit>("ButtonExit");
+    platform::ComponentRegistry::Register<ButtonShareApp>("ButtonShareApp");
+    platform::ComponentRegistry::Register<ClearButton>("ClearButton");
+    platform::ComponentRegistry::Register<DrawingMenuController>("DrawingMenuController");
+    platform::ComponentRegistry::Register<SwipeController>("SwipeController");
+    platform::ComponentRegistry::Register<IconButtonController>("IconButtonController");
+    platform::ComponentRegistry::Register<GalleryFiller>("GalleryFiller");
+    platform::ComponentRegistry::Register<PinToSafeArea>("PinToSafeArea");
+    platform::ComponentRegistry::Register<Rotate>("Rotate");
+}

@@ -1,0 +1,70 @@
+// Test-only helpers for the shell's scene tests: one registration of every component type, a reset
+// of the app-wide static state between tests, a headless app that starts on a chosen scene, and a
+// code-built "Canvas" for tests whose screen layout is beside the point. Included by *_test.cpp
+// only; nothing in the shell library uses it. Relies on platform/testing/headless_app.h.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ads.h"
+#include "platform/register.h"
+#include "platform/scene.h"
+#include "platform/services.h"
+#include "platform/testing/headless_app.h"
+#include "platform/ui/uilayer.h"
+#include "services/RegisterServices.h"
+#include "shell/ButtonSound.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/ModeHooks.h"
+#include "shell/RegisterShell.h"
+
+namespace huebloom::testing {
+
+inline void RegisterEverything() {
+    static const bool done = [] {
+        platform::RegisterPlatformComponents();
+        RegisterServicesComponents();
+        RegisterShellComponents();
+        return true;
+    }();
+    (void)done;
+}
+
+inline void ResetShellState() {
+    GlobalVariables::ResetForTesting();
+    ButtonSound::ResetForTesting();
+    ModeHooks::ResetForTesting();
+    GameController::SetProbeAddressForTesting("");
+    platform::Ads::ResetForTesting();
+    platform::PushNotifications::ResetForTesting();
+}
+
+// A headless app with fresh shell state; `scene` empty starts on an empty runtime.
+inline std::unique_ptr<platform::testing::HeadlessApp> StartApp(const std::string& scene = {}) {
+    RegisterEverything();
+    ResetShellState();
+    platform::testing::HeadlessOptions o;
+    o.scene = scene;
+    return std::make_unique<platform::testing::HeadlessApp>(o);
+}
+
+// The screen's main UI layer as every screen that shows popups has one, built in code.
+inline platform::SceneObject* MakeCanvas() {
+    platform::SceneObject* canvas = platform::CreateObject("Canvas");
+    canvas->AddRect();
+    auto* layer = canvas->AddComponent<platform::UiLayer>();
+    layer->scaleMode = platform::UiScaleMode::ScaleWithScreenSize;
+    layer->referenceResolution = {1920, 1080};
+    layer->matchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+// A live GameController on an object that survives scene loads, as the start scene provides.
+inline GameController* MakeGameController() {
+    platform::SceneObject* o = platform::CreateObject("GameController");
+    return o->AddComponent<GameController>();
+}
+
+}  // namespace huebloom::testing

@@ -1,0 +1,29 @@
+#include "shell/SimpleTextPopUp.h"
+
+#include "platform/ads.h"
+#include "platform/layout.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "shell/GlobalVariables.h"
+
+namespace huebloom {
+
+void SimpleTextPopUp::Describe(platform::Fields& f) {
+    PopUp::Describe(f);
+    f.Field("closeButton", &SimpleTextPopUp::closeButton).Field("textToShow", &SimpleTextPopUp::textToShow);
+}
+
+void SimpleTextPopUp::OnStart() {
+    platform::Ads::HideBanner();
+    if (textToShow) textToShow->SetText(GlobalVariables::popUpText);
+    if (closeButton) {
+        platform::Ref<SimpleTextPopUp> self(this);
+        closeButton->onClick.AddListener([self] {
+            if (!self) return;
+            self->OnCloseButtonClicked();
+            ApplyBannerRule(BannerRule::GalleryOrPainting);
+        });
+    }
+}
+
+}  // namespace huebloom
