@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "platform/ads.h"
 #include "platform/camera.h"
 #include "platform/framehooks.h"
 #include "platform/linerenderer.h"
@@ -97,12 +98,31 @@ FrameStats SceneRenderer::BuildFrame(DrawList& list, std::vector<ClearCommand>& 
     }
     for (LayerDrawer* d : drawers)
         if (!d->TargetCamera()) d->Draw(list);
+    DrawHouseBanner(list);
 
     stats.batches = list.Batches().size();
     stats.triangles = list.TriangleCount();
     stats.vertices = list.Vertices().size();
     stats.clears = clears.size();
     return stats;
+}
+
+// The development ad backend's placeholder: a plain strip over everything at the bottom of the
+// screen, so the painting screens' re-layout around a banner can be seen without an ad network.
+void SceneRenderer::DrawHouseBanner(DrawList& list) {
+    if (!Ads::HouseBannerVisible()) return;
+    const Rect r = Ads::HouseBanner(Screen::width(), Screen::height());
+    // Ads gives y growing downwards; the draw list's origin is the bottom-left.
+    const float bottom = static_cast<float>(Screen::height()) - (r.y + r.height);
+    auto strip = [&](float y0, float y1, Color32 c) {
+        const DrawVertex q[4] = {{{r.x, y0}, c, {0, 0}},
+                                 {{r.x, y1}, c, {0, 1}},
+                                 {{r.x + r.width, y1}, c, {1, 1}},
+                                 {{r.x + r.width, y0}, c, {1, 0}}};
+        list.AddQuad(nullptr, BlendMode::Opaque, q);
+    };
+    strip(bottom, bottom + r.height, Color32{233, 228, 245, 255});
+    strip(bottom + r.height - 3, bottom + r.height, Color32{184, 174, 214, 255});
 }
 
 const DrawList& SceneRenderer::LastFrame() { return Last().list; }

@@ -33,6 +33,9 @@ public:
     // Builds and draws one frame to the screen now (the draw-phase hook calls it), then serves
     // screenshot requests before the frame is presented.
     static void DrawFrameNow();
+
+private:
+    static void DrawHouseBanner(DrawList& list);
 };
 
 // Registers the draw-phase hook and the shutdown hook that frees SDL textures (called by App::Init;

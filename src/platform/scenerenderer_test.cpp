@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/ads.h"
 #include "platform/app.h"
 #include "platform/codecs.h"
 #include "platform/render.h"
@@ -91,6 +92,19 @@ TEST_F(SceneRendererTest, ColouredQuadShowsInTheScreenshot) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(At(img, c.x, c.yFromTop)), Text(c.expected)) << c.where;
+}
+
+TEST_F(SceneRendererTest, TheHouseBannerCoversTheBottomStripWhileShown) {
+    Ads::SetBackend(AdsBackend::House);
+    Ads::ShowBanner();
+    DecodedImage shown = Screenshot();
+    EXPECT_EQ(Text(At(shown, 640, 719)), Text({233, 228, 245, 255})) << "bottom row";
+    EXPECT_EQ(Text(At(shown, 640, 619)), Text({184, 174, 214, 255})) << "its top edge, 100 px up";
+    EXPECT_EQ(Text(At(shown, 640, 615)), Text({0, 0, 255, 255})) << "the scene above it";
+    Ads::DestroyBanner();
+    DecodedImage gone = Screenshot();
+    EXPECT_EQ(Text(At(gone, 640, 719)), Text({0, 0, 255, 255}));
+    Ads::SetBackend(AdsBackend::None);
 }
 
 TEST_F(SceneRendererTest, QuadsSharingATextureCostOneBatch) {
