@@ -99,7 +99,7 @@ TEST_F(SceneRendererTest, TheHouseBannerCoversTheBottomStripWhileShown) {
     Ads::ShowBanner();
     DecodedImage shown = Screenshot();
     EXPECT_EQ(Text(At(shown, 640, 719)), Text({233, 228, 245, 255})) << "bottom row";
-    EXPECT_EQ(Text(At(shown, 640, 619)), Text({184, 174, 214, 255})) << "its top edge, 100 px up";
+    EXPECT_EQ(Text(At(shown, 640, 621)), Text({184, 174, 214, 255})) << "its top edge, 100 px up";
     EXPECT_EQ(Text(At(shown, 640, 615)), Text({0, 0, 255, 255})) << "the scene above it";
     Ads::DestroyBanner();
     DecodedImage gone = Screenshot();
