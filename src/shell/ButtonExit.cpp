@@ -1,0 +1,74 @@
+#include "shell/ButtonExit.h"
+
+#include "platform/input.h"
+#include "platform/layout.h"
+#include "platform/runtime.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "shell/AudioManager.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/LeftSettingMenuAnimator.h"
+#include "shell/PopUp.h"
+#include "shell/SceneFader.h"
+
+namespace huebloom {
+
+void ButtonExit::Describe(platform::Fields& f) { f.Method("OnButtonExitClicked", &ButtonExit::OnButtonExitClicked); }
+
+void ButtonExit::OnStart() { StartRoutine(RegisterEvent()); }
+
+platform::Routine ButtonExit::RegisterEvent() {
+    co_await platform::WaitForSeconds(kRegisterDelaySeconds);
+    platform::Button* button = GetComponent<platform::Button>();
+    if (!button) {
+        platform::LogError("ButtonExit on '" + Owner()->Path() + "' has no Button");
+        co_return;
+    }
+    button->onClick.AddListener([this] {
+        OnButtonExitClicked();
+        auto* menu = GlobalVariables::FindObjectWithComponent<LeftSettingMenuAnimator>("LeftSettingsMenu");
+        if (menu) menu->SetToInitPosition();
+        else platform::LogError("ButtonExit: no LeftSettingsMenu with a LeftSettingMenuAnimator on this screen");
+    });
+    backKeyListener_ = platform::Input::BackKey().AddListener([this] { OnBackKey(); });
+    registered_ = true;
+}
+
+namespace {
+
+// isPopUpOpen is not enough here: it stays set after the loading popup is removed by its tag.
+bool PopUpShown() {
+    for (platform::SceneObject* root : platform::SceneRuntime::Current().Roots())
+        for (PopUp* p : root->GetComponentsInChildren<PopUp>())
+            if (!p->IsDestroying() && !p->Owner()->IsDestroying()) return true;
+    return false;
+}
+
+}  // namespace
+
+void ButtonExit::OnBackKey() {
+    if (!IsActiveAndEnabled() || IsDestroying()) return;
+    if (PopUpShown() || SceneFader::canvasObject) return;
+    // Pressed as a pointer would: an inactive or non-interactable button ignores it.
+    if (auto* button = GetComponent<platform::Button>()) button->Press();
+}
+
+void ButtonExit::OnButtonExitClicked() {
+    PlayClickIfSoundOn();
+    float duration = GameController::Instance ? GameController::Instance->sceneTransitionTime : 2.0f;
+    if (GlobalVariables::Depth() == kDepthGallery && !GlobalVariables::CategoryIs("Splash")) {
+        GlobalVariables::isGoingBack = true;
+        SceneFader::PlayTransition("", duration);
+        return;
+    }
+    if (GameController::Instance) GameController::Instance->OpenPopUp("ExitPopUp");
+    else platform::LogError("ButtonExit: no GameController to open ExitPopUp");
+}
+
+void ButtonExit::OnDestroy() {
+    if (backKeyListener_) platform::Input::BackKey().RemoveListener(backKeyListener_);
+    backKeyListener_ = 0;
+}
+
+}  // namespace huebloom

@@ -1,0 +1,83 @@
+#include "shell/IconButtonController.h"
+
+#include <algorithm>
+
+#include "platform/ads.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/sprite.h"
+#include "platform/storage.h"
+#include "platform/texture.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "services/AnalyticsEvents.h"
+#include "shell/AudioManager.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/SceneFader.h"
+
+namespace huebloom {
+
+void IconButtonController::Describe(platform::Fields& f) {
+    f.Field("Page", &IconButtonController::Page).Method("OnButtonClick", &IconButtonController::OnButtonClick);
+}
+
+std::shared_ptr<platform::Sprite> IconButtonController::LoadThumbnail(const platform::PageConfiguration& page) {
+    if (page.iconPath.empty() || !platform::Storage::Exists(page.iconPath)) return nullptr;
+    auto bytes = platform::Storage::ReadFile(page.iconPath, kMaxThumbnailBytes);
+    if (!bytes) {
+        platform::LogWarning("Gallery thumbnail " + page.iconPath + " could not be read; the page icon is shown alone");
+        return nullptr;
+    }
+    auto texture = platform::Texture2D::Decode(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), page.iconPath);
+    if (!texture) {
+        platform::LogWarning("Gallery thumbnail " + page.iconPath + " is damaged; the page icon is shown alone");
+        return nullptr;
+    }
+    texture->Apply();
+    // A file of another size still shows, cut to what it has.
+    platform::Rect rect{0, 0, static_cast<float>(std::min(kThumbnailWidth, texture->width())),
+                        static_cast<float>(std::min(kThumbnailHeight, texture->height()))};
+    return platform::Sprite::Create(std::move(texture), rect, {0.5f, 0.5f});
+}
+
+void IconButtonController::OnStart() {
+    platform::Button* button = GetComponent<platform::Button>();
+    if (!button) {
+        platform::LogError("IconButtonController on '" + Owner()->Path() + "' has no Button");
+        return;
+    }
+    if (auto thumbnail = LoadThumbnail(Page)) {
+        if (auto* target = dynamic_cast<platform::Image*>(button->targetGraphic.Get())) target->SetSprite(thumbnail);
+        else platform::LogError("IconButtonController on '" + Owner()->Path() + "': the button's target graphic is no Image");
+    }
+    if (Page.isColoringPage && Owner()->ChildCount() > 0) {
+        if (auto* icon = Owner()->Child(0)->GetComponent<platform::Image>()) icon->SetSprite(Page.IconSprite());
+    }
+    button->interactable = false;
+    StartRoutine(SetButtonInteractable());
+}
+
+platform::Routine IconButtonController::SetButtonInteractable() {
+    co_await platform::WaitForSeconds(kInteractableDelaySeconds);
+    if (auto* button = GetComponent<platform::Button>()) {
+        button->interactable = true;
+        button->onClick.AddListener([this] { OnButtonClick(); });
+    }
+}
+
+void IconButtonController::OnButtonClick() {
+    PlayClickIfSoundOn();
+    GlobalVariables::lastClickedDrawingInMenu = Owner();
+    GlobalVariables::drawingNo = Owner()->SiblingIndex();
+    platform::PageSelection::Select(Page);
+
+    float duration = GameController::Instance ? GameController::Instance->sceneTransitionTime : 2.0f;
+    const bool bucket = GlobalVariables::CategoryIs("Bucket");
+    SceneFader::PlayTransition(bucket ? "5.Bucket" : "4.Brush", duration);
+    AnalyticsEvents::LogArtSelection(bucket ? "Bucket" : "Brush", GlobalVariables::drawingNo + 1);
+    platform::Ads::HideBanner();
+}
+
+}  // namespace huebloom
