@@ -10,7 +10,11 @@ void DrawList::Add(const Texture2D* texture, BlendMode blend, std::span<const Dr
     const uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     const uint32_t first = static_cast<uint32_t>(indices_.size());
-    for (uint32_t i : indices) indices_.push_back(base + i);
+    // Copied whole, then offset in place: frames of polylines add tens of thousands of small
+    // meshes, and a push_back per index costs a capacity check each.
+    indices_.insert(indices_.end(), indices.begin(), indices.end());
+    uint32_t* out = indices_.data() + first;
+    for (size_t i = 0; i < indices.size(); ++i) out[i] += base;
     if (!batches_.empty() && !breakBatch_) {
         DrawBatch& last = batches_.back();
         if (last.texture == texture && last.blend == blend && last.clip == clip) {

@@ -16,6 +16,24 @@ float g_pieceLength = 24;
 
 Vector2 Perp(Vector2 d) { return {-d.y, d.x}; }
 
+// The body's triangles for a line of `sections` points. They do not depend on anything else, and
+// the list for fewer points is the start of the list for more, so every line shares one table:
+// drawing reads memory that is already in the cache instead of each line's own copy.
+std::span<const uint32_t> BodyIndices(size_t sections) {
+    static std::vector<uint32_t> table;
+    const size_t count = (sections - 1) * 6;
+    if (table.size() < count) {
+        const size_t from = table.size() / 6;
+        table.resize(std::max(count, table.size() * 2));
+        for (size_t i = from; i < table.size() / 6; ++i) {
+            const uint32_t l0 = static_cast<uint32_t>(2 * i), r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+            uint32_t* q = &table[i * 6];
+            q[0] = l0, q[1] = l1, q[2] = r1, q[3] = l0, q[4] = r1, q[5] = r0;
+        }
+    }
+    return {table.data(), count};
+}
+
 }  // namespace
 
 void LineRenderer::Describe(Fields& f) {
@@ -57,9 +75,10 @@ bool LineRenderer::InputsChanged() {
         builtEndColor_ != endColor || builtCaps_ != numCapVertices || builtWorldSpace_ != useWorldSpace ||
         builtTint_ != Tint())
         return true;
-    if (builtPositions_.size() != positions.size() ||
-        std::memcmp(builtPositions_.data(), positions.data(), positions.size() * sizeof(Vector3)) != 0)
-        return true;
+    const size_t n = positions.size();
+    if (builtCount_ != n) return true;
+    const Vector3* built = n <= kInlinePoints ? builtInline_.data() : builtPositions_.data();
+    if (std::memcmp(built, positions.data(), n * sizeof(Vector3)) != 0) return true;
     if (!useWorldSpace && Owner() && GetTransform().WorldMatrix() != builtWorld_) return true;
     return false;
 }
@@ -82,7 +101,13 @@ const LineRenderer::Tessellation& LineRenderer::Tessellate() {
 void LineRenderer::Rebuild() {
     ++builds_;
     built_ = true;
-    builtPositions_ = positions;
+    builtCount_ = positions.size();
+    if (builtCount_ <= kInlinePoints) {
+        std::copy(positions.begin(), positions.end(), builtInline_.begin());
+        builtPositions_.clear();
+    } else {
+        builtPositions_ = positions;
+    }
     builtStartWidth_ = startWidth;
     builtEndWidth_ = endWidth;
     builtStartColor_ = startColor;
@@ -92,17 +117,18 @@ void LineRenderer::Rebuild() {
     builtTint_ = Tint();
 
     Tessellation& t = tess_;
-    t.vertices.clear();
-    t.indices.clear();
     t.sections = 0;
     t.capTriangles = 0;
     t.boundsRadius = 0;
     const size_t n = positions.size();
-    if (n < 2) return;
+    if (n < 2) {
+        t.vertices.clear();
+        t.indices.clear();
+        indexPoints_ = 0;
+        return;
+    }
 
     static std::vector<Vector3> local;
-    static std::vector<float> along;
-    static std::vector<Vector2> dirs;
     const Vector3* pts = positions.data();
     if (!useWorldSpace && Owner()) {
         builtWorld_ = GetTransform().WorldMatrix();
@@ -111,106 +137,149 @@ void LineRenderer::Rebuild() {
         pts = local.data();
     }
 
-    along.resize(n);
-    along[0] = 0;
-    for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
-    const float total = along[n - 1];
-
-    // Segment directions; zero-length ones borrow a neighbour's.
-    dirs.assign(n - 1, Vector2(0, 0));
-    int firstValid = -1;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        Vector2 d = Vector2(pts[i + 1]) - Vector2(pts[i]);
-        float len = glm::length(d);
-        if (len > 1e-7f) {
-            dirs[i] = d / len;
-            if (firstValid < 0) firstValid = static_cast<int>(i);
-        }
-    }
-    if (firstValid < 0) {
-        std::fill(dirs.begin(), dirs.end(), Vector2(1, 0));
-    } else {
-        for (int i = 0; i < firstValid; ++i) dirs[static_cast<size_t>(i)] = dirs[static_cast<size_t>(firstValid)];
-        for (size_t i = 1; i < dirs.size(); ++i)
-            if (dirs[i] == Vector2(0, 0)) dirs[i] = dirs[i - 1];
-    }
+    const int caps = std::clamp(numCapVertices, 0, kMaxCapVertices);
+    const size_t capVertices = caps > 0 ? static_cast<size_t>(caps) + 1 : 0;  // per cap, with its centre
+    // Every vertex is written below: resizing without clearing first saves filling them twice.
+    t.vertices.resize(2 * n + 2 * capVertices);
+    Vertex* out = t.vertices.data();
 
     const Color tint = builtTint_;
-    auto fraction = [&](size_t i) { return total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1); };
     auto halfWidth = [&](float f) { return std::max(0.0f, startWidth + (endWidth - startWidth) * f) * 0.5f; };
-
     const bool oneColor = startColor == endColor;
     const Color32 firstColor = Color32::From(startColor * tint);
-    t.vertices.resize(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        float f = fraction(i);
-        float hw = halfWidth(f);
-        Vector2 offset;
-        if (i == 0) {
-            offset = Perp(dirs[0]) * hw;
-        } else if (i == n - 1) {
-            offset = Perp(dirs[n - 2]) * hw;
-        } else {
-            Vector2 n1 = Perp(dirs[i - 1]), n2 = Perp(dirs[i]);
-            Vector2 m = n1 + n2;
-            float len = glm::length(m);
-            if (len < 1e-3f) {
-                offset = n1 * hw;
-            } else {
-                m /= len;
-                offset = m * (hw / std::max(glm::dot(m, n1), 0.5f));
+    auto colorAt = [&](float f) { return oneColor ? firstColor : Color32::From(Color::Lerp(startColor, endColor, f) * tint); };
+    auto section = [&](size_t i, float f, Vector2 offset) {
+        const Vector3 p = pts[i];
+        const Color32 c = colorAt(f);
+        out[2 * i] = {{p.x + offset.x, p.y + offset.y, p.z}, c, {f, 1}};
+        out[2 * i + 1] = {{p.x - offset.x, p.y - offset.y, p.z}, c, {f, 0}};
+    };
+
+    // The directions of the first and last segments, for the caps.
+    Vector2 firstDir, lastDir;
+    if (n == 2) {
+        // Most lines are single segments (drips, dabs): no per-point tables for them. The values are
+        // the ones the general path below gives for two points, to the bit.
+        const Vector2 d = Vector2(pts[1]) - Vector2(pts[0]);
+        const float len = glm::length(d);
+        firstDir = lastDir = len > 1e-7f ? d / len : Vector2(1, 0);
+        const Vector2 normal = Perp(firstDir);
+        section(0, 0.0f, normal * halfWidth(0.0f));
+        section(1, 1.0f, normal * halfWidth(1.0f));
+    } else {
+        static std::vector<float> along;
+        static std::vector<Vector2> dirs;
+        along.resize(n);
+        along[0] = 0;
+        for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + glm::length(pts[i] - pts[i - 1]);
+        const float total = along[n - 1];
+
+        // Segment directions; zero-length ones borrow a neighbour's.
+        dirs.assign(n - 1, Vector2(0, 0));
+        int firstValid = -1;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            Vector2 d = Vector2(pts[i + 1]) - Vector2(pts[i]);
+            float len = glm::length(d);
+            if (len > 1e-7f) {
+                dirs[i] = d / len;
+                if (firstValid < 0) firstValid = static_cast<int>(i);
             }
         }
-        Color32 c = oneColor ? firstColor : Color32::From(Color::Lerp(startColor, endColor, f) * tint);
-        const Vector3 p = pts[i];
-        t.vertices[2 * i] = {{p.x + offset.x, p.y + offset.y, p.z}, c, {f, 1}};
-        t.vertices[2 * i + 1] = {{p.x - offset.x, p.y - offset.y, p.z}, c, {f, 0}};
+        if (firstValid < 0) {
+            std::fill(dirs.begin(), dirs.end(), Vector2(1, 0));
+        } else {
+            for (int i = 0; i < firstValid; ++i) dirs[static_cast<size_t>(i)] = dirs[static_cast<size_t>(firstValid)];
+            for (size_t i = 1; i < dirs.size(); ++i)
+                if (dirs[i] == Vector2(0, 0)) dirs[i] = dirs[i - 1];
+        }
+
+        for (size_t i = 0; i < n; ++i) {
+            const float f = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
+            const float hw = halfWidth(f);
+            Vector2 offset;
+            if (i == 0) {
+                offset = Perp(dirs[0]) * hw;
+            } else if (i == n - 1) {
+                offset = Perp(dirs[n - 2]) * hw;
+            } else {
+                Vector2 n1 = Perp(dirs[i - 1]), n2 = Perp(dirs[i]);
+                Vector2 m = n1 + n2;
+                float len = glm::length(m);
+                if (len < 1e-3f) {
+                    offset = n1 * hw;
+                } else {
+                    m /= len;
+                    offset = m * (hw / std::max(glm::dot(m, n1), 0.5f));
+                }
+            }
+            section(i, f, offset);
+        }
+        firstDir = dirs[0];
+        lastDir = dirs[n - 2];
     }
     t.sections = static_cast<int>(n);
-    t.indices.resize((n - 1) * 6);
-    for (uint32_t i = 0; i + 1 < n; ++i) {
-        uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-        uint32_t* q = &t.indices[i * 6];
-        q[0] = l0, q[1] = l1, q[2] = r1, q[3] = l0, q[4] = r1, q[5] = r0;
+
+    // The triangles depend on the number of points and cap vertices only: most rebuilds (a point
+    // moved, a width or colour changed) keep them.
+    if (indexPoints_ != n || indexCaps_ != caps) {
+        indexPoints_ = n;
+        indexCaps_ = caps;
+        t.indices.resize((n - 1) * 6 + (caps > 0 ? 2 * capVertices * 3 : 0));
+        uint32_t* q = t.indices.data();
+        for (uint32_t i = 0; i + 1 < n; ++i, q += 6) {
+            uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
+            q[0] = l0, q[1] = l1, q[2] = r1, q[3] = l0, q[4] = r1, q[5] = r0;
+        }
+        // A cap is a fan from its centre through the arc, from one side vertex to the other.
+        auto capFan = [&](uint32_t centre, uint32_t from, uint32_t to) {
+            uint32_t prev = from;
+            for (int k = 1; k <= caps; ++k, q += 3) {
+                const uint32_t cur = centre + static_cast<uint32_t>(k);
+                q[0] = centre, q[1] = prev, q[2] = cur;
+                prev = cur;
+            }
+            q[0] = centre, q[1] = prev, q[2] = to;
+            q += 3;
+        };
+        if (caps > 0) {
+            const uint32_t last = static_cast<uint32_t>(2 * (n - 1));
+            capFan(static_cast<uint32_t>(2 * n), 0, 1);
+            capFan(static_cast<uint32_t>(2 * n + capVertices), last + 1, last);
+        }
     }
 
-    const int caps = std::clamp(numCapVertices, 0, kMaxCapVertices);
     if (caps > 0) {
         const float step = std::numbers::pi_v<float> / static_cast<float>(caps + 1);
         const float stepCos = std::cos(step), stepSin = std::sin(step);
         t.capTriangles = caps + 1;
-        auto addCap = [&](size_t point, Vector2 startSide, uint32_t from, uint32_t to, float u) {
+        auto addCap = [&](size_t point, float f, Vector2 startSide, size_t from, size_t at, float u) {
             const Vector3 centre = pts[point];
-            const float hw = halfWidth(fraction(point));
-            const Color32 c = t.vertices[from].color;
-            const uint32_t centreIndex = static_cast<uint32_t>(t.vertices.size());
-            t.vertices.push_back({centre, c, {u, 0.5f}});
+            const float hw = halfWidth(f);
+            const Color32 c = out[from].color;
+            out[at] = {centre, c, {u, 0.5f}};
             // The arc is walked by rotating the start vector one step at a time: no trigonometry
             // per vertex.
             Vector2 r = startSide * hw;
-            uint32_t prev = from;
             for (int k = 1; k <= caps; ++k) {
                 r = Vector2(r.x * stepCos - r.y * stepSin, r.x * stepSin + r.y * stepCos);
-                t.vertices.push_back({{centre.x + r.x, centre.y + r.y, centre.z}, c, {u, 0.5f}});
-                uint32_t cur = static_cast<uint32_t>(t.vertices.size() - 1);
-                t.indices.insert(t.indices.end(), {centreIndex, prev, cur});
-                prev = cur;
+                out[at + static_cast<size_t>(k)] = {{centre.x + r.x, centre.y + r.y, centre.z}, c, {u, 0.5f}};
             }
-            t.indices.insert(t.indices.end(), {centreIndex, prev, to});
         };
         // Start: from the left vertex round the back to the right one; end: from the right one round
         // the front to the left one.
-        addCap(0, Perp(dirs[0]), 0, 1, 0.0f);
-        const uint32_t last = static_cast<uint32_t>(2 * (n - 1));
-        addCap(n - 1, -Perp(dirs[n - 2]), last + 1, last, 1.0f);
+        addCap(0, out[0].uv.x, Perp(firstDir), 0, 2 * n, 0.0f);
+        addCap(n - 1, out[2 * n - 1].uv.x, -Perp(lastDir), 2 * n - 1, 2 * n + capVertices, 1.0f);
     }
 
-    t.opaque = std::all_of(t.vertices.begin(), t.vertices.end(), [](const Vertex& v) { return v.color.a == 255; });
-    Vector3 lo = t.vertices[0].position, hi = lo;
-    for (const auto& v : t.vertices) {
-        lo = glm::min(lo, v.position);
-        hi = glm::max(hi, v.position);
+    const size_t nv = t.vertices.size();
+    bool opaque = true;
+    Vector3 lo = out[0].position, hi = lo;
+    for (size_t i = 0; i < nv; ++i) {
+        opaque = opaque && out[i].color.a == 255;
+        lo = glm::min(lo, out[i].position);
+        hi = glm::max(hi, out[i].position);
     }
+    t.opaque = opaque;
     t.boundsCenter = (lo + hi) * 0.5f;
     t.boundsRadius = glm::length(hi - lo) * 0.5f;
 }
@@ -269,7 +338,7 @@ void LineRenderer::Draw(const CameraView& view, DrawList& list) {
     const bool startCap = capIndices > 0 && visibleCap(0), endCap = capIndices > 0 && visibleCap(sections - 1);
     if (!split && startCap == endCap) {
         if (startCap) list.Add(texture, blend, verts, t.indices, view.clip);
-        else list.Add(texture, blend, verts, std::span<const uint32_t>(t.indices.data(), bodyIndices), view.clip);
+        else list.Add(texture, blend, verts, BodyIndices(sections), view.clip);
         return;
     }
 

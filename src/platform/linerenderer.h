@@ -6,6 +6,7 @@
 // object's scale. The line faces cameras that look along z: its width is laid out in the xy plane.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -76,16 +77,27 @@ private:
     bool InputsChanged();
     void Rebuild();
 
+    // What every frame reads comes first and together (thousands of lines are checked per frame,
+    // so the cache lines each one touches count); the world matrix, read only by lines in local
+    // space, and the long-line spill come last.
     Tessellation tess_;
-    int64_t builds_ = 0;
     // The inputs the current tessellation was built from.
-    std::vector<Vector3> builtPositions_;  // compared with `positions` every frame
+    bool built_ = false;
+    bool builtWorldSpace_ = true;
+    int builtCaps_ = -1;
     float builtStartWidth_ = 0, builtEndWidth_ = 0;
     Color builtStartColor_, builtEndColor_, builtTint_;
-    int builtCaps_ = -1;
-    bool builtWorldSpace_ = true;
+    // The points, compared with `positions` every frame: short lines (most of them) keep theirs
+    // inside the object, so the check reads no extra memory block per line.
+    static constexpr size_t kInlinePoints = 4;
+    size_t builtCount_ = 0;
+    std::array<Vector3, kInlinePoints> builtInline_{};
+    // The point and cap counts the triangles in tess_.indices were made for.
+    size_t indexPoints_ = 0;
+    int indexCaps_ = -1;
+    int64_t builds_ = 0;
+    std::vector<Vector3> builtPositions_;  // when there are more than kInlinePoints
     glm::mat4 builtWorld_{1.0f};
-    bool built_ = false;
 };
 
 }  // namespace platform

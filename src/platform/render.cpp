@@ -1,5 +1,7 @@
 #include "platform/render.h"
 
+#include "platform/devwidgets/QuadPainter.h"
+
 namespace platform {
 
 void RegisterRenderComponents() {
@@ -9,6 +11,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<MeshCollider>("MeshCollider");
     ComponentRegistry::Register<LineRenderer>("LineRenderer");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
+    ComponentRegistry::Register<QuadPainter>("QuadPainter");  // the widgets scene's ray-cast check
 }
 
 }  // namespace platform

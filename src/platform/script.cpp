@@ -25,6 +25,7 @@ constexpr double kMaxSeconds = 3600;
 constexpr double kMaxFrames = 10000000;
 constexpr double kMaxCoordinate = 100000;
 constexpr int kMaxFingerId = 9;
+constexpr int kMaxTolerance = 255;
 
 // The script's own fingers for taps, drags and pinches; down/move/up name theirs.
 constexpr int kGestureFinger0 = 0;
@@ -65,6 +66,7 @@ const std::vector<Syntax>& Grammar() {
         {"expect-scene", K::ExpectScene, {}, "NAME"},
         {"expect-object", K::ExpectObject, {}, "PATH"},
         {"log-contains", K::LogContains, {}, "TEXT"},
+        {"expect-pixel", K::ExpectPixel, {"X", "Y"}, "RRGGBB [TOLERANCE]"},
         {"quit", K::Quit, {}, {}},
     };
     return g;
@@ -91,6 +93,49 @@ std::string CheckNumber(std::string_view arg, double v) {
         return "a position in pixels";
     }
     return {};
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// expect-pixel's "RRGGBB [TOLERANCE]" into the command's numbers; empty when it is fine.
+std::string ParsePixelExpectation(ScriptCommand& c) {
+    const std::string usage = "expect-pixel X Y RRGGBB [TOLERANCE]";
+    if (c.numbers[0] < 0 || c.numbers[1] < 0 || c.numbers[0] != std::floor(c.numbers[0]) ||
+        c.numbers[1] != std::floor(c.numbers[1]))
+        return "X and Y must be whole pixels from the top-left: " + usage;
+    std::string_view rest = c.text;
+    size_t sp = rest.find_first_of(" \t");
+    std::string_view hex = rest.substr(0, sp);
+    std::string_view tolerance = sp == std::string_view::npos ? std::string_view{} : Trim(rest.substr(sp));
+    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
+    bool hexOk = hex.size() == 6;
+    for (char ch : hex) hexOk = hexOk && HexDigit(ch) >= 0;
+    if (!hexOk) return "'" + std::string(hex) + "' is not a colour RRGGBB: " + usage;
+    for (size_t i = 0; i < 6; i += 2) c.numbers.push_back(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+    double tol = 0;
+    if (!tolerance.empty()) {
+        if (tolerance.find_first_of(" \t") != std::string_view::npos) return "too many arguments: " + usage;
+        if (!ParseDouble(tolerance, tol) || tol < 0 || tol > kMaxTolerance || tol != std::floor(tol))
+            return "TOLERANCE must be a whole number from 0 to 255: " + usage;
+    }
+    c.numbers.push_back(tol);
+    c.text = std::string(hex);
+    return {};
+}
+
+std::string HexColour(Color32 c) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string s = "#";
+    for (uint8_t v : {c.r, c.g, c.b}) {
+        s += digits[v >> 4];
+        s += digits[v & 15];
+    }
+    return s;
 }
 
 }  // namespace
@@ -148,6 +193,8 @@ ParsedScript ParseScript(std::string_view text, std::string_view fileName) {
         if (!rest.empty()) return fail(lineNo, "too many arguments: " + Usage(*syntax));
         if (c.kind == ScriptCommand::Kind::Key && c.text != "back" && c.text != "escape")
             return fail(lineNo, "unknown key '" + c.text + "' (back or escape)");
+        if (c.kind == ScriptCommand::Kind::ExpectPixel)
+            if (std::string why = ParsePixelExpectation(c); !why.empty()) return fail(lineNo, why);
         if (out.commands.size() >= kMaxCommands) return fail(lineNo, "more than 100000 commands");
         out.commands.push_back(std::move(c));
         if (end == text.size()) break;
@@ -190,6 +237,7 @@ ScriptHost AppScriptHost() {
     h.screenshot = [](const std::filesystem::path& p, std::function<void(bool)> done) {
         RequestScreenshot(p, std::move(done));
     };
+    h.framePixels = [](std::function<void(std::optional<FramePixels>)> done) { RequestFramePixels(std::move(done)); };
     h.quit = [](int code) {
         if (App* app = App::Current()) app->RequestQuit(code);
     };
@@ -369,6 +417,50 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
                 return Progress::Later;
             }
             return Progress::Next;
+
+        case K::ExpectPixel: {
+            if (!host_.framePixels) {
+                Fail(c, "expect-pixel: this run cannot read frame pixels");
+                return Progress::Later;
+            }
+            if (first) {
+                pixels_ = std::make_shared<PixelRead>();
+                framesLeft_ = kScreenshotFrames;
+                std::weak_ptr<PixelRead> read = pixels_;
+                host_.framePixels([read](std::optional<FramePixels> frame) {
+                    if (auto r = read.lock()) {
+                        r->done = true;
+                        r->frame = std::move(frame);
+                    }
+                });
+            }
+            if (!pixels_->done) {
+                if (--framesLeft_ < 0) Fail(c, "expect-pixel: no frame was drawn within " + std::to_string(kScreenshotFrames) + " frames");
+                return Progress::Later;
+            }
+            const int x = static_cast<int>(n[0]), y = static_cast<int>(n[1]);
+            const std::string where = std::to_string(x) + "," + std::to_string(y);
+            if (!pixels_->frame) {
+                Fail(c, "expect-pixel: the frame's pixels could not be read");
+                return Progress::Later;
+            }
+            const std::optional<Color32> got = pixels_->frame->At(x, y);
+            if (!got) {
+                Fail(c, "expect-pixel: " + where + " is outside the " + std::to_string(pixels_->frame->width) + " x " +
+                            std::to_string(pixels_->frame->height) + " frame");
+                return Progress::Later;
+            }
+            const Color32 want{static_cast<uint8_t>(n[2]), static_cast<uint8_t>(n[3]), static_cast<uint8_t>(n[4]), 255};
+            const int tolerance = static_cast<int>(n[5]);
+            const int off = std::max({std::abs(got->r - want.r), std::abs(got->g - want.g), std::abs(got->b - want.b)});
+            pixels_.reset();
+            if (off > tolerance) {
+                Fail(c, "expect-pixel: the pixel at " + where + " is " + HexColour(*got) + ", not " + HexColour(want) +
+                            " (off by " + std::to_string(off) + ", tolerance " + std::to_string(tolerance) + ")");
+                return Progress::Later;
+            }
+            return Progress::Next;
+        }
 
         case K::Quit: Finish(0); return Progress::Later;
     }

@@ -1,7 +1,7 @@
 // Scripted runs (--script FILE): a small line-based language of waits, touches, keys, screenshots
 // and expectations that drives the real app frame by frame, for end-to-end tests and tours. The
 // language is described in docs/scripts.md. The runner injects input through input.h and asks for
-// screenshots through screenshot.h; it does not check pixels itself. A failed expectation logs an
+// screenshots and frame pixels (for pixel expectations) through screenshot.h. A failed expectation logs an
 // error with the script's line number and quits the app with exit code 1; a finished script quits
 // with 0; a script that cannot be read or parsed quits with 2 before the first frame.
 #pragma once
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/screenshot.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -34,12 +35,13 @@ struct ScriptCommand {
         ExpectScene,
         ExpectObject,
         LogContains,
+        ExpectPixel,
         Quit,
     };
     Kind kind = Kind::Quit;
     int line = 0;                 // 1-based line in the file
-    std::vector<double> numbers;  // in the order written
-    std::string text;             // the name, path, file or text argument
+    std::vector<double> numbers;  // in the order written (expect-pixel: X, Y, R, G, B, TOLERANCE)
+    std::string text;             // the name, path, file or text argument (expect-pixel: RRGGBB)
 };
 
 struct ParsedScript {
@@ -61,6 +63,8 @@ struct ScriptHost {
     std::function<bool(std::string_view path)> objectActive;
     std::function<float()> screenHeight;               // to turn top-left script pixels around
     std::function<void(const std::filesystem::path&, std::function<void(bool ok)>)> screenshot;
+    // The pixels of the next drawn frame (nothing when they cannot be read).
+    std::function<void(std::function<void(std::optional<FramePixels>)>)> framePixels;
     std::function<void(int exitCode)> quit;
 };
 ScriptHost AppScriptHost();
@@ -104,6 +108,11 @@ private:
     int64_t framesLeft_ = 0;
     int stage_ = 0;
     std::shared_ptr<int> shot_;  // 0 waiting, 1 written, -1 failed; shared with the request
+    struct PixelRead {
+        bool done = false;
+        std::optional<FramePixels> frame;
+    };
+    std::shared_ptr<PixelRead> pixels_;  // shared with the request
 };
 
 // Reads and parses `file` and runs it from the app's input phase, ahead of the input hook (App::Init

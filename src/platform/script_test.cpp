@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <unistd.h>
 
 #include "platform/app.h"
@@ -92,6 +93,39 @@ TEST(ScriptParse, MistakesNameTheLine) {
     }
 }
 
+TEST(ScriptParse, PixelExpectations) {
+    struct Case {
+        const char* text;
+        std::vector<double> numbers;  // X, Y, R, G, B, TOLERANCE
+        const char* error;            // "" when valid
+    };
+    const Case cases[] = {
+        {"expect-pixel 10 20 FF0000", {10, 20, 255, 0, 0, 0}, ""},
+        {"expect-pixel 0 719 #a0B1c2 12", {0, 719, 160, 177, 194, 12}, ""},
+        {"expect-pixel 5 5 000000 255", {5, 5, 0, 0, 0, 255}, ""},
+        {"expect-pixel 10 20", {}, "s:1: missing RRGGBB [TOLERANCE]: expect-pixel X Y RRGGBB [TOLERANCE]"},
+        {"expect-pixel 1.5 2 FF0000", {}, "s:1: X and Y must be whole pixels from the top-left"},
+        {"expect-pixel -1 2 FF0000", {}, "s:1: X and Y must be whole pixels from the top-left"},
+        {"expect-pixel 1 2 FF00", {}, "s:1: 'FF00' is not a colour RRGGBB"},
+        {"expect-pixel 1 2 GG0000", {}, "s:1: 'GG0000' is not a colour RRGGBB"},
+        {"expect-pixel 1 2 FF0000 256", {}, "s:1: TOLERANCE must be a whole number from 0 to 255"},
+        {"expect-pixel 1 2 FF0000 2.5", {}, "s:1: TOLERANCE must be a whole number from 0 to 255"},
+        {"expect-pixel 1 2 FF0000 -1", {}, "s:1: TOLERANCE must be a whole number from 0 to 255"},
+        {"expect-pixel 1 2 FF0000 3 4", {}, "s:1: too many arguments: expect-pixel X Y RRGGBB [TOLERANCE]"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript p = ParseScript(c.text, "s");
+        if (!*c.error) {
+            ASSERT_TRUE(p.Ok()) << c.text << ": " << p.error;
+            ASSERT_EQ(p.commands.size(), 1u);
+            EXPECT_EQ(p.commands[0].kind, K::ExpectPixel) << c.text;
+            EXPECT_EQ(p.commands[0].numbers, c.numbers) << c.text;
+        } else {
+            EXPECT_EQ(p.error.substr(0, std::string(c.error).size()), c.error) << c.text << "\ngot: " << p.error;
+        }
+    }
+}
+
 TEST(ScriptParse, EmptyAndCommentOnlyScriptsAreValid) {
     for (const char* text : {"", "\n\n", "# nothing\n   # at all"}) {
         ParsedScript p = ParseScript(text, "s");
@@ -119,6 +153,10 @@ protected:
         h.screenshot = [this](const std::filesystem::path& p, std::function<void(bool)> done) {
             shots.push_back(p.string());
             pendingShot = std::move(done);
+        };
+        h.framePixels = [this](std::function<void(std::optional<FramePixels>)> done) {
+            ++pixelReads;
+            pendingPixels = std::move(done);
         };
         h.quit = [this](int code) {
             if (!exitCode) exitCode = code;
@@ -162,6 +200,8 @@ protected:
     std::set<std::string> objects;
     std::vector<std::string> shots;
     std::function<void(bool)> pendingShot;
+    std::function<void(std::optional<FramePixels>)> pendingPixels;
+    int pixelReads = 0;
     std::function<void()> beforeStep;
     std::optional<int> exitCode;
     std::vector<int> backFrames;
@@ -263,6 +303,52 @@ TEST_F(ScriptRun, AScreenshotThatFailsOrNeverComesFailsTheScript) {
     Run("screenshot b.png", ScriptRunner::kScreenshotFrames + 10);
     EXPECT_EQ(exitCode, 1);
     EXPECT_TRUE(log.Contains("s:1: screenshot b.png was not taken within"));
+}
+
+TEST_F(ScriptRun, PixelExpectationsReadTheNextFrame) {
+    // A 2 x 2 frame, rows from the top: red, green / blue, grey 128.
+    FramePixels frame;
+    frame.width = 2;
+    frame.height = 2;
+    frame.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 255};
+    struct Case {
+        const char* script;
+        bool served;  // the frame's pixels could be read
+        int exitCode;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"expect-pixel 0 0 FF0000\nexpect-pixel 1 0 00FF00\nexpect-pixel 0 1 0000FF", true, 0, ""},
+        {"expect-pixel 1 1 808080", true, 0, ""},
+        {"expect-pixel 1 1 848484 4", true, 0, ""},
+        {"expect-pixel 1 1 858080 4", true, 1, "s:1: expect-pixel: the pixel at 1,1 is #808080, not #858080 (off by 5, tolerance 4)"},
+        {"\nexpect-pixel 2 0 FF0000", true, 1, "s:2: expect-pixel: 2,0 is outside the 2 x 2 frame"},
+        {"expect-pixel 0 0 FF0000", false, 1, "s:1: expect-pixel: the frame's pixels could not be read"},
+    };
+    for (const Case& c : cases) {
+        exitCode.reset();
+        pixelReads = 0;
+        LogCapture log;
+        // The host serves each read on the frame after it was asked for, as the draw phase would.
+        beforeStep = [&] {
+            if (!pendingPixels) return;
+            auto done = std::exchange(pendingPixels, {});
+            done(c.served ? std::optional<FramePixels>(frame) : std::nullopt);
+        };
+        Run(c.script);
+        EXPECT_EQ(exitCode, c.exitCode) << c.script;
+        if (*c.error) EXPECT_TRUE(log.Has(LogLevel::Error, c.error)) << c.script << "\nwanted: " << c.error;
+        else EXPECT_EQ(log.Count(LogLevel::Error), 0u) << c.script;
+        EXPECT_GE(pixelReads, 1) << c.script;
+    }
+
+    // A read that never comes gives up like a screenshot does.
+    exitCode.reset();
+    beforeStep = {};
+    LogCapture log;
+    Run("expect-pixel 0 0 FF0000", ScriptRunner::kScreenshotFrames + 10);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(log.Contains("s:1: expect-pixel: no frame was drawn within"));
 }
 
 TEST_F(ScriptRun, NothingRunsWhileASceneLoads) {

@@ -2,7 +2,7 @@
 # a text in its log and files it must have written. Run through `cmake -P` by the e2e tests, so
 # that a crash can never pass for an expected failure.
 #   -DAPP=binary -DSCRIPT=file -DWORKDIR=folder -DEXIT_CODE=n
-#   [-DLOG_CONTAINS=text] [-DEXPECT_FILES=a;b] (relative to WORKDIR)
+#   [-DLOG_CONTAINS=text] [-DEXPECT_FILES=a;b] (relative to WORKDIR) [-DARGS=more;app;options]
 foreach(var APP SCRIPT WORKDIR EXIT_CODE)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_e2e.cmake needs -D${var}=...")
@@ -14,7 +14,7 @@ file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 
 execute_process(
-  COMMAND "${APP}" --headless --fixed-dt 0.016666 --data-dir "${WORKDIR}/data" --script "${SCRIPT}"
+  COMMAND "${APP}" --headless --fixed-dt 0.016666 --data-dir "${WORKDIR}/data" --script "${SCRIPT}" ${ARGS}
   WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out
