@@ -2,6 +2,7 @@
 // loop from the first scene.
 #include <cstdio>
 
+#include "bucket/RegisterBucket.h"
 #include "platform/app.h"
 #include "platform/register.h"
 #include "services/RegisterServices.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     platform::RegisterPlatformComponents();
     RegisterServicesComponents();
     RegisterShellComponents();
+    RegisterBucketComponents();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

@@ -1,0 +1,62 @@
+#include "bucket/ColorButtonAnimation.h"
+
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/ui/button.h"
+#include "shell/AudioManager.h"
+#include "shell/GlobalVariables.h"
+
+namespace huebloom {
+
+void ColorButtonAnimation::Describe(platform::Fields& f) {
+    f.Method("OnColorButtonClick", &ColorButtonAnimation::OnColorButtonClick)
+        .Method("OnBeginDrag", &ColorButtonAnimation::OnBeginDrag)
+        .Method("OnEndDrag", &ColorButtonAnimation::OnEndDrag);
+}
+
+platform::SceneObject* ColorButtonAnimation::Palette() const {
+    if (platform::SceneObject* p = colorPalette.Get()) return p;
+    return Owner()->ChildCount() > 0 ? Owner()->Child(0) : nullptr;
+}
+
+void ColorButtonAnimation::OnStart() {
+    if (auto* button = GetComponent<platform::Button>()) {
+        platform::Ref<ColorButtonAnimation> self(this);
+        button->onClick.AddListener([self] {
+            if (ColorButtonAnimation* c = self.Get()) c->OnColorButtonClick();
+        });
+    } else {
+        platform::LogError("ColorButtonAnimation on '" + Owner()->Path() + "' has no Button");
+    }
+    colorPalette = Owner()->ChildCount() > 0 ? Owner()->Child(0) : nullptr;
+}
+
+void ColorButtonAnimation::OnEnable() { flag = false; }
+
+void ColorButtonAnimation::OnDisable() {
+    if (platform::SceneObject* palette = Palette()) palette->SetActive(false);
+}
+
+void ColorButtonAnimation::OnColorButtonClick() {
+    PlayClickIfSoundOn();
+    platform::SceneObject* palette = Palette();
+    if (!palette) return;
+    float target;
+    if (flag) {
+        palette->SetActive(false);
+        target = 0;
+    } else {
+        palette->SetActive(true);
+        target = 1;
+    }
+    // Two animations of one scale would fight when the button is tapped within 0.2 s.
+    tweener.Stop();
+    tweener = platform::TweenScale(palette, {target, target, target}, kShowSeconds);
+    flag = !flag;
+}
+
+void ColorButtonAnimation::OnBeginDrag() { GlobalVariables::isScrolling = true; }
+
+void ColorButtonAnimation::OnEndDrag() { GlobalVariables::isScrolling = false; }
+
+}  // namespace huebloom

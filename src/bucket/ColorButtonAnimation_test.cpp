@@ -1,0 +1,75 @@
+#include "bucket/ColorButtonAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include "bucket/BucketTestSupport.h"
+#include "platform/ui/button.h"
+
+namespace huebloom {
+namespace {
+
+using testing::BucketApp;
+
+class PaletteButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b = std::make_unique<BucketApp>();
+        ASSERT_TRUE(b->app->Ok());
+        b->LoadBucket();
+        button = platform::FindObject("PaletteButton");
+        ASSERT_NE(button, nullptr);
+        animation = button->GetComponent<ColorButtonAnimation>();
+        palette = button->Child(0);
+    }
+    void Click() {
+        button->GetComponent<platform::Button>()->onClick.Invoke();
+        b->app->Step();
+    }
+    float Scale() const { return palette->transform.localScale.x; }
+
+    std::unique_ptr<BucketApp> b;
+    platform::SceneObject* button = nullptr;
+    platform::SceneObject* palette = nullptr;
+    ColorButtonAnimation* animation = nullptr;
+};
+
+TEST_F(PaletteButtonTest, ShowsByGrowingOverAFifthOfASecondAndHidesAtOnce) {
+    EXPECT_FALSE(palette->ActiveSelf()) << "hidden when the screen opens";
+    EXPECT_FALSE(animation->flag);
+    Click();
+    EXPECT_TRUE(palette->ActiveSelf());
+    EXPECT_TRUE(animation->flag);
+    b->app->RunFor(0.08f);
+    EXPECT_GT(Scale(), 0.1f);
+    EXPECT_LT(Scale(), 1.0f) << "still growing";
+    b->app->RunFor(0.15f);
+    EXPECT_FLOAT_EQ(1, Scale());
+
+    Click();
+    EXPECT_FALSE(palette->ActiveSelf()) << "hidden at once";
+    EXPECT_FALSE(animation->flag);
+}
+
+TEST_F(PaletteButtonTest, DisablingTheButtonHidesThePaletteAndTheNextClickShowsIt) {
+    Click();
+    b->app->RunFor(0.25f);
+    button->SetActive(false);
+    b->app->Step();
+    EXPECT_FALSE(palette->ActiveSelf());
+    button->SetActive(true);
+    b->app->Step();
+    EXPECT_FALSE(palette->ActiveSelf());
+    EXPECT_FALSE(animation->flag);
+    Click();
+    EXPECT_TRUE(palette->ActiveSelf());
+}
+
+TEST_F(PaletteButtonTest, DragsOfTheListSetAndClearScrolling) {
+    animation->OnBeginDrag();
+    EXPECT_TRUE(GlobalVariables::isScrolling);
+    animation->OnEndDrag();
+    EXPECT_FALSE(GlobalVariables::isScrolling);
+}
+
+}  // namespace
+}  // namespace huebloom

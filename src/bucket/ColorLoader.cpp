@@ -1,0 +1,13 @@
+#include "bucket/ColorLoader.h"
+
+#include "bucket/ColorToggleController.h"
+#include "platform/log.h"
+
+namespace huebloom {
+
+void ColorLoader::GiveEntryColor(platform::SceneObject& entry, const platform::Color& color) {
+    if (auto* controller = entry.GetComponent<ColorToggleController>()) controller->color = color;
+    else platform::LogWarning("Bucket palette entry '" + entry.Path() + "' has no ColorToggleController");
+}
+
+}  // namespace huebloom

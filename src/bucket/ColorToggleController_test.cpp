@@ -1,0 +1,134 @@
+#include "bucket/ColorToggleController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bucket/BucketTestSupport.h"
+#include "bucket/ColorLoader.h"
+#include "platform/json.h"
+#include "platform/resources.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/uilayout.h"
+
+namespace huebloom {
+namespace {
+
+using platform::Color;
+using platform::SceneObject;
+using testing::BucketApp;
+
+std::vector<Color> PaletteFile() {
+    std::vector<Color> out;
+    const std::optional<platform::Json> codes = platform::Resources::LoadJson("Json/ColorsCode");
+    for (const auto& code : *codes)
+        out.push_back(*platform::ParseHtmlColor("#" + code.get<std::string>()));
+    return out;
+}
+
+platform::Vector2 CentreOf(SceneObject* o) {
+    const auto c = platform::UiLayout::WorldCorners(o);
+    return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+}
+
+class BucketPaletteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        b = std::make_unique<BucketApp>();
+        ASSERT_TRUE(b->app->Ok());
+        b->LoadBucket();
+        button = platform::FindObject("PaletteButton");
+        ASSERT_NE(button, nullptr);
+        content = button->FindChild("Palette/Content");
+        ASSERT_NE(content, nullptr);
+    }
+    SceneObject* Entry(int i) const { return content->Child(i); }
+    bool IsOn(int i) const { return Entry(i)->GetComponent<platform::Toggle>()->IsOn(); }
+    std::vector<int> OnEntries() const {
+        std::vector<int> on;
+        for (int i = 0; i < content->ChildCount(); ++i)
+            if (IsOn(i)) on.push_back(i);
+        return on;
+    }
+    void OpenPalette() {
+        b->MouseTap(CentreOf(button));
+        b->app->RunFor(0.25f);
+    }
+
+    std::unique_ptr<BucketApp> b;
+    SceneObject* content = nullptr;
+    SceneObject* button = nullptr;
+};
+
+// The palette is hidden (inactive) until its button shows it: it loads when it is first shown.
+TEST_F(BucketPaletteTest, EntriesShowThePaletteFileInOrderAndTheFirstOneIsTheFillColour) {
+    const std::vector<Color> file = PaletteFile();
+    EXPECT_EQ(file[0], b->SetUp()->currentColor) << "the layout's starting colour is the first entry's";
+    OpenPalette();
+    ASSERT_EQ(file.size(), static_cast<size_t>(content->ChildCount()));
+    for (size_t i = 0; i < file.size(); ++i) {
+        SceneObject* entry = Entry(static_cast<int>(i));
+        EXPECT_EQ(file[i], entry->GetComponent<ColorToggleController>()->color) << "entry " << i;
+        EXPECT_EQ(file[i], entry->Child(0)->GetComponent<platform::Image>()->color) << "entry " << i;
+    }
+    EXPECT_EQ(std::vector<int>{0}, OnEntries());
+    EXPECT_EQ(file[0], b->SetUp()->currentColor);
+    EXPECT_EQ(platform::Color32::From(file[0]), b->Canvas()->paintColor);
+}
+
+TEST_F(BucketPaletteTest, PickingAnEntryMakesItTheOnlyOneOnAndTheColourOfTheNextFill) {
+    const std::vector<Color> file = PaletteFile();
+    const int green = 9;  // "5BB85D"
+    OpenPalette();
+    b->MouseTap(CentreOf(Entry(green)->Child(0)));
+    EXPECT_EQ(std::vector<int>{green}, OnEntries());
+    EXPECT_EQ(file[green], b->SetUp()->currentColor);
+    EXPECT_EQ(platform::Color32::From(file[green]), b->Canvas()->paintColor);
+    EXPECT_FALSE(b->Canvas()->canDrawOnBlack) << "fills may not start on the outline";
+    EXPECT_EQ(file[green], content->GetComponent<ColorLoader>()->colorToSet) << "the layout binds OnSelectPickColor";
+
+    b->MouseTap(CentreOf(button));  // hide the palette, then paint
+    const auto [x, y] = b->InsidePixelNear(512, 650);
+    b->TapPixel(x, y);
+    EXPECT_EQ(platform::Color32::From(file[green]), b->PixelAt(x, y));
+}
+
+// Showing the palette again grows it from scale 0: its list must still take picks afterwards.
+TEST_F(BucketPaletteTest, APaletteShownHiddenAndShownAgainStillTakesPicks) {
+    OpenPalette();
+    b->MouseTap(CentreOf(button));
+    OpenPalette();
+    b->MouseTap(CentreOf(Entry(3)->Child(0)));
+    EXPECT_EQ(std::vector<int>{3}, OnEntries());
+}
+
+TEST_F(BucketPaletteTest, TheTogglesFollowTheFillColourEveryFrame) {
+    const std::vector<Color> file = PaletteFile();
+    OpenPalette();
+    b->SetUp()->currentColor = file[4];
+    b->app->Step();
+    EXPECT_EQ(std::vector<int>{4}, OnEntries());
+}
+
+TEST_F(BucketPaletteTest, DraggingThePaletteListMarksScrollingUntilTheFingerLifts) {
+    OpenPalette();
+    const platform::Vector2 from = CentreOf(Entry(2)->Child(0));
+    platform::Input::InjectMouseMove(from);
+    b->app->Step();
+    platform::Input::InjectMouseButton(platform::MouseButton::Left, true);
+    b->app->Step();
+    for (int i = 1; i <= 4; ++i) {
+        platform::Input::InjectMouseMove(from + platform::Vector2(-30.0f * static_cast<float>(i), 0));
+        b->app->Step();
+    }
+    EXPECT_TRUE(GlobalVariables::isScrolling);
+    platform::Input::InjectMouseButton(platform::MouseButton::Left, false);
+    b->app->Step();
+    EXPECT_FALSE(GlobalVariables::isScrolling);
+    EXPECT_EQ(std::vector<int>{0}, OnEntries()) << "a drag picks nothing";
+}
+
+}  // namespace
+}  // namespace huebloom

@@ -1,0 +1,322 @@
+#include "bucket/PaintSetUp.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bucket/ImageHelper.h"
+#include "platform/ads.h"
+#include "platform/codecs.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "platform/share.h"
+#include "platform/sprite.h"
+#include "platform/storage.h"
+#include "platform/ui/image.h"
+#include "services/AnalyticsEvents.h"
+#include "shell/AudioManager.h"
+#include "shell/ButtonSound.h"
+#include "shell/GlobalVariables.h"
+#include "shell/ReleaseUnusedAssets.h"
+
+namespace huebloom {
+
+using platform::Color;
+using platform::LogError;
+using platform::LogInfo;
+using platform::LogWarning;
+using platform::Storage;
+using platform::Texture2D;
+
+platform::Ref<PaintSetUp> PaintSetUp::Instance;
+
+namespace {
+
+std::optional<std::vector<uint8_t>> EncodePicture(const Texture2D& texture) {
+    return platform::EncodeJpeg(texture.GetRawTextureData(), texture.width(), texture.height(), platform::PixelLayout::Rgba,
+                                platform::RowOrder::BottomUp, PaintSetUp::kJpegQuality);
+}
+
+const Texture2D* ImageTexture(const platform::SceneObject* object) {
+    const auto* image = object ? object->GetComponent<platform::Image>() : nullptr;
+    if (!image) return nullptr;
+    if (image->sprite && image->sprite->texture) return image->sprite->texture.get();
+    return image->MainTexture();
+}
+
+}  // namespace
+
+void PaintSetUp::Describe(platform::Fields& f) {
+    f.Field("paintEngine", &PaintSetUp::paintEngine)
+        .Field("currentColor", &PaintSetUp::currentColor)
+        .Field("_width", &PaintSetUp::blankWidth)
+        .Field("_height", &PaintSetUp::blankHeight)
+        .Field("defaultPage", &PaintSetUp::defaultPage)
+        .Method("ClearTexture", &PaintSetUp::ClearTexture)
+        .Method("ShareArtWork", &PaintSetUp::ShareArtWork);
+}
+
+void PaintSetUp::OnCreate() {
+    Instance = this;
+    if (!renderTexture) renderTexture = std::make_unique<platform::RenderTarget>(kIconWidth, kIconHeight);
+}
+
+void PaintSetUp::OnEnable() {
+    const platform::PageConfiguration* page = RefreshSelectedPage();
+    std::shared_ptr<Texture2D> outline = page ? page->Outline() : nullptr;
+    if (page && !outline) LogError("Bucket page '" + page->uniqueId + "' has no outline drawing at '" + page->outlinePath + "'");
+    UpdateOutlineTexture(std::move(outline));
+    if (ButtonSound::isSoundOn) {
+        if (AudioManager* audio = AudioManager::Instance.Get()) StartRoutine(audio->ChangeMusic(kMusicDelay));
+    }
+}
+
+void PaintSetUp::OnStart() {
+    SetUpFloodFillBrush(currentColor);
+    SelectGameMode();
+    platform::Ads::RequestInterstitial();
+    StartRoutine(ShowBanner());
+}
+
+void PaintSetUp::OnPause(bool paused) {
+    // A phone may kill a background app without warning, and quitting passes through here too: the
+    // colouring must not depend on the user having opened the exit confirmation.
+    if (!paused || !pageReady_ || !HasUnsavedChanges()) return;
+    if (BucketSaveResult saved = DoSaveChangesToDisk()) LogInfo("Bucket page saved as the app left the foreground");
+    else LogError("Bucket page could not be saved as the app left the foreground: " + saved.error);
+}
+
+platform::Routine PaintSetUp::ShowBanner() {
+    co_await platform::WaitForSeconds(kBannerDelay);
+    platform::Ads::ShowBanner();
+}
+
+void PaintSetUp::SetUpFloodFillBrush(const Color& color) {
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    if (!canvas) {
+        LogError("PaintSetUp has no fill canvas to give the colour to");
+        return;
+    }
+    canvas->SetFloodFillBrush(color);
+    canvas->canDrawOnBlack = false;
+}
+
+void PaintSetUp::SelectGameMode() {
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    if (!canvas) {
+        LogError("PaintSetUp has no fill canvas to set up");
+        return;
+    }
+    canvas->filterMode = platform::FilterMode::Point;
+    canvas->useMaskLayerOnly = true;
+    if (canvas->Owner()->ChildCount() > 0) canvas->Owner()->Child(0)->SetActive(true);
+}
+
+void PaintSetUp::UpdateOutlineTexture(std::shared_ptr<Texture2D> outline) { StartRoutine(OutlineRoutine(std::move(outline))); }
+
+platform::Routine PaintSetUp::OutlineRoutine(std::shared_ptr<Texture2D> outline) {
+    co_await platform::WaitForSeconds(kOutlineDelay);
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    if (!canvas) {
+        LogError("PaintSetUp has no fill canvas to give the page to");
+        co_return;
+    }
+    if (outline) canvas->SetArtMask(*outline, platform::FilterMode::Bilinear);
+    SetUpQuadPaint();
+}
+
+void PaintSetUp::SetUpQuadPaint() {
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    if (!canvas) return;
+    std::shared_ptr<Texture2D> page = LoadFromDiskOrClear();
+    canvas->SetArtTexture(*page, canvas->filterMode);
+    pageReady_ = true;
+    RememberSaved();
+}
+
+const platform::PageConfiguration* PaintSetUp::RefreshSelectedPage() {
+    if (const auto& selected = platform::PageSelection::Selected()) {
+        selectedPage = *selected;
+    } else if (!defaultPage.uniqueId.empty()) {
+        if (!selectedPage) LogInfo("No page was picked in the gallery; the bucket screen opens '" + defaultPage.uniqueId + "'");
+        selectedPage = defaultPage;
+    } else {
+        if (selectedPage) return &*selectedPage;
+        LogError("No page is selected for the bucket screen");
+        return nullptr;
+    }
+    return &*selectedPage;
+}
+
+std::shared_ptr<Texture2D> PaintSetUp::GenerateColoredTex(int width, int height, const Color& color) {
+    auto texture = std::make_shared<Texture2D>(width, height, platform::MipChain::None);
+    texture->filterMode = platform::FilterMode::Point;
+    texture->Fill(platform::Color32::From(color));
+    texture->Apply();
+    return texture;
+}
+
+std::shared_ptr<Texture2D> PaintSetUp::LoadFromDiskOrClear() {
+    const platform::PageConfiguration* page = RefreshSelectedPage();
+    const std::optional<std::filesystem::path> path = page ? SaveFilePath() : std::nullopt;
+    if (path && !page->assetName.empty() && Storage::Exists(*path)) {
+        const std::string name = path->generic_string();
+        std::optional<std::string> bytes = Storage::ReadFile(*path, kMaxSaveBytes);
+        if (!bytes) {
+            LogWarning("Bucket save " + name + " could not be read; the page starts blank");
+        } else if (std::optional<platform::DecodedImage> image = platform::DecodeImage(*bytes, platform::RowOrder::BottomUp); !image) {
+            LogWarning("Bucket save " + name + " is damaged; the page starts blank");
+        } else if (image->width != blankWidth || image->height != blankHeight) {
+            // The fill indexes the mask with the colour layer's width: a layer of another size
+            // would paint the wrong pixels.
+            LogWarning("Bucket save " + name + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+                       ", not " + std::to_string(blankWidth) + " x " + std::to_string(blankHeight) + "; the page starts blank");
+        } else {
+            auto texture = std::make_shared<Texture2D>(image->width, image->height, platform::MipChain::None);
+            texture->LoadRawTextureData(image->rgba);
+            texture->Apply();
+            return texture;
+        }
+    }
+    return GenerateColoredTex(blankWidth, blankHeight, Color::White());
+}
+
+void PaintSetUp::ClearTexture() {
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    if (!canvas) {
+        LogError("PaintSetUp has no fill canvas to clear");
+        return;
+    }
+    {
+        std::shared_ptr<Texture2D> blank = GenerateColoredTex(blankWidth, blankHeight, Color::White());
+        canvas->SetArtTexture(*blank, canvas->filterMode);
+    }
+    ReleaseUnusedAssets();
+}
+
+std::filesystem::path PaintSetUp::SaveDirectory() {
+    const std::filesystem::path folder(kSaveFolder);
+    if (!Storage::CreateFolder(folder)) LogError(std::string("Could not create the folder '") + kSaveFolder + "' in the data folder");
+    return folder;
+}
+
+std::optional<std::filesystem::path> PaintSetUp::SaveFilePath() const {
+    if (!selectedPage) return std::nullopt;
+    if (!Storage::IsSafeFileName(selectedPage->uniqueId)) {
+        LogError("Page identifier '" + selectedPage->uniqueId.substr(0, 64) + "' is not a plain file name; the page is neither read nor saved");
+        return std::nullopt;
+    }
+    return std::filesystem::path(kSaveFolder) / (selectedPage->uniqueId + ".jpg");
+}
+
+std::optional<std::filesystem::path> PaintSetUp::IconFilePath() const {
+    if (!selectedPage || !Storage::IsSafeFileName(selectedPage->uniqueId)) return std::nullopt;
+    // The gallery reads the same name (PageConfiguration::iconPath).
+    return std::filesystem::path(kIconFolder) / (selectedPage->uniqueId + ".jpg");
+}
+
+const Texture2D* PaintSetUp::ShownColorLayer() const {
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    if (!canvas) return nullptr;
+    if (const Texture2D* shown = ImageTexture(canvas->Owner())) return shown;
+    return canvas->tex.get();
+}
+
+std::shared_ptr<Texture2D> PaintSetUp::Resize(const Texture2D& texture, int width, int height) {
+    return ImageHelper::Resize(texture, width, height);
+}
+
+std::optional<BucketSaveImages> PaintSetUp::EncodeSave() {
+    const Texture2D* layer = ShownColorLayer();
+    if (!layer) {
+        LogError("The bucket page has no colour layer to save yet");
+        return std::nullopt;
+    }
+    platform::RenderTarget* previous = platform::RenderTarget::Active();
+    if (renderTexture) renderTexture->MakeActive();
+
+    BucketSaveImages images;
+    std::optional<std::vector<uint8_t>> page = EncodePicture(*layer);
+    if (page) {
+        images.page = std::move(*page);
+        if (std::shared_ptr<Texture2D> icon = Resize(*layer, kIconWidth, kIconHeight)) {
+            if (auto encoded = EncodePicture(*icon)) images.icon = std::move(*encoded);
+        }
+    }
+
+    if (previous) previous->MakeActive();
+    else platform::RenderTarget::ActivateScreen();
+    if (images.page.empty()) return std::nullopt;
+    return images;
+}
+
+BucketSaveResult PaintSetUp::WriteSave(const BucketSaveImages& images) {
+    const std::optional<std::filesystem::path> savePath = SaveFilePath();
+    const std::optional<std::filesystem::path> iconPath = IconFilePath();
+    if (!savePath || !iconPath) return {false, "the page has no identifier that can name a file"};
+    SaveDirectory();
+    if (platform::WriteResult w = Storage::WriteFileAtomic(*savePath, images.page); !w) {
+        return {false, "writing " + savePath->generic_string() + ": " + w.error};
+    }
+    if (images.icon.empty()) return {false, "the gallery icon could not be made; the page itself was saved"};
+    if (!Storage::CreateFolder(kIconFolder)) return {false, std::string("could not create the folder '") + kIconFolder + "'"};
+    if (platform::WriteResult w = Storage::WriteFileAtomic(*iconPath, images.icon); !w) {
+        return {false, "writing " + iconPath->generic_string() + ": " + w.error};
+    }
+    return {true, {}};
+}
+
+BucketSaveResult PaintSetUp::DoSaveChangesToDisk() {
+    if (!RefreshSelectedPage()) return {false, "no page is selected"};
+    std::optional<BucketSaveImages> images = EncodeSave();
+    if (!images) return {false, "the colour layer could not be encoded"};
+    BucketSaveResult result = WriteSave(*images);
+    // A page written without its icon is still saved: it is not lost if the app goes away now.
+    if (result || !images->page.empty()) RememberSaved();
+    if (!result) LogError("Bucket page save: " + result.error);
+    return result;
+}
+
+void PaintSetUp::RememberSaved() {
+    const Texture2D* layer = ShownColorLayer();
+    if (!layer) return;
+    const std::span<const uint8_t> raw = layer->GetRawTextureData();
+    lastSaved_.assign(raw.begin(), raw.end());
+}
+
+bool PaintSetUp::HasUnsavedChanges() const {
+    const Texture2D* layer = ShownColorLayer();
+    if (!layer) return false;
+    const std::span<const uint8_t> raw = layer->GetRawTextureData();
+    return raw.size() != lastSaved_.size() || std::memcmp(raw.data(), lastSaved_.data(), raw.size()) != 0;
+}
+
+std::shared_ptr<Texture2D> PaintSetUp::TextureToShare() const {
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    const Texture2D* colours = ShownColorLayer();
+    const platform::SceneObject* outlineObject = canvas && canvas->Owner()->ChildCount() > 0 ? canvas->Owner()->Child(0) : nullptr;
+    const Texture2D* outline = ImageTexture(outlineObject);
+    if (!outline && canvas) outline = canvas->maskToShow.get();
+    if (!colours || !outline) {
+        LogError("The bucket page is not ready to be shared");
+        return nullptr;
+    }
+    return ImageHelper::AlphaBlend(*colours, *outline);
+}
+
+void PaintSetUp::ShareArtWork() {
+    PlayClickIfSoundOn();
+    Tintwork::Tintwork* canvas = paintEngine.Get();
+    std::shared_ptr<Texture2D> composed = TextureToShare();
+    if (!canvas || !composed) return;
+    std::optional<std::vector<uint8_t>> jpeg = EncodePicture(*composed);
+    if (!jpeg) return;
+    // The request lives as long as the canvas: a second share replaces the picture, not adds one.
+    std::erase_if(canvas->shareRequest.files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
+    canvas->shareRequest.files.push_back({kShareFileName, std::move(*jpeg)});
+    AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
+    if (platform::ShareResult shared = platform::Share(canvas->shareRequest); !shared) {
+        LogError("Sharing the bucket page failed: " + shared.error);
+    }
+}
+
+}  // namespace huebloom

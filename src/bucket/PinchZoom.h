@@ -1,0 +1,126 @@
+// Zoom and pan of the bucket page: lays the page frame out to fit the screen with the picture's
+// aspect ratio (again when a banner is announced), zooms it with two touches about the point between
+// them, or with the mouse wheel about the cursor, moves it with a right-button drag, keeps it within
+// its scale and position limits, snaps it back when it is almost unzoomed, and tells a tap (released
+// within 10 screen pixels of where it went down) from a drag; only taps reach the fill canvas. It
+// also starts the first-visit tutorial. It does not fill (Tintwork) or load pages (PaintSetUp).
+// Relies on the UI toolkit's pointer events and rectangles, raw input, ads.h and stored settings.
+#pragma once
+
+#include <optional>
+
+#include "bucket/Tintwork.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/ui/pointerevents.h"
+
+namespace platform {
+class Fields;
+struct UiRect;
+}  // namespace platform
+
+namespace huebloom {
+
+class PinchZoom : public platform::Component,
+                  public platform::IPointerDownHandler,
+                  public platform::IPointerUpHandler,
+                  public platform::IBeginDragHandler,
+                  public platform::IDragHandler,
+                  public platform::IScrollHandler {
+public:
+    // A release this close (screen pixels) to the press is a tap.
+    static constexpr float kTapDistance = 10;
+    // Below this scale, with the frame within kSnapDistance of the centre, the layout snaps back.
+    static constexpr float kSnapScale = 1.15f;
+    static constexpr float kSnapDistance = 10;
+    // Screens wider than this (width / height) fit the page to the height.
+    static constexpr float kWideAspect = 1.61f;
+    static constexpr const char* kTutorialKey = "TutorialShown";
+
+    // Layout values.
+    float zoomSpeed = 0.01f;
+    float scaleMax = 4;
+    platform::Ref<platform::SceneObject> objectToScale;
+    platform::Ref<Tintwork::Tintwork> paintEngine;
+    platform::Ref<platform::SceneObject> resetCanvasButton;
+    float offsetForAds = -30;
+    int textureWidth = 1024;
+    int textureHeight = 724;
+    bool showTutorial = true;
+    // Desktop: scale factor per wheel step (zooming in multiplies by it, out divides).
+    float wheelZoomStep = 1.1f;
+
+    // Gesture state, in the frame's parent space (its local positions) unless said otherwise.
+    float factor = 0;
+    float prevTouchDeltaMag = 0, touchDeltaMag = 0, deltaMagnitudeDiff = 0;  // screen pixels
+    float clamper = 0;
+    float midX = 0, midY = 0;
+    float magnitudeFactor = 0;
+    float lengthX = 0;
+    platform::Touch t0, t1;
+    platform::Vector2 t0PrevPos{0, 0}, t1PrevPos{0, 0};  // screen pixels
+    platform::Vector3 offsetVector{0, 0, 0};
+    platform::Vector3 preClampedPosition{0, 0, 0};
+    platform::Vector3 preNorm{0, 0, 0}, norm{0, 0, 0};
+    bool touchInside = false;
+    bool oneFingerZoom = false;
+    bool inputUpdated = false;
+    float offset = 0;
+    platform::Vector3 initialPosition{0, 0, 0};
+    platform::Vector2 pointerDownPos{0, 0}, pointerUpPos{0, 0};  // screen pixels
+    platform::Vector2 initOffsetMinFrame{0, 0}, initOffsetMaxFrame{0, 0}, initSizeDeltaFrame{0, 0};
+    platform::Vector2 paintCanvasSizeDelta{0, 0};
+    bool isBannerLoaded = false;
+
+    static void Describe(platform::Fields& f);
+
+    void OnEnable() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+    void OnPause(bool paused) override;
+
+    void OnPointerDown(platform::PointerEventData& e) override;
+    void OnPointerUp(platform::PointerEventData& e) override;
+    void OnBeginDrag(platform::PointerEventData& e) override;
+    void OnDrag(platform::PointerEventData& e) override;
+    void OnScroll(platform::PointerEventData& e) override;
+
+    // Back to the fitted layout.
+    void ResetCanvasTransform();
+    // Fits the page frame and the canvas to the screen.
+    void SetPaintCanvasRect();
+    // The reset button's click sound.
+    void OnClickResetButton();
+    void DrawIsIntended(bool intended);
+    // The advertising seam's banner notice.
+    void AdManager_onBannerLoaded(bool loaded);
+
+    // The frame's position in its parent (the anchored position; its anchors are centred on the
+    // parent's pivot, so it is also the local position) with the transform's z.
+    platform::Vector3 FrameLocalPosition() const;
+    void SetFrameLocalPosition(const platform::Vector3& position);
+    // A screen point in the frame's parent space.
+    platform::Vector2 ScreenToFrameParent(platform::Vector2 screen) const;
+    platform::UiRect* FrameRect() const;
+    platform::UiRect* CanvasRect() const;
+
+private:
+    void Pinch();
+    // Wheel zoom about a screen point: the same limits and snap back as a pinch.
+    void ZoomAbout(platform::Vector2 screen, float newScale);
+    void RightButtonDrag();
+    void ClampAndMove(const platform::Vector3& wanted);
+    void ShowResetButton(bool show);
+    // Zoomed out to almost 1 near the centre: back to the fitted layout.
+    void SnapBackIfAlmostUnzoomed();
+    void Tutorial();
+    float CameraAspect() const;
+    float FrameWidth() const;
+
+    int bannerSubscription_ = 0;
+    bool rightDragging_ = false;
+    platform::Vector3 rightDragOffset_{0, 0, 0};
+};
+
+}  // namespace huebloom

@@ -1,0 +1,39 @@
+#include "bucket/RegisterBucket.h"
+
+#include "bucket/BrushColorLoader.h"
+#include "bucket/ColorButtonAnimation.h"
+#include "bucket/ColorLoader.h"
+#include "bucket/ColorToggleController.h"
+#include "bucket/PaintSetUp.h"
+#include "bucket/PinchZoom.h"
+#include "bucket/PixelAlignedCamera.h"
+#include "bucket/StrokeColorLoader.h"
+#include "bucket/Tintwork.h"
+#include "platform/layout.h"
+#include "platform/log.h"
+#include "shell/ModeHooks.h"
+
+void RegisterBucketComponents() {
+    using platform::ComponentRegistry;
+    ComponentRegistry::Register<Tintwork::Tintwork>("Tintwork");
+    ComponentRegistry::Register<huebloom::PaintSetUp>("PaintSetUp");
+    ComponentRegistry::Register<huebloom::PinchZoom>("PinchZoom");
+    ComponentRegistry::Register<huebloom::PixelAlignedCamera>("PixelAlignedCamera");
+    ComponentRegistry::Register<huebloom::ColorLoader>("ColorLoader");
+    ComponentRegistry::Register<huebloom::BrushColorLoader>("BrushColorLoader");
+    ComponentRegistry::Register<huebloom::StrokeColorLoader>("StrokeColorLoader");
+    ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
+    ComponentRegistry::Register<huebloom::ColorButtonAnimation>("ColorButtonAnimation");
+
+    // The confirmations reach the bucket screen through its controller, which they use only while
+    // the bucket screen is shown.
+    huebloom::ModeHooks::Register(huebloom::PaintType::Bucket,
+                                  {[] {
+                                       if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) s->ClearTexture();
+                                       else platform::LogError("The bucket screen is not open: nothing to clear");
+                                   },
+                                   [] {
+                                       if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) s->DoSaveChangesToDisk();
+                                       else platform::LogError("The bucket screen is not open: nothing to save");
+                                   }});
+}
