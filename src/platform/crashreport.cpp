@@ -38,6 +38,23 @@ volatile sig_atomic_t gTerminateWrote = 0;  // std::terminate wrote the report; 
 
 // ---- async-signal-safe helpers -------------------------------------------------------------
 
+// A number in decimal, zero-padded to `minDigits` (capped by the buffer), formatted on the stack.
+struct Decimal {
+    char text[25];
+    Decimal(unsigned long long v, int minDigits) {
+        char digits[24];
+        int i = 0;
+        do {
+            digits[i++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0 && i < 24);
+        while (i < minDigits && i < 24) digits[i++] = '0';
+        int j = 0;
+        while (i > 0) text[j++] = digits[--i];
+        text[j] = 0;
+    }
+};
+
 struct Writer {
     int fd;
     void Text(const char* s) {
@@ -49,20 +66,7 @@ struct Writer {
             n -= static_cast<size_t>(w);
         }
     }
-    void Number(unsigned long long v, int minDigits = 1) {
-        char digits[24];
-        int i = 0;
-        do {
-            digits[i++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v > 0 && i < 24);
-        while (i < minDigits && i < 24) digits[i++] = '0';
-        char out[25];
-        int j = 0;
-        while (i > 0) out[j++] = digits[--i];
-        out[j] = 0;
-        Text(out);
-    }
+    void Number(unsigned long long v, int minDigits = 1) { Text(Decimal(v, minDigits).text); }
     void Hex(uintptr_t v) {
         char out[2 + 2 * sizeof v + 1] = "0x";
         int shift = static_cast<int>(sizeof v * 8) - 4;
@@ -119,17 +123,7 @@ struct PathBuilder {
         while (*s && length + 1 < sizeof text) text[length++] = *s++;
         text[length] = 0;
     }
-    void Add(unsigned long long v, int minDigits) {
-        char digits[24];
-        int i = 0;
-        do {
-            digits[i++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v > 0 && i < 24);
-        while (i < minDigits && i < 24) digits[i++] = '0';
-        while (i > 0 && length + 1 < sizeof text) text[length++] = digits[--i];
-        text[length] = 0;
-    }
+    void Add(unsigned long long v, int minDigits) { Add(Decimal(v, minDigits).text); }
 };
 
 const char* SignalName(int sig) {

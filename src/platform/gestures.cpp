@@ -134,6 +134,26 @@ void GestureRecognizer::ResolvePending() {
     }
 }
 
+GestureRecognizer::Approach GestureRecognizer::ApproachStart(const Frame& f) {
+    if (state_ != GestureState::Possible || Spent()) return Approach::Ignore;
+    if (!tracking_) {
+        if (f.count == 0) return Approach::Ignore;
+        if (!InRange(f.count)) {
+            if (f.count > maximumTouchCount) Spend();
+            return Approach::Ignore;
+        }
+        tracking_ = true;
+        return Approach::Anchor;
+    }
+    if (!InRange(f.count)) {
+        tracking_ = false;
+        if (f.count > maximumTouchCount) Spend();
+        Report(GestureState::Failed);
+        return Approach::Ignore;
+    }
+    return f.setChanged ? Approach::Anchor : Approach::Measure;
+}
+
 // ---- Tap ----
 
 void TapGestureRecognizer::OnReset() { mostTouches_ = 0; }
@@ -266,26 +286,10 @@ void PanGestureRecognizer::OnFrame(const Frame& f) {
         }
         return;
     }
-    if (s != GestureState::Possible || Spent()) return;
-    if (!tracking_) {
-        if (f.count == 0) return;
-        if (!InRange(f.count)) {
-            if (f.count > maximumTouchCount) Spend();
-            return;
-        }
-        tracking_ = true;
-        startFocus_ = lastFocus_ = focus_ = f.focus;
-        return;
-    }
-    if (!InRange(f.count)) {
-        tracking_ = false;
-        if (f.count > maximumTouchCount) Spend();
-        Report(GestureState::Failed);
-        return;
-    }
-    if (f.setChanged) {
-        startFocus_ = lastFocus_ = focus_ = f.focus;
-        return;
+    switch (ApproachStart(f)) {
+        case Approach::Ignore: return;
+        case Approach::Anchor: startFocus_ = lastFocus_ = focus_ = f.focus; return;
+        case Approach::Measure: break;
     }
     if (glm::distance(f.focus, startFocus_) >= thresholdPixels) {
         tracking_ = false;
@@ -363,28 +367,13 @@ void ScaleGestureRecognizer::OnFrame(const Frame& f) {
         }
         return;
     }
-    if (s != GestureState::Possible || Spent()) return;
-    if (!tracking_) {
-        if (f.count == 0) return;
-        if (!InRange(f.count)) {
-            if (f.count > maximumTouchCount) Spend();
+    switch (ApproachStart(f)) {
+        case Approach::Ignore: return;
+        case Approach::Anchor:
+            startSpread_ = lastSpread_ = f.spread;
+            lastFocus_ = focus_ = f.focus;
             return;
-        }
-        tracking_ = true;
-        startSpread_ = lastSpread_ = f.spread;
-        lastFocus_ = focus_ = f.focus;
-        return;
-    }
-    if (!InRange(f.count)) {
-        tracking_ = false;
-        if (f.count > maximumTouchCount) Spend();
-        Report(GestureState::Failed);
-        return;
-    }
-    if (f.setChanged) {
-        startSpread_ = lastSpread_ = f.spread;
-        lastFocus_ = focus_ = f.focus;
-        return;
+        case Approach::Measure: break;
     }
     if (std::abs(f.spread - startSpread_) >= thresholdPixels) {
         tracking_ = false;

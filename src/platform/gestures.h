@@ -80,6 +80,17 @@ protected:
     virtual void OnReset() {}
 
     bool InRange(int count) const { return count >= minimumTouchCount && count <= maximumTouchCount; }
+
+    // What a frame means to a gesture that starts once its touches have moved past a threshold
+    // (pan, scale) and has not started yet.
+    enum class Approach {
+        Ignore,   // nothing to do this frame (not waiting to start, or the attempt just ended)
+        Anchor,   // touches landed or were lifted: this frame is the new starting point
+        Measure,  // the same touches: compare with the starting point
+    };
+    // Tracks from the first frame with an allowed number of touches; a count outside the limits
+    // fails the attempt (and spends the touches when there are too many).
+    Approach ApproachStart(const Frame& f);
     void Report(GestureState state);
     // Started or failed: no new gesture until every touch is lifted.
     void Spend() { spent_ = true; }

@@ -1,24 +1,18 @@
 #include "platform/http.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
 
 #include "platform/log.h"
 #include "platform/routine.h"
+#include "platform/testing/loopback_server.h"
 #include "platform/time.h"
 
 // The loopback server is cpp-httplib, which Debian ships as a compiled library: the test program
 // defines HUEBLOOM_TEST_HTTP_SERVER when it links it. Without it only the tests that need no server
 // run, and the others say why they were skipped.
-#ifdef HUEBLOOM_TEST_HTTP_SERVER
-#include <httplib.h>
-#endif
 
 namespace platform {
 
@@ -50,19 +44,6 @@ bool WaitFor(Condition condition, std::chrono::seconds limit = 10s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
     return condition();
-}
-
-// A port on which nothing listens: bound once by us to learn a free number, then closed.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 TEST(HttpAddress, LoggedFormHasNoQueryFragmentOrCredentials) {
@@ -112,7 +93,8 @@ TEST(HttpClient, RefusesAddressesOutsideHttpsBeforeSending) {
 
 TEST(HttpClient, ClosedPortIsConnectionError) {
     HttpClient client;
-    auto r = client.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", LoopbackSettings());
+    auto r = client.Get("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/x",
+                        LoopbackSettings());
     ASSERT_TRUE(PumpUntilDone(client, *r));
     EXPECT_EQ(r->Outcome(), HttpOutcome::ConnectionError) << "actual: " << HttpOutcomeName(r->Outcome());
     EXPECT_EQ(r->HttpCode(), 0);
@@ -121,11 +103,10 @@ TEST(HttpClient, ClosedPortIsConnectionError) {
 
 #ifdef HUEBLOOM_TEST_HTTP_SERVER
 
-// A server on 127.0.0.1 with the handlers the cases need. Handlers that would hang wait for
-// `release` (set by the destructor) so that the server can always stop.
-class LoopbackServer {
+// The handlers the cases need, on the loopback server. Handlers that would hang wait for the
+// server's release (Stop, from the destructor) so that the server can always stop.
+class HttpTestServer {
 public:
-    std::atomic<bool> release{false};
     std::atomic<int> hangingRequests{0};
     std::atomic<int> helloHits{0};
     std::atomic<size_t> bigBytesSent{0};
@@ -135,21 +116,22 @@ public:
     std::atomic<bool> endlessClientGone{false};
     std::string redirectTarget;
 
-    LoopbackServer() {
-        server_.Get("/hello", [this](const httplib::Request&, httplib::Response& res) {
+    HttpTestServer() {
+        httplib::Server& routes = http_.Routes();
+        routes.Get("/hello", [this](const httplib::Request&, httplib::Response& res) {
             ++helloHits;
             res.set_content("hello, world", "text/plain");
         });
-        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
             ++hangingRequests;
-            WaitForRelease();
+            http_.WaitForRelease(30s);
             res.set_content("late", "text/plain");
         });
-        server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream",
                                              [this](size_t, httplib::DataSink& sink) {
                                                  static const std::string chunk(64 * 1024, 'x');
-                                                 if (bigBytesSent >= 10u * 1000 * 1000 || release) {
+                                                 if (bigBytesSent >= 10u * 1000 * 1000 || http_.Released()) {
                                                      sink.done();
                                                      return true;
                                                  }
@@ -158,12 +140,12 @@ public:
                                                  return true;
                                              });
         });
-        server_.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("application/octet-stream",
                                              [this](size_t, httplib::DataSink& sink) {
                                                  static const std::string chunk(64 * 1024, 'y');
                                                  // Bounded, so that a client that never stops ends.
-                                                 if (endlessBytesSent >= (size_t{1} << 30) || release) {
+                                                 if (endlessBytesSent >= (size_t{1} << 30) || http_.Released()) {
                                                      sink.done();
                                                      return true;
                                                  }
@@ -175,9 +157,9 @@ public:
                                                  return true;
                                              });
         });
-        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                if (release) {
+                if (http_.Released()) {
                     sink.done();
                     return true;
                 }
@@ -190,36 +172,22 @@ public:
                 return true;
             });
         });
-        server_.Get("/redirect", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/redirect", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect(redirectTarget);
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        WaitFor([this] { return server_.is_running(); });
+        EXPECT_TRUE(http_.Start()) << "the loopback server did not start";
     }
-    ~LoopbackServer() {
-        release = true;
-        server_.stop();
-        thread_.join();
-    }
+    ~HttpTestServer() { http_.Stop(); }
 
-    std::string Url(const std::string& pathAndQuery) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
-    }
+    std::string Url(const std::string& pathAndQuery) const { return http_.Url(pathAndQuery); }
 
 private:
-    void WaitForRelease() {
-        for (int i = 0; i < 3000 && !release; ++i) std::this_thread::sleep_for(10ms);
-    }
-
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    testing::LoopbackServer http_;
 };
 
 class HttpServerTest : public ::testing::Test {
 protected:
-    LoopbackServer server;
+    HttpTestServer server;
     HttpClient client;
 };
 
@@ -297,7 +265,7 @@ TEST_F(HttpServerTest, BodyWithinALargerCapArrivesWhole) {
 }
 
 TEST_F(HttpServerTest, RedirectToPlainHttpIsRefused) {
-    LoopbackServer target;
+    HttpTestServer target;
     server.redirectTarget = target.Url("/hello");
     auto r = client.Get(server.Url("/redirect"), LoopbackSettings());
     ASSERT_TRUE(PumpUntilDone(client, *r));
@@ -310,7 +278,8 @@ TEST_F(HttpServerTest, QueryNeverReachesTheLogOrTheError) {
     LogCapture log;
     std::vector<std::shared_ptr<HttpRequest>> requests = {
         client.Get(server.Url("/missing?user_content_key=" + token + "&lib=L1"), LoopbackSettings()),
-        client.Get("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x?key=" + token, LoopbackSettings()),
+        client.Get("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/x?key=" + token,
+                   LoopbackSettings()),
         client.Get("http://example.org/?key=" + token, LoopbackSettings()),
     };
     server.redirectTarget = server.Url("/hello?key=" + token);

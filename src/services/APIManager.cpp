@@ -9,6 +9,7 @@
 #include "platform/buildconfig.h"
 #include "platform/layout.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 
 using platform::AdKind;
 using platform::Ads;
@@ -151,15 +152,7 @@ platform::HttpSettings APIManager::DefaultRequestSettings() {
     return settings;
 }
 
-void APIManager::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        duplicate_ = true;
-        platform::Destroy(Owner());
-        return;
-    }
-    Instance = this;
-    Owner()->SurviveSceneLoads();
-}
+void APIManager::OnCreate() { duplicate_ = !platform::ClaimSingleton(Instance, this); }
 
 void APIManager::OnStart() {
     if (duplicate_) return;
@@ -170,9 +163,7 @@ void APIManager::OnStart() {
     StartRoutine(FetchRoutine());
 }
 
-void APIManager::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
-}
+void APIManager::OnDestroy() { platform::ReleaseSingleton(Instance, this); }
 
 void APIManager::FetchJSonFromAPI() { StartRoutine(FetchRoutine()); }
 

@@ -1,10 +1,6 @@
 #include "services/APIManager.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,13 +15,11 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/testing/headless_app.h"
+#include "platform/testing/loopback_server.h"
 
 // The loopback server is cpp-httplib, which Debian ships as a compiled library: the test program
 // defines HUEBLOOM_TEST_HTTP_SERVER when it links it. Without it only the tests that need no server
 // run, and the others say why they were skipped.
-#ifdef HUEBLOOM_TEST_HTTP_SERVER
-#include <httplib.h>
-#endif
 
 namespace {
 
@@ -238,18 +232,7 @@ TEST_F(ApplyDocumentTest, ChangePriorityRotatesOneKindAndHandsTheNewOrderOver) {
 
 #ifdef HUEBLOOM_TEST_HTTP_SERVER
 
-// A port on which nothing listens: bound once by us to learn a free number, then closed.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
+using platform::testing::ClosedLoopbackPort;
 
 // The configuration host, on 127.0.0.1. "/config" and "/test-config" serve whatever document the
 // test sets; "/big" a 10 MB body that would be a valid document; "/slow" answers only when
@@ -260,19 +243,19 @@ public:
     std::atomic<int> testConfigHits{0};
     std::atomic<int> slowHits{0};
     std::atomic<int> flakyHits{0};
-    std::atomic<bool> release{false};
 
     ConfigServer() {
-        server_.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
+        httplib::Server& routes = http_.Routes();
+        routes.Get("/config", [this](const httplib::Request&, httplib::Response& res) {
             ++configHits;
             res.set_content(Document(), "application/json");
         });
-        server_.Get("/test-config", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/test-config", [this](const httplib::Request&, httplib::Response& res) {
             ++testConfigHits;
             std::lock_guard lock(mutex_);
             res.set_content(testDocument_, "application/json");
         });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             auto sent = std::make_shared<size_t>(0);
             res.set_chunked_content_provider("application/json", [sent](size_t, httplib::DataSink& sink) {
                 static const std::string head = R"({"android": {"rating": 0, "pad": ")";
@@ -285,34 +268,23 @@ public:
                 return true;
             });
         });
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             ++slowHits;
-            for (int i = 0; i < 500 && !release; ++i) std::this_thread::sleep_for(10ms);
+            http_.WaitForRelease(5s);
             res.set_content(R"({"android": {"rating": 0}})", "application/json");
         });
-        server_.Get("/flaky", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/flaky", [this](const httplib::Request&, httplib::Response& res) {
             if (++flakyHits == 1) {
                 res.status = 500;
                 return;
             }
             res.set_content(Document(), "application/json");
         });
-        // One request a connection: a connection kept alive by the client would hold stop() for the
-        // server's keep-alive time-out.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(http_.Start()) << "the loopback server did not start";
     }
-    ~ConfigServer() {
-        release = true;
-        server_.stop();
-        thread_.join();
-    }
+    ~ConfigServer() { http_.Stop(); }
 
-    std::string Url(const std::string& pathAndQuery) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
-    }
+    std::string Url(const std::string& pathAndQuery) const { return http_.Url(pathAndQuery); }
     void SetDocument(std::string text) {
         std::lock_guard lock(mutex_);
         document_ = std::move(text);
@@ -327,9 +299,7 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    platform::testing::LoopbackServer http_{platform::testing::Connections::OneRequestEach};
     std::mutex mutex_;
     std::string document_ = R"({"android": {"rating": 6}})";
     std::string testDocument_ = R"({"android": {"rating": 8}})";
@@ -583,7 +553,7 @@ TEST_F(RemoteConfigTest, NetworkAndProtocolErrorsKeepTheDefaults) {
         std::string url;
         std::chrono::milliseconds totalTimeout;
     } cases[] = {
-        {"no network (nothing listens)", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/config", 15s},
+        {"no network (nothing listens)", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config", 15s},
         {"not found", server.Url("/missing"), 15s},
         {"server error", server.Url("/flaky"), 15s},
         {"slow server", server.Url("/slow"), 300ms},
@@ -653,7 +623,7 @@ TEST_F(RemoteConfigTest, AccessTokenNeverReachesTheLog) {
         std::string body;
     } cases[] = {
         {"not found", server.Url("/missing" + query), ""},
-        {"no network", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/config" + query, ""},
+        {"no network", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config" + query, ""},
         {"slow server", server.Url("/slow" + query), ""},
         {"not JSON", server.Url("/config" + query), "<html>" + token + "</html>"},
         {"echoed into broken JSON", server.Url("/config" + query), R"({"error": "bad key )" + token + R"(" oops)"},

@@ -1,6 +1,7 @@
 #include "shell/AudioManager.h"
 
 #include "platform/log.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "shell/ButtonSound.h"
 
@@ -17,20 +18,13 @@ void AudioManager::Describe(platform::Fields& f) {
 }
 
 void AudioManager::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        isDuplicate_ = true;
-        platform::Destroy(Owner());
-        return;
-    }
-    Instance = this;
-    Owner()->SurviveSceneLoads();
+    isDuplicate_ = !platform::ClaimSingleton(Instance, this);
+    if (isDuplicate_) return;
     bgMusicSource = std::make_unique<platform::MusicPlayer>();
     bgMusicSource->SetLoop(platform::MusicLoop::Forever);
 }
 
-void AudioManager::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
-}
+void AudioManager::OnDestroy() { platform::ReleaseSingleton(Instance, this); }
 
 void AudioManager::PlayBackgroundMusic(const platform::AudioClipHandle& clip) {
     if (!bgMusicSource) return;

@@ -19,15 +19,8 @@ void ClearPopUp::OnStart() {
     okButton = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Yes");
     cancelButton = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_No");
     platform::Ads::HideBanner();
-    platform::Ref<ClearPopUp> self(this);
-    if (okButton) okButton->onClick.AddListener([self] {
-        if (self) self->OnOKButtonClicked();
-    });
-    if (cancelButton) cancelButton->onClick.AddListener([self] {
-        if (!self) return;
-        self->OnCloseButtonClicked();
-        ApplyBannerRule(BannerRule::PaintingOnly);
-    });
+    BindButton(okButton, [this] { OnOKButtonClicked(); });
+    BindCloseButton(cancelButton, BannerRule::PaintingOnly);
 }
 
 void ClearPopUp::OnOKButtonClicked() {

@@ -33,15 +33,8 @@ void ExitPopUp::OnStart() {
         ModeHooks::Save(PaintType::Bucket);
 
     platform::Ads::HideBanner();
-    platform::Ref<ExitPopUp> self(this);
-    if (okButton) okButton->onClick.AddListener([self] {
-        if (self) self->OnOKButtonClicked();
-    });
-    if (cancelButton) cancelButton->onClick.AddListener([self] {
-        if (!self) return;
-        self->OnCloseButtonClicked();
-        ApplyBannerRule(BannerRule::PaintingOnly);
-    });
+    BindButton(okButton, [this] { OnOKButtonClicked(); });
+    BindCloseButton(cancelButton, BannerRule::PaintingOnly);
     OnOpenChangePopUpText();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/singleton.h"
 #include "platform/sprite.h"
 #include "platform/tween.h"
 #include "shell/GlobalVariables.h"
@@ -40,14 +41,8 @@ void GameController::Describe(platform::Fields& f) {
 }
 
 void GameController::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        // The first controller keeps its state; this copy of the start scene's object goes.
-        isDuplicate_ = true;
-        platform::Destroy(Owner());
-        return;
-    }
-    Instance = this;
-    Owner()->SurviveSceneLoads();
+    // The first controller keeps its state; a copy of the start scene's object goes.
+    isDuplicate_ = !platform::ClaimSingleton(Instance, this);
 }
 
 void GameController::OnStart() {
@@ -58,9 +53,7 @@ void GameController::OnStart() {
     InitPushService();
 }
 
-void GameController::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
-}
+void GameController::OnDestroy() { platform::ReleaseSingleton(Instance, this); }
 
 void GameController::OpenPopUp(const std::string& popUpName) { StartRoutine(CreateAndOpenPopUp(popUpName)); }
 

@@ -4,8 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,14 +13,11 @@
 #include "platform/layout.h"
 #include "platform/runtime.h"
 #include "platform/services.h"
+#include "platform/testing/loopback_server.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"
 #include "shell/HelpPopUp.h"
 #include "shell/ShellTestSupport.h"
-
-#ifdef HUEBLOOM_TEST_HTTP_SERVER
-#include <httplib.h>
-#endif
 
 namespace huebloom {
 namespace {
@@ -196,39 +191,24 @@ TEST_F(PopUpFactoryTest, TheRateUsDelayIsAFifthOfASecond) {
 
 #ifdef HUEBLOOM_TEST_HTTP_SERVER
 
+// "/hang" answers only when released (by the destructor at the latest, so the server can always
+// stop).
 class ProbeServer {
 public:
     ProbeServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server_.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            released_.wait_for(lock, 20s, [this] { return release_; });
+        httplib::Server& routes = http_.Routes();
+        routes.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        routes.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+            http_.WaitForRelease(20s);
             res.set_content("late", "text/plain");
         });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 1000 && !server_.is_running(); ++i) std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(http_.Start()) << "the loopback server did not start";
     }
-    ~ProbeServer() {
-        {
-            std::lock_guard lock(mutex_);
-            release_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string Url(const std::string& path) const { return http_.Url(path); }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
+    platform::testing::LoopbackServer http_{platform::testing::Connections::OneRequestEach};
 };
 
 class InternetCheckTest : public PopUpFactoryTest {

@@ -28,18 +28,9 @@ void HelpPopUp::OnStart() {
         texts.push_back(page.infoText);
     }
     platform::Ads::HideBanner();
-    platform::Ref<HelpPopUp> self(this);
-    if (nextButton) nextButton->onClick.AddListener([self] {
-        if (self) self->OnNextButtonClicked();
-    });
-    if (prevButton) prevButton->onClick.AddListener([self] {
-        if (self) self->OnPreviousButtonClicked();
-    });
-    if (closeButton) closeButton->onClick.AddListener([self] {
-        if (!self) return;
-        self->OnCloseButtonClicked();
-        ApplyBannerRule(BannerRule::GalleryOrPainting);
-    });
+    BindButton(nextButton, [this] { OnNextButtonClicked(); });
+    BindButton(prevButton, [this] { OnPreviousButtonClicked(); });
+    BindCloseButton(closeButton, BannerRule::GalleryOrPainting);
     counter = 0;
     ShowHelpData();
 }

@@ -17,15 +17,8 @@ void InternetPopUp::Describe(platform::Fields& f) {
 
 void InternetPopUp::OnStart() {
     platform::Ads::HideBanner();
-    platform::Ref<InternetPopUp> self(this);
-    if (retryButton) retryButton->onClick.AddListener([self] {
-        if (self) self->OnRetryButtonClicked();
-    });
-    if (cancelButton) cancelButton->onClick.AddListener([self] {
-        if (!self) return;
-        self->OnCloseButtonClicked();
-        ApplyBannerRule(BannerRule::GalleryOrPainting);
-    });
+    BindButton(retryButton, [this] { OnRetryButtonClicked(); });
+    BindCloseButton(cancelButton, BannerRule::GalleryOrPainting);
 }
 
 void InternetPopUp::OnRetryButtonClicked() {

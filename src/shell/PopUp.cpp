@@ -4,6 +4,7 @@
 #include "platform/graphic.h"
 #include "platform/layout.h"
 #include "platform/tween.h"
+#include "platform/ui/button.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"
 
@@ -23,6 +24,24 @@ platform::Routine PopUp::ClosePopUp() {
     // Cleared by any popup that finishes closing, even while another one is still shown.
     GlobalVariables::isPopUpOpen = false;
     platform::Destroy(Owner());
+}
+
+void PopUp::BindButton(const platform::Ref<platform::Button>& button, std::function<void()> action) {
+    if (!button) return;
+    platform::Ref<PopUp> self(this);
+    button->onClick.AddListener([self, action = std::move(action)] {
+        if (self) action();
+    });
+}
+
+void PopUp::BindCloseButton(const platform::Ref<platform::Button>& button, BannerRule rule) {
+    if (!button) return;
+    platform::Ref<PopUp> self(this);
+    button->onClick.AddListener([self, rule] {
+        if (!self) return;
+        self->OnCloseButtonClicked();
+        ApplyBannerRule(rule);
+    });
 }
 
 bool PopUp::BannerRuleHolds(BannerRule rule) {

@@ -1,15 +1,18 @@
 // The base of every popup: the shared close (click, fade the backdrop, shrink the panel, then 0.5 s
-// later clear isPopUpOpen and destroy the popup) and the banner rule the dialogs apply when they
-// close without leaving the screen. Opening is GameController's. Relies on tweens, routines and the
-// advertising seam.
+// later clear isPopUpOpen and destroy the popup), the banner rule the dialogs apply when they
+// close without leaving the screen, and the binding of a dialog's buttons. Opening is
+// GameController's. Relies on tweens, routines and the advertising seam.
 #pragma once
+
+#include <functional>
 
 #include "platform/routine.h"
 #include "platform/scene.h"
 
 namespace platform {
+class Button;
 class Fields;
-}
+}  // namespace platform
 
 namespace huebloom {
 
@@ -33,6 +36,13 @@ public:
     static bool BannerRuleHolds(BannerRule rule);
 
     static void Describe(platform::Fields& f);
+
+protected:
+    // Both listen weakly: a click that arrives after the popup is gone does nothing. A missing
+    // button binds nothing.
+    void BindButton(const platform::Ref<platform::Button>& button, std::function<void()> action);
+    // The dismissing answer: the shared close, then the banner as `rule` has it.
+    void BindCloseButton(const platform::Ref<platform::Button>& button, BannerRule rule);
 };
 
 }  // namespace huebloom

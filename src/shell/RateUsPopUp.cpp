@@ -46,13 +46,8 @@ void RateUsPopUp::Init() {
 void RateUsPopUp::OnStart() {
     starClicked = false;
     platform::Ads::HideBanner();
-    platform::Ref<RateUsPopUp> self(this);
-    if (rateButton) rateButton->onClick.AddListener([self] {
-        if (self) self->OnRateUsClicked();
-    });
-    if (noThanksButton) noThanksButton->onClick.AddListener([self] {
-        if (self) self->OnRateLaterClicked();
-    });
+    BindButton(rateButton, [this] { OnRateUsClicked(); });
+    BindButton(noThanksButton, [this] { OnRateLaterClicked(); });
 }
 
 void RateUsPopUp::RateApplication(int32_t rate) {

@@ -16,14 +16,7 @@ void SimpleTextPopUp::Describe(platform::Fields& f) {
 void SimpleTextPopUp::OnStart() {
     platform::Ads::HideBanner();
     if (textToShow) textToShow->SetText(GlobalVariables::popUpText);
-    if (closeButton) {
-        platform::Ref<SimpleTextPopUp> self(this);
-        closeButton->onClick.AddListener([self] {
-            if (!self) return;
-            self->OnCloseButtonClicked();
-            ApplyBannerRule(BannerRule::GalleryOrPainting);
-        });
-    }
+    BindCloseButton(closeButton, BannerRule::GalleryOrPainting);
 }
 
 }  // namespace huebloom
