@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "platform/screenshot.h"
 #include "platform/time.h"
+#include "platform/ui/text.h"
 
 namespace platform {
 namespace {
@@ -65,6 +66,7 @@ const std::vector<Syntax>& Grammar() {
         {"screenshot", K::Screenshot, {}, "FILE"},
         {"expect-scene", K::ExpectScene, {}, "NAME"},
         {"expect-object", K::ExpectObject, {}, "PATH"},
+        {"expect-text", K::ExpectText, {}, "PATH TEXT"},
         {"log-contains", K::LogContains, {}, "TEXT"},
         {"expect-pixel", K::ExpectPixel, {"X", "Y"}, "RRGGBB [TOLERANCE]"},
         {"quit", K::Quit, {}, {}},
@@ -202,23 +204,34 @@ ParsedScript ParseScript(std::string_view text, std::string_view fileName) {
     return out;
 }
 
-bool ScriptObjectActive(std::string_view path) {
+// The active object at a path of names from a root ("Canvas/ExitPopUp/Panel"), or of that name.
+SceneObject* ScriptFindActive(std::string_view path) {
     SceneRuntime* rt = SceneRuntime::TryCurrent();
-    if (!rt) return false;
+    if (!rt) return nullptr;
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    if (path.empty()) return false;
+    if (path.empty()) return nullptr;
     size_t slash = path.find('/');
-    if (slash == std::string_view::npos) return FindObject(path) != nullptr;
+    if (slash == std::string_view::npos) return FindObject(path);
     std::string_view first = path.substr(0, slash);
     std::string_view rest = path.substr(slash + 1);
-    auto found = [&](SceneObject* start) {
-        if (!start || !start->ActiveInHierarchy()) return false;
+    auto found = [&](SceneObject* start) -> SceneObject* {
+        if (!start || !start->ActiveInHierarchy()) return nullptr;
         SceneObject* o = start->FindChild(rest);
-        return o && o->ActiveInHierarchy();
+        return (o && o->ActiveInHierarchy()) ? o : nullptr;
     };
     for (SceneObject* root : rt->Roots())
-        if (root->name == first && found(root)) return true;
+        if (root->name == first)
+            if (SceneObject* o = found(root)) return o;
     return found(FindObject(first));
+}
+
+bool ScriptObjectActive(std::string_view path) { return ScriptFindActive(path) != nullptr; }
+
+std::optional<std::string> ScriptObjectText(std::string_view path) {
+    SceneObject* o = ScriptFindActive(path);
+    Text* text = o ? o->GetComponentInChildren<Text>() : nullptr;
+    if (!text) return std::nullopt;
+    return text->text;
 }
 
 ScriptHost AppScriptHost() {
@@ -233,6 +246,7 @@ ScriptHost AppScriptHost() {
         return rt ? rt->ActiveSceneName() : std::string();
     };
     h.objectActive = ScriptObjectActive;
+    h.objectText = ScriptObjectText;
     h.screenHeight = [] { return static_cast<float>(Screen::height()); };
     h.screenshot = [](const std::filesystem::path& p, std::function<void(bool)> done) {
         RequestScreenshot(p, std::move(done));
@@ -410,6 +424,23 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
                 return Progress::Later;
             }
             return Progress::Next;
+
+        case K::ExpectText: {
+            // The path is the first word; the expected text is the rest of the line, exactly.
+            const size_t space = c.text.find(' ');
+            const std::string path = c.text.substr(0, space);
+            const std::string expected = space == std::string::npos ? std::string() : c.text.substr(space + 1);
+            std::optional<std::string> shown = host_.objectText ? host_.objectText(path) : std::nullopt;
+            if (!shown) {
+                Fail(c, "expect-text: no active text at '" + path + "'");
+                return Progress::Later;
+            }
+            if (*shown != expected) {
+                Fail(c, "expect-text: '" + path + "' shows '" + *shown + "', not '" + expected + "'");
+                return Progress::Later;
+            }
+            return Progress::Next;
+        }
 
         case K::LogContains:
             if (!log_.Contains(c.text)) {

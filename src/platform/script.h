@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ struct ScriptCommand {
         Screenshot,
         ExpectScene,
         ExpectObject,
+        ExpectText,
         LogContains,
         ExpectPixel,
         Quit,
@@ -61,6 +63,8 @@ struct ScriptHost {
     std::function<bool()> loading;                     // a scene load is pending
     std::function<std::string()> activeScene;
     std::function<bool(std::string_view path)> objectActive;
+    // The text of the first Text element at or under the active object at a path, if any.
+    std::function<std::optional<std::string>(std::string_view path)> objectText;
     std::function<float()> screenHeight;               // to turn top-left script pixels around
     std::function<void(const std::filesystem::path&, std::function<void(bool ok)>)> screenshot;
     // The pixels of the next drawn frame (nothing when they cannot be read).

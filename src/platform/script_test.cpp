@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <optional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -149,6 +150,11 @@ protected:
         h.loading = [this] { return loadingFrames > 0; };
         h.activeScene = [this] { return scene; };
         h.objectActive = [this](std::string_view p) { return objects.count(std::string(p)) > 0; };
+        h.objectText = [this](std::string_view p) -> std::optional<std::string> {
+            auto it = texts.find(std::string(p));
+            if (it == texts.end()) return std::nullopt;
+            return it->second;
+        };
         h.screenHeight = [] { return 720.0f; };
         h.screenshot = [this](const std::filesystem::path& p, std::function<void(bool)> done) {
             shots.push_back(p.string());
@@ -198,6 +204,7 @@ protected:
     int loadingFrames = 0;
     std::string scene = "1.Start";
     std::set<std::string> objects;
+    std::map<std::string, std::string> texts;
     std::vector<std::string> shots;
     std::function<void(bool)> pendingShot;
     std::function<void(std::optional<FramePixels>)> pendingPixels;
@@ -256,12 +263,17 @@ TEST_F(ScriptRun, ExpectationsPassOrQuitWithTheLine) {
         {"# first\n\nexpect-scene 2.Menu", 1, "s:3: expect-scene: the active scene is '1.Start', not '2.Menu'"},
         {"expect-object Canvas/Panel", 0, ""},
         {"expect-object Canvas/Missing\nexpect-scene 1.Start", 1, "s:1: expect-object: no active object 'Canvas/Missing'"},
+        {"expect-text Canvas/Text_Confirmation Are you sure to exit from the App?", 0, ""},
+        {"expect-text Canvas/Text_Confirmation Are you sure", 1,
+         "s:1: expect-text: 'Canvas/Text_Confirmation' shows 'Are you sure to exit from the App?', not 'Are you sure'"},
+        {"expect-text Canvas/Nothing hi", 1, "s:1: expect-text: no active text at 'Canvas/Nothing'"},
         {"log-contains hello", 0, ""},
         {"log-contains goodbye", 1, "s:1: log-contains: no log line so far contains 'goodbye'"},
         {"quit\nexpect-scene never", 0, ""},
         {"", 0, ""},
     };
     objects = {"Canvas/Panel"};
+    texts = {{"Canvas/Text_Confirmation", "Are you sure to exit from the App?"}};
     for (const Case& c : cases) {
         exitCode.reset();
         LogCapture log;
