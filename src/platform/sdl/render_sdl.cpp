@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_set>
 
@@ -105,6 +106,141 @@ void Upload(Texture2D& t, GpuTexture* g, const PixelRect& rect) {
     stats.last = rect;
 }
 
+// SDL 2.26's software renderer copies two consecutive triangles that share two indices and make an
+// upright rectangle as one rectangle, and truncates that copy to whole numbers piece by piece: its
+// corner and its size in pixels, its source corner and source size in texels. So two slices of a
+// frame meeting at x = 120.6 leave column 120 to neither, and a source edge that comes out as
+// 6.9999995 texels starts the copy a texel early (into the neighbouring slice, or a transparent
+// margin). Rectangles that meet another one at a corner (the parts of a sliced image) get their
+// corners on whole pixels, rounded down as the copy rounds a corner, so that an edge lands on the
+// same pixel line for both rectangles it bounds; their texture coordinates at whole texels are
+// moved a little inside the texel the copy must start or end on. A rectangle on its own is left as
+// SDL draws it, so pictures that are not cut into parts look as they always did. The triangle
+// path draws a rectangle with whole-pixel corners the same way, so nothing depends on which path
+// SDL takes.
+constexpr float kTexelNudge = 1.0f / 64.0f;
+
+// `a` and `b` are one axis of a rectangle's texture coordinates at SDL's first (top-left) corner
+// and at the opposite one, times the texture's `size`: the copy reads from trunc(a) for
+// trunc(b - trunc(a)) texels. Coordinates beyond the texture make SDL drop the copy, so its edges
+// are put exactly on 0 and `size` (exact in floating point) and only inner edges are nudged.
+void NudgeTexelEdges(float& a, float& b, float size) {
+    auto place = [size](float& c, float inward) {
+        const float k = std::round(c);
+        if (std::abs(c - k) >= 1.0f / 256.0f) return;
+        c = (k <= 0 || k >= size) ? std::clamp(k, 0.0f, size) : k + inward;
+    };
+    place(a, kTexelNudge);
+    const float start = std::trunc(a);
+    place(b, std::round(b) > start ? kTexelNudge : -kTexelNudge);
+}
+
+// Two triangles SDL takes for one upright rectangle: its four vertices, the corner each is (bit 0:
+// at x1, bit 1: at y1; known before any vertex moves, as meshes may share vertices between quads)
+// and its extent.
+struct SoftwareRectangle {
+    uint32_t v[4];
+    uint8_t corner[4];
+    float x0, y0, x1, y1;
+};
+
+// Pairs triangles the way SDL does: a triangle sharing exactly two indices with the one before it
+// completes a quad, and the search starts afresh after each quad.
+void FindSoftwareRectangles(const std::vector<float>& xy, std::span<const uint32_t> indices, std::vector<SoftwareRectangle>& out) {
+    const size_t vertexCount = xy.size() / 2;
+    bool havePrev = false;
+    uint32_t prev[3] = {0, 0, 0};
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t cur[3] = {indices[i], indices[i + 1], indices[i + 2]};
+        if (cur[0] >= vertexCount || cur[1] >= vertexCount || cur[2] >= vertexCount) {
+            havePrev = false;
+            continue;
+        }
+        int shared = 0;
+        uint32_t extra = cur[0];
+        for (uint32_t k : cur) {
+            if (k == prev[0] || k == prev[1] || k == prev[2]) ++shared;
+            else extra = k;
+        }
+        if (!havePrev || shared != 2) {
+            std::copy(cur, cur + 3, prev);
+            havePrev = true;
+            continue;
+        }
+        SoftwareRectangle r{{prev[0], prev[1], prev[2], extra}, {0, 0, 0, 0}, xy[2 * prev[0]], xy[2 * prev[0] + 1], xy[2 * prev[0]], xy[2 * prev[0] + 1]};
+        for (uint32_t k : r.v) {
+            r.x0 = std::min(r.x0, xy[2 * k]), r.x1 = std::max(r.x1, xy[2 * k]);
+            r.y0 = std::min(r.y0, xy[2 * k + 1]), r.y1 = std::max(r.y1, xy[2 * k + 1]);
+        }
+        bool corners[4] = {false, false, false, false};
+        bool upright = r.x0 < r.x1 && r.y0 < r.y1;
+        for (int j = 0; j < 4; ++j) {
+            const float x = xy[2 * r.v[j]], y = xy[2 * r.v[j] + 1];
+            if ((x != r.x0 && x != r.x1) || (y != r.y0 && y != r.y1)) upright = false;
+            r.corner[j] = static_cast<uint8_t>((x == r.x1 ? 1 : 0) + (y == r.y1 ? 2 : 0));
+            corners[r.corner[j]] = true;
+        }
+        if (!(upright && corners[0] && corners[1] && corners[2] && corners[3])) {
+            std::copy(cur, cur + 3, prev);
+            continue;
+        }
+        out.push_back(r);
+        havePrev = false;
+    }
+}
+
+void SnapRectangle(const SoftwareRectangle& r, std::vector<float>& xy, std::vector<float>& uv, const Texture2D* texture) {
+    const float sx[2] = {std::floor(r.x0), std::floor(r.x1)}, sy[2] = {std::floor(r.y0), std::floor(r.y1)};
+    uint32_t topLeft = r.v[0], bottomRight = r.v[0];
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t k = r.v[j];
+        if (r.corner[j] == 0) topLeft = k;
+        if (r.corner[j] == 3) bottomRight = k;
+        xy[2 * k] = sx[r.corner[j] & 1];
+        xy[2 * k + 1] = sy[r.corner[j] >> 1];
+    }
+    if (!texture) return;
+    // Only texture rectangles that follow the corners (one u per column, one v per row).
+    float u[2] = {uv[2 * topLeft], uv[2 * bottomRight]}, v[2] = {uv[2 * topLeft + 1], uv[2 * bottomRight + 1]};
+    for (int j = 0; j < 4; ++j)
+        if (uv[2 * r.v[j]] != u[r.corner[j] & 1] || uv[2 * r.v[j] + 1] != v[r.corner[j] >> 1]) return;
+    const float tw = static_cast<float>(texture->width()), th = static_cast<float>(texture->height());
+    float a = u[0] * tw, b = u[1] * tw;
+    NudgeTexelEdges(a, b, tw);
+    u[0] = a / tw, u[1] = b / tw;
+    a = v[0] * th, b = v[1] * th;
+    NudgeTexelEdges(a, b, th);
+    v[0] = a / th, v[1] = b / th;
+    for (int j = 0; j < 4; ++j) {
+        uv[2 * r.v[j]] = u[r.corner[j] & 1];
+        uv[2 * r.v[j] + 1] = v[r.corner[j] >> 1];
+    }
+}
+
+void SnapSoftwareRectangles(std::vector<float>& xy, std::vector<float>& uv, std::span<const uint32_t> indices,
+                            const Texture2D* texture) {
+    static std::vector<SoftwareRectangle> rects;
+    static std::vector<std::pair<float, float>> corners;
+    rects.clear();
+    FindSoftwareRectangles(xy, indices, rects);
+    if (rects.size() < 2) return;
+    corners.clear();
+    for (const SoftwareRectangle& r : rects)
+        corners.insert(corners.end(), {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}});
+    std::sort(corners.begin(), corners.end());
+    auto shared = [&](float x, float y) {
+        const auto range = std::equal_range(corners.begin(), corners.end(), std::make_pair(x, y));
+        return range.second - range.first > 1;
+    };
+    for (const SoftwareRectangle& r : rects)
+        if (shared(r.x0, r.y0) || shared(r.x1, r.y0) || shared(r.x0, r.y1) || shared(r.x1, r.y1)) SnapRectangle(r, xy, uv, texture);
+}
+
+bool IsSoftwareRenderer(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 // Runs a list's batches on the current SDL target. `flipHeight` > 0 flips y (the window).
 void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int flipHeight) {
     const auto& verts = list.Vertices();
@@ -147,6 +283,23 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
     };
     const SDL_Color* colors = verts.empty() ? nullptr : reinterpret_cast<const SDL_Color*>(&verts[0].color);
     const float* uvs = verts.empty() ? nullptr : &verts[0].uv.x;
+    int uvStride = static_cast<int>(sizeof(DrawVertex));
+    const bool software = IsSoftwareRenderer(r);
+    static std::vector<float> snappedUv;
+    if (software) {
+        snappedUv.resize(verts.size() * 2);
+        for (size_t i = 0; i < verts.size(); ++i) {
+            snappedUv[2 * i] = verts[i].uv.x;
+            snappedUv[2 * i + 1] = verts[i].uv.y;
+        }
+        for (const DrawBatch& batch : batches) {
+            if (batch.firstIndex + static_cast<size_t>(batch.indexCount) > indices.size()) continue;
+            SnapSoftwareRectangles(xy, snappedUv, std::span<const uint32_t>(indices.data() + batch.firstIndex, batch.indexCount),
+                                   batch.texture);
+        }
+        uvs = snappedUv.empty() ? nullptr : snappedUv.data();
+        uvStride = static_cast<int>(2 * sizeof(float));
+    }
     static_assert(sizeof(Color32) == sizeof(SDL_Color));
     for (size_t b = 0; b < batches.size(); ++b) {
         runClears(b);
@@ -179,7 +332,7 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         }
         if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors,
                                   static_cast<int>(sizeof(DrawVertex)), tex ? uvs : nullptr,
-                                  static_cast<int>(sizeof(DrawVertex)), static_cast<int>(verts.size()),
+                                  uvStride, static_cast<int>(verts.size()),
                                   indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount), 4) != 0) {
             static int reported = 0;
             if (reported++ < 5) LogError(std::string("Drawing a batch failed: ") + SDL_GetError());

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <sstream>
+
+#include "platform/codecs.h"
+#include "platform/screenshot.h"
+#include "platform/ui/uitest_fixture.h"
 
 namespace platform {
 namespace {
@@ -172,6 +179,149 @@ TEST(ImageTest, CustomGraphicsBuildTheirOwnMeshInTheirColour) {
     f.SetDirty();
     f.UpdateMesh(kRect);
     EXPECT_EQ(m.Vertices()[1].position.x, 5);
+}
+
+// Sliced images drawn by the real renderer: a sprite of one opaque colour must come out as one
+// unbroken area of that colour, whatever fractional pixels its slices start and end on. The
+// software renderer copies each upright quad as a rectangle, so this is where the slices' edges
+// are rounded; a row or column lost between two slices shows as a seam of the background.
+class SlicedImagePixelsTest : public uitest::UiTest {
+protected:
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove(shot_, ec);
+        UiTest::TearDown();
+    }
+    std::optional<DecodedImage> Screenshot() {
+        bool written = false;
+        RequestScreenshot(shot_, [&](bool ok) { written = ok; });
+        Step();
+        if (!written) return std::nullopt;
+        return DecodeImageFile(shot_, RowOrder::TopDown);
+    }
+
+private:
+    std::filesystem::path shot_ =
+        std::filesystem::temp_directory_path() / ("huebloom-sliced-" + std::to_string(::getpid()) + ".png");
+};
+
+struct SeamCase {
+    const char* what;
+    float scale;                 // the layer's canvas units to pixels
+    float x, y, width, height;   // canvas units, from the screen's bottom-left
+    FilterMode filter;
+    int margin;                  // transparent texels around the sprite in its texture
+};
+
+const SeamCase kSeams[] = {
+    {"whole pixels (control)", 1, 100, 100, 200, 120, FilterMode::Bilinear, 0},
+    {"fractional position", 1, 100.6f, 100.7f, 200, 120, FilterMode::Bilinear, 0},
+    {"fractional size", 1, 100, 100, 200.6f, 120.7f, FilterMode::Bilinear, 0},
+    {"fractional position and size", 1, 40.3f, 60.8f, 301.4f, 151.6f, FilterMode::Bilinear, 0},
+    {"point filtered", 1, 40.3f, 60.8f, 301.4f, 151.6f, FilterMode::Point, 0},
+    {"sprite inside a transparent margin", 1, 40.3f, 60.8f, 301.4f, 151.6f, FilterMode::Bilinear, 4},
+    {"scaled layer (the app's 2/3)", 2.0f / 3.0f, 121, 97, 558, 448, FilterMode::Bilinear, 0},
+    {"scaled layer, margin", 2.0f / 3.0f, 121, 97, 558, 448, FilterMode::Bilinear, 4},
+    {"scaled up", 1.5f, 33.3f, 21.1f, 250.5f, 170.3f, FilterMode::Bilinear, 4},
+};
+
+TEST_F(SlicedImagePixelsTest, SlicesOfOneColourMeetWithoutSeams) {
+    const Color32 fill{200, 40, 90, 255};
+    const float border = 20;  // texels on every side, drawn as 20 canvas units
+    for (const SeamCase& c : kSeams) {
+        SCOPED_TRACE(c.what);
+        layer->scaleFactor = c.scale;
+        const int side = 64;
+        auto texture = std::make_shared<Texture2D>(side + 2 * c.margin, side + 2 * c.margin);
+        texture->Fill({0, 0, 0, 0});
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) texture->SetPixel32(c.margin + x, c.margin + y, fill);
+        texture->filterMode = c.filter;
+        texture->Apply();
+        const float m = static_cast<float>(c.margin);
+        auto sprite = Sprite::Create(texture, Rect{m, m, static_cast<float>(side), static_cast<float>(side)}, {0.5f, 0.5f}, 100,
+                                     {border, border, border, border});
+        SceneObject* o = ImageBox("Sliced", canvas, c.x, c.y, c.x + c.width, c.y + c.height);
+        auto* image = o->GetComponent<Image>();
+        image->type = ImageType::Sliced;
+        image->SetSprite(sprite);
+
+        const std::optional<DecodedImage> shot = Screenshot();
+        o->SetActive(false);
+        ASSERT_TRUE(shot);
+        // Pixels wholly inside the rectangle; rows counted from the bottom like the layer's y.
+        const float x0 = c.x * c.scale, x1 = (c.x + c.width) * c.scale;
+        const float y0 = c.y * c.scale, y1 = (c.y + c.height) * c.scale;
+        const float edgesX[2] = {x0 + border * c.scale, x1 - border * c.scale};
+        const float edgesY[2] = {y0 + border * c.scale, y1 - border * c.scale};
+        int wrong = 0;
+        std::ostringstream first;
+        for (int py = static_cast<int>(std::ceil(y0)); py < static_cast<int>(std::floor(y1)); ++py)
+            for (int px = static_cast<int>(std::ceil(x0)); px < static_cast<int>(std::floor(x1)); ++px) {
+                const size_t at = (static_cast<size_t>(shot->height - 1 - py) * static_cast<size_t>(shot->width) + static_cast<size_t>(px)) * 4;
+                const Color32 got{shot->rgba[at], shot->rgba[at + 1], shot->rgba[at + 2], shot->rgba[at + 3]};
+                if (got == fill) continue;
+                if (wrong++ == 0) {
+                    first << "pixel (" << px << ", " << py << " from the bottom) is " << int(got.r) << "," << int(got.g) << ","
+                          << int(got.b) << "," << int(got.a) << "; slice edges at x " << edgesX[0] << ", " << edgesX[1] << " and y "
+                          << edgesY[0] << ", " << edgesY[1] << "; rectangle x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << "pixels inside the image that are not its colour (fill 200,40,90,255); first: " << first.str();
+    }
+}
+
+struct NativeCase {
+    const char* what;
+    ImageType type;
+    int textureWidth, textureHeight;
+    Rect spriteRect;  // texels
+    Vector4 border;   // left, bottom, right, top
+};
+
+// Texel edges such as 7/23 of a texture come out of floating point a hair below 7 texels.
+const NativeCase kNative[] = {
+    {"simple", ImageType::Simple, 23, 22, {0, 0, 23, 22}, {0, 0, 0, 0}},
+    {"sliced, whole texture", ImageType::Sliced, 23, 22, {0, 0, 23, 22}, {7, 13, 7, 4}},
+    {"sliced, part of an atlas", ImageType::Sliced, 37, 29, {3, 2, 31, 23}, {4, 5, 6, 7}},
+    {"sliced, wide borders", ImageType::Sliced, 29, 23, {0, 0, 29, 23}, {14, 11, 14, 11}},
+};
+
+// At its sprite's size a sliced image is the sprite, texel for texel: no slice starts its copy a
+// texel early or late.
+TEST_F(SlicedImagePixelsTest, AtNativeSizeEveryTexelLandsOnItsPixel) {
+    for (const NativeCase& c : kNative) {
+        SCOPED_TRACE(c.what);
+        auto texture = std::make_shared<Texture2D>(c.textureWidth, c.textureHeight);
+        auto texel = [](int x, int y) { return Color32{static_cast<uint8_t>(x * 6), static_cast<uint8_t>(y * 6), 128, 255}; };
+        for (int y = 0; y < c.textureHeight; ++y)
+            for (int x = 0; x < c.textureWidth; ++x) texture->SetPixel32(x, y, texel(x, y));
+        texture->filterMode = FilterMode::Point;
+        texture->Apply();
+        const Rect& sr = c.spriteRect;
+        SceneObject* o = ImageBox("Native", canvas, 100, 100, 100 + sr.width, 100 + sr.height);
+        auto* image = o->GetComponent<Image>();
+        image->type = c.type;
+        image->SetSprite(Sprite::Create(texture, sr, {0.5f, 0.5f}, 100, c.border));
+
+        const std::optional<DecodedImage> shot = Screenshot();
+        o->SetActive(false);
+        ASSERT_TRUE(shot);
+        int wrong = 0;
+        std::ostringstream first;
+        for (int y = 0; y < static_cast<int>(sr.height); ++y)
+            for (int x = 0; x < static_cast<int>(sr.width); ++x) {
+                const int px = 100 + x, py = 100 + y;
+                const size_t at = (static_cast<size_t>(shot->height - 1 - py) * static_cast<size_t>(shot->width) + static_cast<size_t>(px)) * 4;
+                const Color32 got{shot->rgba[at], shot->rgba[at + 1], shot->rgba[at + 2], shot->rgba[at + 3]};
+                const int tx = static_cast<int>(sr.x) + x, ty = static_cast<int>(sr.y) + y;
+                if (got == texel(tx, ty)) continue;
+                if (wrong++ == 0)
+                    first << "texel (" << tx << ", " << ty << ") shows texel (" << got.r / 6 << ", " << got.g / 6 << ")"
+                          << (got.b == 128 ? "" : " or no texel at all");
+            }
+        EXPECT_EQ(wrong, 0) << "pixels that do not show their texel; first: " << first.str();
+    }
 }
 
 }  // namespace

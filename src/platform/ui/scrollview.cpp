@@ -104,8 +104,12 @@ void ScrollView::UpdateBounds() {
         content_ = {};
         return;
     }
+    // A view scaled to nothing (a palette strip animating open from scale 0) has no inverse: keep
+    // the last bounds rather than poisoning them, and the content's position, with NaNs.
+    const glm::mat4 viewToWorld = view->transform.WorldMatrix();
+    if (std::abs(glm::determinant(viewToWorld)) < 1e-12f) return;
     const auto corners = UiLayout::WorldCorners(c);
-    const glm::mat4 toView = glm::inverse(view->transform.WorldMatrix());
+    const glm::mat4 toView = glm::inverse(viewToWorld);
     Vector2 lo(1e30f), hi(-1e30f);
     for (const Vector3& w : corners) {
         const Vector2 p(toView * glm::vec4(w, 1));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/uitest_fixture.h"
 
 namespace platform {
@@ -46,6 +48,17 @@ TEST_F(ScrollViewTest, ContentSizeAndScrollbarStartInStep) {
     EXPECT_FLOAT_EQ(ContentX(), 0);
     // The pages sit in a row from the content's left edge.
     EXPECT_FLOAT_EQ(UiLayout::WorldCorners(content->Child(2))[0].x, 100 + 400);
+}
+
+TEST_F(ScrollViewTest, ScaledToNothingAndBackItKeepsAUsablePosition) {
+    SceneObject* root = view->Owner();
+    root->transform.localScale = {0, 0, 0};
+    Step(3);
+    root->transform.localScale = {1, 1, 1};
+    Step(3);
+    EXPECT_TRUE(std::isfinite(ContentX()));
+    EXPECT_FLOAT_EQ(ContentX(), 0);
+    EXPECT_FLOAT_EQ(scrollbar->Value(), 0);
 }
 
 TEST_F(ScrollViewTest, DraggingMovesTheContentAndTheScrollbarFollows) {
