@@ -257,12 +257,12 @@ BucketSaveResult PaintSetUp::WriteSave(const BucketSaveImages& images) {
     if (platform::WriteResult w = Storage::WriteFileAtomic(*savePath, images.page); !w) {
         return {false, "writing " + savePath->generic_string() + ": " + w.error};
     }
-    if (images.icon.empty()) return {false, "the gallery icon could not be made; the page itself was saved"};
-    if (!Storage::CreateFolder(kIconFolder)) return {false, std::string("could not create the folder '") + kIconFolder + "'"};
+    if (images.icon.empty()) return {false, "the gallery icon could not be made; the page itself was saved", true};
+    if (!Storage::CreateFolder(kIconFolder)) return {false, std::string("could not create the folder '") + kIconFolder + "'", true};
     if (platform::WriteResult w = Storage::WriteFileAtomic(*iconPath, images.icon); !w) {
-        return {false, "writing " + iconPath->generic_string() + ": " + w.error};
+        return {false, "writing " + iconPath->generic_string() + ": " + w.error, true};
     }
-    return {true, {}};
+    return {true, {}, true};
 }
 
 BucketSaveResult PaintSetUp::DoSaveChangesToDisk() {
@@ -270,8 +270,9 @@ BucketSaveResult PaintSetUp::DoSaveChangesToDisk() {
     std::optional<BucketSaveImages> images = EncodeSave();
     if (!images) return {false, "the colour layer could not be encoded"};
     BucketSaveResult result = WriteSave(*images);
-    // A page written without its icon is still saved: it is not lost if the app goes away now.
-    if (result || !images->page.empty()) RememberSaved();
+    // A page written without its icon is still saved: it is not lost if the app goes away now. A
+    // page that was not written stays unsaved, so leaving the foreground tries again.
+    if (result.pageWritten) RememberSaved();
     if (!result) LogError("Bucket page save: " + result.error);
     return result;
 }

@@ -37,6 +37,8 @@ struct BucketSaveImages {
 struct BucketSaveResult {
     bool ok = false;
     std::string error;  // empty when ok
+    // The page file itself is on disk (true also when only its icon failed after it).
+    bool pageWritten = false;
     explicit operator bool() const { return ok; }
 };
 

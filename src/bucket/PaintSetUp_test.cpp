@@ -194,6 +194,27 @@ TEST_F(BucketPageTest, AnUnchangedPageIsNotRewrittenWhenTheAppGoesToTheBackgroun
     EXPECT_FALSE(std::filesystem::exists(b->DataPath(kSave)));
 }
 
+// A save whose page file could not be written leaves the colouring unsaved, so the next chance
+// (going to the background) tries again instead of trusting the failed write.
+TEST_F(BucketPageTest, APageThatCouldNotBeWrittenStaysUnsavedAndIsRetried) {
+    Open();
+    b->TapPixel(sky.first, sky.second);
+    const Color32 fill = FillColour();
+    // A folder where the save file goes makes its write fail.
+    std::filesystem::create_directories(b->DataPath(kSave));
+    const BucketSaveResult failed = b->SetUp()->DoSaveChangesToDisk();
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(failed.pageWritten);
+    EXPECT_TRUE(b->SetUp()->HasUnsavedChanges()) << "a failed write is not a save";
+
+    std::filesystem::remove(b->DataPath(kSave));
+    b->app->app().SetPaused(true);
+    auto page = b->DecodeData(kSave);
+    ASSERT_TRUE(page) << "leaving the foreground saves what the failed write lost";
+    EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance));
+    EXPECT_FALSE(b->SetUp()->HasUnsavedChanges());
+}
+
 TEST_F(BucketPageTest, AColouringSavedOnQuitIsThereAfterARestart) {
     Open();
     b->TapPixel(sky.first, sky.second);

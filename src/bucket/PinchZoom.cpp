@@ -228,8 +228,8 @@ void PinchZoom::AdManager_onBannerLoaded(bool loaded) {
         offset = 0;
     }
     isBannerLoaded = true;
+    // Re-fits the page too (the reset ends with SetPaintCanvasRect).
     ResetCanvasTransform();
-    SetPaintCanvasRect();
 }
 
 void PinchZoom::ShowResetButton(bool show) {
@@ -268,7 +268,7 @@ void PinchZoom::OnBeginDrag(platform::PointerEventData& e) {
 void PinchZoom::OnDrag(platform::PointerEventData& e) {
     // Only with a second finger down that did not start a pinch on the frame.
     if (!oneFingerZoom || Input::TouchCount() != 2 || !objectToScale) return;
-    clamper = FrameWidth() * 0.5f * (objectToScale->transform.localScale.x - 1);
+    SetClampForScale(objectToScale->transform.localScale.x);
     const Vector2 p = ScreenToFrameParent(e.position);
     ClampAndMove({p.x + offsetVector.x, p.y + offsetVector.y, 0});
 }
@@ -312,7 +312,7 @@ void PinchZoom::Pinch() {
     if (scale.x < 1) scale = Vector3(1);
     if (scale.x > scaleMax) scale = {scaleMax, scaleMax, 1};
 
-    clamper = FrameWidth() * 0.5f * (scale.x - 1);
+    SetClampForScale(scale.x);
     const Vector2 mid = (ScreenToFrameParent(t0.position) + ScreenToFrameParent(t1.position)) * 0.5f;
     midX = mid.x;
     midY = mid.y;
@@ -324,6 +324,8 @@ void PinchZoom::Pinch() {
     // and would be snapped back every frame until one frame alone took it past 1.15.
     if (factor >= 0) SnapBackIfAlmostUnzoomed();
 }
+
+void PinchZoom::SetClampForScale(float scale) { clamper = FrameWidth() * 0.5f * (scale - 1); }
 
 void PinchZoom::ClampAndMove(const Vector3& wanted) {
     const float bound = std::max(0.0f, clamper);
@@ -356,7 +358,7 @@ void PinchZoom::ZoomAbout(Vector2 screen, float newScale) {
     // towards) the cursor in proportion to the scale.
     const Vector2 wanted = cursor + (Vector2(position) - cursor) * ratio;
     scale = {newScale, newScale, scale.z};
-    clamper = FrameWidth() * 0.5f * (newScale - 1);
+    SetClampForScale(newScale);
     ClampAndMove({wanted.x, wanted.y, 0});
     ShowResetButton(true);
     // Only on the way out, as for the pinch: one step in from the fitted layout is already < 1.15.
@@ -381,7 +383,7 @@ void PinchZoom::RightButtonDrag() {
         SnapBackIfAlmostUnzoomed();
         return;
     }
-    clamper = FrameWidth() * 0.5f * (objectToScale->transform.localScale.x - 1);
+    SetClampForScale(objectToScale->transform.localScale.x);
     const Vector2 m = ScreenToFrameParent(mouse);
     ClampAndMove({m.x + rightDragOffset_.x, m.y + rightDragOffset_.y, 0});
 }

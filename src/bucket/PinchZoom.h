@@ -110,6 +110,8 @@ private:
     // Wheel zoom about a screen point: the same limits and snap back as a pinch.
     void ZoomAbout(platform::Vector2 screen, float newScale);
     void RightButtonDrag();
+    // How far the frame's centre may move at this scale: half of what the zoom adds to its width.
+    void SetClampForScale(float scale);
     void ClampAndMove(const platform::Vector3& wanted);
     void ShowResetButton(bool show);
     // Zoomed out to almost 1 near the centre: back to the fitted layout.

@@ -73,6 +73,11 @@ void PlayBrushClickIfSoundOn() {
         AudioManager::Instance->PlayButtonSound(AudioManager::Instance->brushClick);
 }
 
+void PlayMenuMusicIfSoundOn() {
+    if (ButtonSound::isSoundOn && AudioManager::Instance)
+        AudioManager::Instance->PlayBackgroundMusic(AudioManager::Instance->bgMusic);
+}
+
 }  // namespace huebloom
 
 namespace platform {

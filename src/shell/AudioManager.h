@@ -57,6 +57,8 @@ private:
 void PlayClickIfSoundOn();
 // The same with the colour-pick sound.
 void PlayBrushClickIfSoundOn();
+// Starts the menus' track (bgMusic) when sound is on; how the menu screens open.
+void PlayMenuMusicIfSoundOn();
 
 }  // namespace huebloom
 

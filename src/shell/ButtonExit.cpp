@@ -56,10 +56,9 @@ void ButtonExit::OnBackKey() {
 
 void ButtonExit::OnButtonExitClicked() {
     PlayClickIfSoundOn();
-    float duration = GameController::Instance ? GameController::Instance->sceneTransitionTime : 2.0f;
     if (GlobalVariables::Depth() == kDepthGallery && !GlobalVariables::CategoryIs("Splash")) {
         GlobalVariables::isGoingBack = true;
-        SceneFader::PlayTransition("", duration);
+        SceneFader::PlayTransition("", GameController::TransitionSeconds());
         return;
     }
     if (GameController::Instance) GameController::Instance->OpenPopUp("ExitPopUp");

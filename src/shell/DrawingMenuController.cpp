@@ -1,5 +1,6 @@
 #include "shell/DrawingMenuController.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -10,9 +11,9 @@
 #include "platform/storage.h"
 #include "services/APIManager.h"
 #include "shell/AudioManager.h"
-#include "shell/ButtonSound.h"
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
+#include "shell/RateUsPopUp.h"
 #include "shell/ReleaseUnusedAssets.h"
 
 namespace huebloom {
@@ -23,8 +24,7 @@ void DrawingMenuController::Describe(platform::Fields& f) {
 }
 
 void DrawingMenuController::OnStart() {
-    if (ButtonSound::isSoundOn && AudioManager::Instance)
-        AudioManager::Instance->PlayBackgroundMusic(AudioManager::Instance->bgMusic);
+    PlayMenuMusicIfSoundOn();
     platform::Ads::ShowBanner();
 
     const std::string wanted = "ColoringBook_" + GlobalVariables::currentPaintCategory;
@@ -52,8 +52,10 @@ void DrawingMenuController::ShowAdAndRateUsPopUP() {
     int interval = APIManager::Instance ? APIManager::Instance->ratingCounter : kDefaultRatingInterval;
     if (interval == 0) return;  // the remote configuration switched the prompt off
     controller->ratingCounter += 1;
-    if (platform::StoredSettings::HasKey("RatedApp")) return;
-    if (controller->ratingCounter % std::abs(interval) == 0) {
+    if (platform::StoredSettings::HasKey(RateUsPopUp::kRatedKey)) return;
+    // Widened first: the interval comes from the remote document, and the negation of INT_MIN
+    // does not fit an int.
+    if (controller->ratingCounter % std::abs(static_cast<int64_t>(interval)) == 0) {
         // On this screen's object: leaving the gallery within 0.2 s cancels the prompt.
         StartRoutine(controller->DelayInShowRateUsPopUp());
         GlobalVariables::rateUsOpen = "Back_Click";

@@ -56,7 +56,7 @@ void ExitPopUp::OnOKButtonClicked() {
     }
     if (controller) controller->isBackToDrawingMenu = true;
     GlobalVariables::isGoingBack = true;
-    SceneFader::PlayTransition("", controller ? controller->sceneTransitionTime : 2.0f);
+    SceneFader::PlayTransition("", GameController::TransitionSeconds());
 }
 
 platform::Routine ExitPopUp::QuitApp() {

@@ -32,6 +32,10 @@ std::string GameController::ProbeAddress() {
     return std::string(platform::buildconfig::kInternetProbeAddress);
 }
 
+float GameController::TransitionSeconds() {
+    return Instance ? Instance->sceneTransitionTime : kDefaultSceneTransitionSeconds;
+}
+
 void GameController::Describe(platform::Fields& f) {
     f.Field("faderSprite", &GameController::faderSprite)
         .Field("sceneTransitionTime", &GameController::sceneTransitionTime)

@@ -29,12 +29,13 @@ public:
     static constexpr float kInternetTimeOutSeconds = 5.0f;
     static constexpr float kRateUsDelaySeconds = 0.2f;
     static constexpr float kTutorialDelaySeconds = 0.25f;
+    static constexpr float kDefaultSceneTransitionSeconds = 2.0f;
 
     // The one live controller; empty before the first scene and after it is destroyed.
     static platform::Ref<GameController> Instance;
 
     std::shared_ptr<platform::Sprite> faderSprite;
-    float sceneTransitionTime = 2.0f;
+    float sceneTransitionTime = kDefaultSceneTransitionSeconds;
     bool isAppOpenAdShown = false;
     bool isBackToDrawingMenu = false;
     int32_t ratingCounter = 0;
@@ -43,6 +44,10 @@ public:
     std::string pushApplicationId;
 
     using Action = std::function<void()>;
+
+    // The live controller's sceneTransitionTime, or the default on a screen started without one:
+    // what every move between screens passes to SceneFader::PlayTransition.
+    static float TransitionSeconds();
 
     // Opens "PopUps/<popUpName>" over the object "Canvas"; returns at once.
     void OpenPopUp(const std::string& popUpName);

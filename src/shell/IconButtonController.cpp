@@ -73,9 +73,8 @@ void IconButtonController::OnButtonClick() {
     GlobalVariables::drawingNo = Owner()->SiblingIndex();
     platform::PageSelection::Select(Page);
 
-    float duration = GameController::Instance ? GameController::Instance->sceneTransitionTime : 2.0f;
     const bool bucket = GlobalVariables::CategoryIs("Bucket");
-    SceneFader::PlayTransition(bucket ? "5.Bucket" : "4.Brush", duration);
+    SceneFader::PlayTransition(bucket ? "5.Bucket" : "4.Brush", GameController::TransitionSeconds());
     AnalyticsEvents::LogArtSelection(bucket ? "Bucket" : "Brush", GlobalVariables::drawingNo + 1);
     platform::Ads::HideBanner();
 }

@@ -8,7 +8,6 @@
 #include "platform/ui/button.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"
-#include "shell/ButtonSound.h"
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
 #include "shell/ReleaseUnusedAssets.h"
@@ -32,8 +31,7 @@ void MainMenuController::OnStart() {
     if (leftRateUsButton) leftRateUsButton->SetActive(true);
     if (exitButton) exitButton->SetActive(true);
 
-    if (ButtonSound::isSoundOn && AudioManager::Instance)
-        AudioManager::Instance->PlayBackgroundMusic(AudioManager::Instance->bgMusic);
+    PlayMenuMusicIfSoundOn();
 
     gameController = GameController::Instance;
     FindRegisterEventOnCategoryButton();
@@ -75,8 +73,7 @@ platform::Routine MainMenuController::_FindRegisterEventOnCategoryButton() {
 
 void MainMenuController::OnModeButton(PaintType mode) {
     PlayClickIfSoundOn();
-    float duration = gameController ? gameController->sceneTransitionTime : 2.0f;
-    SceneFader::PlayTransition(SceneForMode(mode), duration);
+    SceneFader::PlayTransition(SceneForMode(mode), GameController::TransitionSeconds());
     // Set now, long before the next scene loads: the gallery reads it when it starts.
     GlobalVariables::currentPaintCategory = std::string(PaintTypeName(mode));
     AnalyticsEvents::LogLevelSelection(PaintTypeName(mode));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,19 @@ TEST_F(RateUsFlowTest, IntervalZeroNeverPromptsAndCountsNothing) {
     app->RunFor(1.0f);
     EXPECT_FALSE(RateUsShown());
     EXPECT_EQ(GameController::Instance->ratingCounter, 0);
+}
+
+// The interval is the remote document's number: its most negative value has no positive twin in an
+// int, and must still read as "every 2147483648th return" rather than overflow.
+TEST_F(RateUsFlowTest, TheMostNegativeIntervalCountsTheReturnWithoutPrompting) {
+    APIManager::Instance->ratingCounter = std::numeric_limits<int>::min();
+    GlobalVariables::currentPaintCategory = "Bucket";
+    Move("3.DrawingMenu");
+    Move("5.Bucket");
+    ReturnThroughExit();
+    app->RunFor(1.0f);
+    EXPECT_FALSE(RateUsShown());
+    EXPECT_EQ(GameController::Instance->ratingCounter, 1);
 }
 
 TEST_F(RateUsFlowTest, TheMainMenuButtonClosesTheSideMenuAndOpensThePopUpFromSetting) {

@@ -26,8 +26,8 @@ public:
     platform::Ref<platform::SceneObject> overlay;
 
     // Starts a transition to `sceneName`, or back one scene when GlobalVariables::isGoingBack is
-    // set at the midpoint (then callers pass ""). Every caller passes the controller's
-    // sceneTransitionTime.
+    // set at the midpoint (then callers pass ""). Every caller passes
+    // GameController::TransitionSeconds().
     static void PlayTransition(const std::string& sceneName, float duration);
     void StartFading(float duration, platform::Color fadeColor, std::string sceneName);
 

@@ -35,15 +35,21 @@ void SplashScreen::LoadMainMenu() { StartRoutine(LoadMainMenuAfterDelay()); }
 
 platform::Routine SplashScreen::LoadMainMenuAfterDelay() {
     co_await platform::WaitForSeconds(splashShowTime);
-    float duration = GameController::Instance ? GameController::Instance->sceneTransitionTime : 2.0f;
-    SceneFader::PlayTransition("2.MainMenu", duration);
+    SceneFader::PlayTransition("2.MainMenu", GameController::TransitionSeconds());
 }
 
-void SplashScreen::OnUpdate() { StartRoutine(FillStrokeLater()); }
+void SplashScreen::OnUpdate() {
+    // One routine, started by the first update after the screen (re)activates, does every frame's
+    // fill a fixed delay behind that frame; deactivation ends it, and the next update starts it again.
+    if (!fillRoutine_.IsRunning()) fillRoutine_ = StartRoutine(FillStrokesLater());
+}
 
-platform::Routine SplashScreen::FillStrokeLater() {
+platform::Routine SplashScreen::FillStrokesLater() {
     co_await platform::WaitForSeconds(kFillDelaySeconds);
-    FillStroke();
+    for (;;) {
+        FillStroke();
+        co_await platform::NextFrame();
+    }
 }
 
 void SplashScreen::FillStroke() {

@@ -37,7 +37,10 @@ public:
 
 private:
     platform::Routine LoadMainMenuAfterDelay();
-    platform::Routine FillStrokeLater();
+    // Each frame's FillStroke, kFillDelaySeconds after that frame.
+    platform::Routine FillStrokesLater();
+
+    platform::RoutineHandle fillRoutine_;
 };
 
 }  // namespace huebloom
