@@ -361,13 +361,7 @@ void CrashReports::CheckDependencies(std::function<void(DependencyStatus)> done)
     DependencyStatus status = s.testStatus.value_or(DependencyStatus::Available);
     s.workers.emplace_back([done = std::move(done), status] {
         // An exception escaping a thread would end the program: report it as the frame hooks do.
-        try {
-            if (done) done(status);
-        } catch (const std::exception& e) {
-            LogError(std::string("Crash reports: the dependency check callback failed: ") + e.what());
-        } catch (...) {
-            LogError("Crash reports: the dependency check callback failed");
-        }
+        if (done) CallLogged("Crash reports: the dependency check callback", [&] { done(status); });
     });
 }
 

@@ -1,7 +1,6 @@
 #include "platform/framehooks.h"
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 #include "platform/log.h"
@@ -39,13 +38,7 @@ void RunFramePhase(FramePhase phase) {
     std::vector<Hook> hooks;
     for (const Hook& h : Hooks())
         if (h.phase == phase) hooks.push_back(h);
-    for (const Hook& h : hooks) {
-        try {
-            h.fn();
-        } catch (const std::exception& e) {
-            LogError("Frame hook " + h.name + " failed: " + e.what());
-        }
-    }
+    for (const Hook& h : hooks) CallLogged("Frame hook " + h.name, h.fn);
 }
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <glm/geometric.hpp>
 
 #include "platform/framehooks.h"
@@ -12,7 +11,7 @@
 namespace platform {
 namespace {
 
-bool IsDown(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled; }
+bool IsDown(const Touch& t) { return !IsTouchOver(t.phase); }
 
 }  // namespace
 
@@ -63,15 +62,7 @@ void GestureRecognizer::Report(GestureState state) {
     state_ = state;
     // A listener may remove itself or others.
     auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) {
-        try {
-            fn(*this);
-        } catch (const std::exception& e) {
-            LogError(std::string("A gesture listener failed: ") + e.what());
-        } catch (...) {
-            LogError("A gesture listener failed");
-        }
-    }
+    for (auto& [id, fn] : listeners) CallLogged("A gesture listener", [&] { fn(*this); });
 }
 
 void GestureRecognizer::ProcessFrame(std::span<const Touch> touches, double now) {

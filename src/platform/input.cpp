@@ -63,8 +63,6 @@ EventList& BackList() {
     return list;
 }
 
-bool IsOver(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
-
 Tracked* FindTracked(const TouchKey& key) {
     for (Tracked& t : S().touches)
         if (t.key == key) return &t;
@@ -77,6 +75,13 @@ int LowestFreeFingerId() {
                                 [id](const Tracked& t) { return t.touch.fingerId == id; });
         if (!used) return id;
     }
+}
+
+// Movements within one frame add up; a touch that began this frame still reports Began.
+void MoveTouch(Touch& touch, Vector2 to) {
+    touch.deltaPosition += to - touch.position;
+    touch.position = to;
+    if (touch.phase == TouchPhase::Stationary) touch.phase = TouchPhase::Moved;
 }
 
 size_t ButtonIndex(MouseButton b) {
@@ -160,7 +165,7 @@ void Input::BeginFrame() {
     const double now = Time::timeAsDouble();
 
     // Touches that ended last frame were reported once; their finger ids are free again.
-    std::erase_if(s.touches, [](const Tracked& t) { return IsOver(t.touch.phase); });
+    std::erase_if(s.touches, [](const Tracked& t) { return IsTouchOver(t.touch.phase); });
     for (Tracked& t : s.touches) {
         t.touch.phase = TouchPhase::Stationary;
         t.touch.deltaPosition = {0, 0};
@@ -195,14 +200,12 @@ void Input::BeginFrame() {
                     break;
                 }
                 if (Tracked* t = FindTracked(p.key)) {
-                    if (IsOver(t->touch.phase)) {
+                    if (IsTouchOver(t->touch.phase)) {
                         deferredKeys.push_back(p.key);
                         defer(p);
                     } else {
                         // A lost release: treat the new contact as movement of the finger held.
-                        t->touch.deltaPosition += p.position - t->touch.position;
-                        t->touch.position = p.position;
-                        if (t->touch.phase == TouchPhase::Stationary) t->touch.phase = TouchPhase::Moved;
+                        MoveTouch(t->touch, p.position);
                     }
                     break;
                 }
@@ -222,10 +225,8 @@ void Input::BeginFrame() {
                     break;
                 }
                 Tracked* t = FindTracked(p.key);
-                if (!t || IsOver(t->touch.phase) || p.position == t->touch.position) break;
-                t->touch.deltaPosition += p.position - t->touch.position;
-                t->touch.position = p.position;
-                if (t->touch.phase == TouchPhase::Stationary) t->touch.phase = TouchPhase::Moved;
+                if (!t || IsTouchOver(t->touch.phase) || p.position == t->touch.position) break;
+                MoveTouch(t->touch, p.position);
                 break;
             }
             case Pending::Kind::TouchUp:
@@ -235,7 +236,7 @@ void Input::BeginFrame() {
                     break;
                 }
                 Tracked* t = FindTracked(p.key);
-                if (!t || IsOver(t->touch.phase)) break;
+                if (!t || IsTouchOver(t->touch.phase)) break;
                 if (t->touch.phase == TouchPhase::Began) {
                     deferredKeys.push_back(p.key);
                     defer(p);
@@ -262,7 +263,7 @@ void Input::BeginFrame() {
                     break;
                 }
                 for (Tracked& t : s.touches)
-                    if (!IsOver(t.touch.phase)) t.touch.phase = TouchPhase::Canceled;
+                    if (!IsTouchOver(t.touch.phase)) t.touch.phase = TouchPhase::Canceled;
                 break;
             }
             case Pending::Kind::MouseMove:

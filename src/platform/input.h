@@ -16,6 +16,9 @@ namespace platform {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The finger has left (or was taken away): this frame reports the touch for the last time.
+constexpr bool IsTouchOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
+
 struct Touch {
     int fingerId = 0;          // 0, 1, ... in order of first contact, reused after release
     Vector2 position{0, 0};

@@ -219,13 +219,20 @@ void LoadContext::Resolve(const std::vector<SceneObject*>& roots, bool templateR
 namespace {
 
 void ReadTransform(const Json& j, SceneObject& o, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("\"transform\" must be an object");
+        return;
+    }
     std::string err;
-    if (j.contains("position") && !FieldTraits<Vector3>::Read(j["position"], o.transform.localPosition, ctx, err))
-        ctx.Error("transform position: " + err);
-    if (j.contains("rotation") && !FieldTraits<Vector3>::Read(j["rotation"], o.transform.localEulerAngles, ctx, err))
-        ctx.Error("transform rotation: " + err);
-    if (j.contains("scale") && !FieldTraits<Vector3>::Read(j["scale"], o.transform.localScale, ctx, err))
-        ctx.Error("transform scale: " + err);
+    auto vec = [&](const char* key, Vector3& out) {
+        if (j.contains(key) && !FieldTraits<Vector3>::Read(j[key], out, ctx, err))
+            ctx.Error(std::string("transform ") + key + ": " + err);
+    };
+    vec("position", o.transform.localPosition);
+    vec("rotation", o.transform.localEulerAngles);
+    vec("scale", o.transform.localScale);
+    for (auto& [key, value] : j.items())
+        if (key != "position" && key != "rotation" && key != "scale") ctx.Error("unknown transform field '" + key + "'");
 }
 
 void ReadRect(const Json& j, SceneObject& o, LoadContext& ctx) {

@@ -167,6 +167,25 @@ TEST_F(LayoutTest, BadLayoutsAreReportedWithFileAndPathAndLoadingGoesOn) {
     EXPECT_NE(FindObject("Child"), nullptr) << "the rest of the scene is built";
 }
 
+// A misspelt or malformed transform is reported like any other field, not silently ignored.
+TEST_F(LayoutTest, BadTransformsAreReported) {
+    Write("scenes/transforms.json", R"({"objects": [
+      {"name": "T", "transform": {"positon": [1, 2, 3], "scale": [1, 2], "rotation": [0, 0, 90]}},
+      {"name": "U", "transform": 5}
+    ]})");
+    Start();
+    app->LoadScene("transforms");
+    const std::string prefix = "Layout scenes/transforms.json: ";
+    for (const char* line : {"T: unknown transform field 'positon'", "T: transform scale: expected a list of 3 numbers",
+                             "U: \"transform\" must be an object"}) {
+        EXPECT_TRUE(app->Log().Has(LogLevel::Error, prefix + line)) << "missing: " << prefix << line;
+    }
+    SceneObject* t = FindObject("T");
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->transform.localEulerAngles.z, 90.0f) << "the good field is still read";
+    EXPECT_NE(FindObject("U"), nullptr);
+}
+
 TEST_F(LayoutTest, TemplatesAreCopiedAndAMissingOneIsReported) {
     Write("PopUps/HelpPopUp.json", R"({"name": "HelpPopUp", "tag": "PopUp",
       "components": [{"type": "Probe", "other": "Panel/Button_No"}, {"type": "Recorder"}],

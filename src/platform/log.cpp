@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 
 namespace platform {
@@ -46,6 +47,18 @@ bool ParseLogLevel(std::string_view name, LogLevel& out) {
 
 void SetLogLevel(LogLevel minimum) { MinimumLevel() = minimum; }
 LogLevel GetLogLevel() { return MinimumLevel(); }
+
+bool CallLogged(std::string_view what, const std::function<void()>& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        LogError(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        LogError(std::string(what) + " failed with an unknown exception");
+    }
+    return false;
+}
 
 void Log(LogLevel level, std::string_view text) {
     std::lock_guard lock(LogMutex());

@@ -22,6 +22,11 @@ inline void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
 inline void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
 inline void LogError(std::string_view text) { Log(LogLevel::Error, text); }
 
+// Runs app code where nothing may escape (the frame loop, a worker thread): whatever it throws is
+// logged as the error "<what> failed: <reason>" or "<what> failed with an unknown exception".
+// True when `fn` returned normally.
+bool CallLogged(std::string_view what, const std::function<void()>& fn);
+
 // Lines below this level are not printed; captures still see every line.
 void SetLogLevel(LogLevel minimum);
 LogLevel GetLogLevel();

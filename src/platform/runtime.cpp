@@ -37,7 +37,7 @@ SceneObject* SceneRuntime::AddRoot(std::unique_ptr<SceneObject> root, Deliver de
     raw->parent_ = nullptr;
     roots_.push_back(std::move(root));
     raw->inRuntime_ = true;
-    raw->RefreshActiveInHierarchy(true, false);
+    raw->RefreshActiveInHierarchy(true);
     // Components attached while the tree was off-line are tracked now.
     std::function<void(SceneObject*)> track = [&](SceneObject* o) {
         for (auto& c : o->components_) Track(c.get());
@@ -89,22 +89,33 @@ void SceneRuntime::QueueStart(Component* c) {
     startQueue_.emplace_back(c);
 }
 
+void SceneRuntime::DeliverEnable(Component* c) {
+    SceneObject* o = c->owner_;
+    if (!c->created_) {
+        c->created_ = true;
+        SafeCall(c, "OnCreate", [c] { c->OnCreate(); });
+    }
+    // OnCreate may have deactivated or destroyed the object: then OnEnable waits (or never comes).
+    if (c->enabled_ && !c->enableDelivered_ && o && o->activeInHierarchy_ && !c->destroying_ && !o->destroying_) {
+        c->enableDelivered_ = true;
+        SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
+    }
+    if (c->enabled_) QueueStart(c);
+}
+
+void SceneRuntime::DeliverDisable(Component* c) {
+    if (!c->enableDelivered_) return;
+    c->enableDelivered_ = false;
+    SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
 void SceneRuntime::DeliverActivation(SceneObject* o) {
     if (!o->activeInHierarchy_ || o->destroying_) return;
     // Index loops: a callback may add components or children; the flags keep each call single.
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
         if (!o->activeInHierarchy_) return;
-        if (c->destroying_) continue;
-        if (!c->created_) {
-            c->created_ = true;
-            SafeCall(c, "OnCreate", [c] { c->OnCreate(); });
-        }
-        if (c->enabled_ && !c->enableDelivered_ && o->activeInHierarchy_ && !c->destroying_ && !o->destroying_) {
-            c->enableDelivered_ = true;
-            SafeCall(c, "OnEnable", [c] { c->OnEnable(); });
-        }
-        if (c->enabled_) QueueStart(c);
+        if (!c->destroying_) DeliverEnable(c);
     }
     std::vector<SceneObject*> kids = o->Children();
     for (SceneObject* ch : kids)
@@ -114,10 +125,7 @@ void SceneRuntime::DeliverActivation(SceneObject* o) {
 void SceneRuntime::DeliverDeactivation(SceneObject* o) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
-        if (c->enableDelivered_) {
-            c->enableDelivered_ = false;
-            SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
-        }
+        DeliverDisable(c);
         routines_.StopOwnedBy(c);
     }
     std::vector<SceneObject*> kids = o->Children();
@@ -156,27 +164,23 @@ void SceneRuntime::RunStart() {
     }
 }
 
-void SceneRuntime::RunUpdate() {
+// Components added during the pass wait for the next frame: they have not started yet anyway.
+void SceneRuntime::RunEachLive(const char* what, void (Component::*callback)()) {
     const size_t n = tracked_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = tracked_[i];
         if (!c || !c->started_ || !c->enableDelivered_ || c->destroying_) continue;
-        SafeCall(c, "OnUpdate", [c] { c->OnUpdate(); });
+        SafeCall(c, what, [c, callback] { (c->*callback)(); });
     }
 }
+
+void SceneRuntime::RunUpdate() { RunEachLive("OnUpdate", &Component::OnUpdate); }
 
 void SceneRuntime::RunRoutines() { routines_.Step(); }
 
 void SceneRuntime::RunTweens() { tweens_->Step(Time::deltaTime()); }
 
-void SceneRuntime::RunLateUpdate() {
-    const size_t n = tracked_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = tracked_[i];
-        if (!c || !c->started_ || !c->enableDelivered_ || c->destroying_) continue;
-        SafeCall(c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
-    }
-}
+void SceneRuntime::RunLateUpdate() { RunEachLive("OnLateUpdate", &Component::OnLateUpdate); }
 
 void SceneRuntime::QueueDestroy(SceneObject* object) {
     if (!object || object->destroying_) return;
@@ -214,13 +218,7 @@ void SceneRuntime::DestroyNow(SceneObject* object) {
         o->destroying_ = true;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
-            c->destroying_ = true;
-            if (c->enableDelivered_) {
-                c->enableDelivered_ = false;
-                SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
-            }
-            routines_.StopOwnedBy(c);
-            if (c->created_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+            TeardownComponent(c);
             gone.insert(c);
         }
         std::vector<SceneObject*> kids = o->Children();
@@ -232,13 +230,15 @@ void SceneRuntime::DestroyNow(SceneObject* object) {
     owned.reset();
 }
 
-void SceneRuntime::DestroyComponentNow(Component* c) {
-    if (c->enableDelivered_) {
-        c->enableDelivered_ = false;
-        SafeCall(c, "OnDisable", [c] { c->OnDisable(); });
-    }
+void SceneRuntime::TeardownComponent(Component* c) {
+    c->destroying_ = true;
+    DeliverDisable(c);
     routines_.StopOwnedBy(c);
     if (c->created_) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
+}
+
+void SceneRuntime::DestroyComponentNow(Component* c) {
+    TeardownComponent(c);
     Untrack({c});
     SceneObject* o = c->Owner();
     if (!o) return;

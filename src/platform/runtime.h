@@ -63,6 +63,10 @@ public:
     // Called by SceneObject when components appear, so that the update phases see them.
     void Track(Component* c);
     void QueueStart(Component* c);
+    // One component's side of activation and deactivation, shared by object activation, SetEnabled
+    // and AddComponent so that the flags pairing OnEnable with OnDisable are kept in one place.
+    void DeliverEnable(Component* c);
+    void DeliverDisable(Component* c);
     size_t ComponentCount() const { return tracked_.size(); }
 
     std::unique_ptr<SceneObject> TakeRoot(SceneObject* root);
@@ -72,6 +76,8 @@ public:
 private:
     void DestroyNow(SceneObject* object);
     void DestroyComponentNow(Component* c);
+    void TeardownComponent(Component* c);
+    void RunEachLive(const char* what, void (Component::*callback)());
     void Untrack(const std::unordered_set<const Component*>& gone);
 
     std::vector<std::unique_ptr<SceneObject>> roots_;

@@ -85,20 +85,8 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     SceneRuntime* rt = SceneRuntime::TryCurrent();
     if (!rt || !owner_ || !owner_->ActiveInHierarchy() || destroying_) return;
-    if (enabled) {
-        if (!created_) {
-            created_ = true;
-            SafeCall(this, "OnCreate", [this] { OnCreate(); });
-        }
-        if (enabled_ && !enableDelivered_) {
-            enableDelivered_ = true;
-            SafeCall(this, "OnEnable", [this] { OnEnable(); });
-        }
-        if (!started_) rt->QueueStart(this);
-    } else if (enableDelivered_) {
-        enableDelivered_ = false;
-        SafeCall(this, "OnDisable", [this] { OnDisable(); });
-    }
+    if (enabled) rt->DeliverEnable(this);
+    else rt->DeliverDisable(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -171,18 +159,18 @@ void SceneObject::SetActive(bool active) {
     if (!inRuntime_) return;
     bool parentActive = !parent_ || parent_->activeInHierarchy_;
     bool was = activeInHierarchy_;
-    RefreshActiveInHierarchy(parentActive, false);
+    RefreshActiveInHierarchy(parentActive);
     if (was == activeInHierarchy_) return;
     SceneRuntime& rt = SceneRuntime::Current();
     if (activeInHierarchy_) rt.DeliverActivation(this);
     else rt.DeliverDeactivation(this);
 }
 
-void SceneObject::RefreshActiveInHierarchy(bool parentActive, bool /*deliver*/) {
+void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = inRuntime_ && parentActive && activeSelf_;
     for (auto& ch : children_) {
         ch->inRuntime_ = inRuntime_;
-        ch->RefreshActiveInHierarchy(activeInHierarchy_, false);
+        ch->RefreshActiveInHierarchy(activeInHierarchy_);
     }
 }
 
@@ -310,7 +298,7 @@ void SceneObject::SetParent(SceneObject* newParent, ParentMode mode, int index) 
             transform.SetLocalRotation(rotation);
         }
     }
-    RefreshActiveInHierarchy(!parent_ || parent_->activeInHierarchy_, false);
+    RefreshActiveInHierarchy(!parent_ || parent_->activeInHierarchy_);
     if (!inRuntime_) return;
     SceneRuntime& rt = SceneRuntime::Current();
     if (activeInHierarchy_ && (!wasActive || !wasInRuntime)) rt.DeliverActivation(this);
@@ -330,15 +318,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_
     if (inRuntime_) {
         SceneRuntime& rt = SceneRuntime::Current();
         rt.Track(raw);
-        if (deliver && activeInHierarchy_) {
-            raw->created_ = true;
-            SafeCall(raw, "OnCreate", [raw] { raw->OnCreate(); });
-            if (raw->enabled_ && !raw->enableDelivered_ && activeInHierarchy_ && !raw->destroying_) {
-                raw->enableDelivered_ = true;
-                SafeCall(raw, "OnEnable", [raw] { raw->OnEnable(); });
-            }
-            rt.QueueStart(raw);
-        }
+        if (deliver && activeInHierarchy_) rt.DeliverEnable(raw);
     }
     return raw;
 }
@@ -369,18 +349,13 @@ void Destroy(Component* component) {
 }
 
 namespace {
-SceneObject* FindIn(SceneObject* o, std::string_view name) {
+// The first active object, depth first from the roots in order, with `field` equal to `value`;
+// an inactive object hides its whole subtree.
+SceneObject* FindIn(SceneObject* o, std::string SceneObject::*field, std::string_view value) {
     if (!o->ActiveInHierarchy()) return nullptr;
-    if (o->name == name) return o;
+    if (o->*field == value) return o;
     for (int i = 0; i < o->ChildCount(); ++i)
-        if (SceneObject* f = FindIn(o->Child(i), name)) return f;
-    return nullptr;
-}
-SceneObject* FindTagIn(SceneObject* o, std::string_view tag) {
-    if (!o->ActiveInHierarchy()) return nullptr;
-    if (o->tag == tag) return o;
-    for (int i = 0; i < o->ChildCount(); ++i)
-        if (SceneObject* f = FindTagIn(o->Child(i), tag)) return f;
+        if (SceneObject* f = FindIn(o->Child(i), field, value)) return f;
     return nullptr;
 }
 }  // namespace
@@ -389,7 +364,7 @@ SceneObject* FindObject(std::string_view name) {
     SceneRuntime* rt = SceneRuntime::TryCurrent();
     if (!rt) return nullptr;
     for (SceneObject* root : rt->Roots())
-        if (SceneObject* f = FindIn(root, name)) return f;
+        if (SceneObject* f = FindIn(root, &SceneObject::name, name)) return f;
     return nullptr;
 }
 
@@ -405,7 +380,7 @@ TagLookup FindWithTag(std::string_view tag) {
         return result;
     }
     for (SceneObject* root : rt->Roots())
-        if (SceneObject* f = FindTagIn(root, tag)) {
+        if (SceneObject* f = FindIn(root, &SceneObject::tag, tag)) {
             result.object = f;
             break;
         }

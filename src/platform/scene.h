@@ -221,7 +221,7 @@ public:
 
 private:
     friend class SceneRuntime;
-    void RefreshActiveInHierarchy(bool parentActive, bool deliver);
+    void RefreshActiveInHierarchy(bool parentActive);
     std::unique_ptr<SceneObject> DetachFromParent();
 
     SceneObject* parent_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/runtime.h"
 #include "platform/testing/headless_app.h"
 #include "platform/testing/recorder.h"
@@ -88,6 +90,39 @@ public:
         }
     }
 };
+
+// Enabling and disabling a component, directly or through its object, pairs every enable with one
+// disable and starts it once, whichever path delivered the first enable.
+TEST_F(SceneTest, SetEnabledPairsEnableWithDisableAndStartsOnce) {
+    SceneObject* o = CreateObject("A");
+    auto r = std::make_unique<Recorder>();
+    r->SetEnabled(false);
+    auto* c = static_cast<Recorder*>(o->AttachComponent(std::move(r), typeid(Recorder), true));
+    app.Step();
+    EXPECT_EQ(Journal(), (Calls{"A.create"})) << "a disabled component does not start";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Calls expected;
+    };
+    const Step steps[] = {
+        {"enable", [&] { c->SetEnabled(true); }, {"A.enable"}},
+        {"next frame starts it", [&] { app.Step(); }, {"A.start"}},
+        {"disable", [&] { c->SetEnabled(false); }, {"A.disable"}},
+        {"disable again", [&] { c->SetEnabled(false); }, {}},
+        {"enable again does not start twice", [&] { c->SetEnabled(true); app.Step(); }, {"A.enable"}},
+        {"object off", [&] { o->SetActive(false); }, {"A.disable"}},
+        {"toggled while the object is off", [&] { c->SetEnabled(false); o->SetActive(true); }, {}},
+        {"enabled under an active object", [&] { c->SetEnabled(true); }, {"A.enable"}},
+        {"destroyed", [&] { Destroy(o); app.Step(); }, {"A.disable", "A.destroy"}},
+    };
+    for (const Step& step : steps) {
+        Journal().clear();
+        step.act();
+        EXPECT_EQ(Journal(), step.expected) << step.what;
+    }
+}
 
 TEST_F(SceneTest, ObjectMadeMidFrameStartsOnTheNextFrame) {
     CreateObject("S")->AddComponent<Spawner>()->spawnOnFrame = 1;

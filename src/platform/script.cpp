@@ -9,6 +9,7 @@
 #include "platform/app.h"
 #include "platform/framehooks.h"
 #include "platform/input.h"
+#include "platform/json.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 #include "platform/screen.h"
@@ -97,13 +98,6 @@ std::string CheckNumber(std::string_view arg, double v) {
     return {};
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // expect-pixel's "RRGGBB [TOLERANCE]" into the command's numbers; empty when it is fine.
 std::string ParsePixelExpectation(ScriptCommand& c) {
     const std::string usage = "expect-pixel X Y RRGGBB [TOLERANCE]";
@@ -115,10 +109,10 @@ std::string ParsePixelExpectation(ScriptCommand& c) {
     std::string_view hex = rest.substr(0, sp);
     std::string_view tolerance = sp == std::string_view::npos ? std::string_view{} : Trim(rest.substr(sp));
     if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-    bool hexOk = hex.size() == 6;
-    for (char ch : hex) hexOk = hexOk && HexDigit(ch) >= 0;
-    if (!hexOk) return "'" + std::string(hex) + "' is not a colour RRGGBB: " + usage;
-    for (size_t i = 0; i < 6; i += 2) c.numbers.push_back(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
+    std::optional<Color> colour = hex.size() == 6 ? ParseHtmlColor("#" + std::string(hex)) : std::nullopt;
+    if (!colour) return "'" + std::string(hex) + "' is not a colour RRGGBB: " + usage;
+    const Color32 rgb = Color32::From(*colour);
+    for (uint8_t v : {rgb.r, rgb.g, rgb.b}) c.numbers.push_back(v);
     double tol = 0;
     if (!tolerance.empty()) {
         if (tolerance.find_first_of(" \t") != std::string_view::npos) return "too many arguments: " + usage;
@@ -130,15 +124,7 @@ std::string ParsePixelExpectation(ScriptCommand& c) {
     return {};
 }
 
-std::string HexColour(Color32 c) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string s = "#";
-    for (uint8_t v : {c.r, c.g, c.b}) {
-        s += digits[v >> 4];
-        s += digits[v & 15];
-    }
-    return s;
-}
+std::string HexColour(Color32 c) { return "#" + FormatHtmlColorRGB(c.ToColor()); }
 
 }  // namespace
 

@@ -61,15 +61,7 @@ void RunPostedCallbacks() {
         now.swap(Queue().callbacks);
     }
     // Callbacks posted while these run wait for the next frame, as they would on a device.
-    for (auto& callback : now) {
-        try {
-            callback();
-        } catch (const std::exception& e) {
-            LogError(std::string("A service callback failed: ") + e.what());
-        } catch (...) {
-            LogError("A service callback failed with an unknown exception");
-        }
-    }
+    for (auto& callback : now) CallLogged("A service callback", callback);
 }
 
 }  // namespace platform

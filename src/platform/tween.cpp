@@ -67,16 +67,13 @@ void TweenRunner::Step(float dt) {
         }
         s->elapsed += dt;
         float t = s->duration <= 0 ? 1.0f : std::min(1.0f, s->elapsed / s->duration);
-        s->apply(Evaluate(s->ease, t));
+        if (!CallLogged("Tween step", [&] { s->apply(Evaluate(s->ease, t)); })) {
+            s->stopped = true;  // a step that failed once would fail every frame
+            continue;
+        }
         if (t >= 1.0f) {
             s->finished = true;
-            if (s->onComplete) {
-                try {
-                    s->onComplete();
-                } catch (const std::exception& e) {
-                    LogError(std::string("Tween completion failed: ") + e.what());
-                }
-            }
+            if (s->onComplete) CallLogged("Tween completion", s->onComplete);
         }
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/testing/headless_app.h"
 
 namespace platform {
@@ -68,6 +70,28 @@ TEST_F(TweenTest, EndsWhenItsTargetIsDestroyed) {
     Destroy(o);
     app.Step(2);
     EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(app.Runtime().Tweens().Count(), 0u);
+}
+
+// A throwing step or completion is logged; the frame and the other tweens go on, and a failed
+// step is not retried every frame.
+TEST_F(TweenTest, FailingCallbacksAreLoggedAndContained) {
+    SceneObject* o = CreateObject("Target");
+    int steps = 0;
+    TweenHandle failing = TweenFloat(o, 0, 1, 1.0f, [&](float) {
+        ++steps;
+        throw std::runtime_error("bad step");
+    });
+    TweenFloat(o, 0, 1, 0.1f, [](float) {}).OnComplete([] { throw 42; });
+    float healthy = 0;
+    TweenFloat(o, 0, 1, 0.5f, [&](float v) { healthy = v; });
+
+    app.Step(6);
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(failing.IsRunning());
+    EXPECT_TRUE(app.Log().Has(LogLevel::Error, "Tween step failed: bad step"));
+    EXPECT_TRUE(app.Log().Has(LogLevel::Error, "Tween completion failed with an unknown exception"));
+    EXPECT_FLOAT_EQ(healthy, 1.0f);
     EXPECT_EQ(app.Runtime().Tweens().Count(), 0u);
 }
 

@@ -90,7 +90,7 @@ void EventSystem::Process() {
     auto& pointers = Pointers();
     for (const Touch& t : Input::Touches()) {
         const bool pressed = t.phase == TouchPhase::Began;
-        const bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        const bool released = IsTouchOver(t.phase);
         auto it = pointers.find(t.fingerId);
         if (it == pointers.end()) {
             if (!pressed && released) continue;  // an end we never saw begin
