@@ -61,22 +61,13 @@ class RegionReport:
         return sorted((s for s, c in zip(self.sizes, self.codes) if c == 0), reverse=True)
 
 
-def analyse(rgba):
-    """Counts the 4-connected components of equal binarised value."""
-    codes = binarise(rgba)
-    h, w = codes.shape
-    uf = _UnionFind()
-    run_size = []
-    run_code = []
-    run_ids_by_row = []
+def _join_rows(codes, uf):
+    """The runs of every row, each with a union-find id, runs of equal code in touching rows joined."""
+    rows = []
     prev = None
-    for y in range(h):
+    for y in range(codes.shape[0]):
         starts, ends, vals = _row_runs(codes[y])
-        ids = []
-        for s, e, v in zip(starts, ends, vals):
-            ids.append(uf.make())
-            run_size.append(e - s)
-            run_code.append(v)
+        ids = [uf.make() for _ in starts]
         if prev is not None:
             ps, pe, pv, pids = prev
             i = j = 0
@@ -89,7 +80,20 @@ def analyse(rgba):
                 else:
                     j += 1
         prev = (starts, ends, vals, ids)
-        run_ids_by_row.append((starts, ends, ids))
+        rows.append(prev)
+    return rows
+
+
+def analyse(rgba):
+    """Counts the 4-connected components of equal binarised value."""
+    codes = binarise(rgba)
+    h, w = codes.shape
+    uf = _UnionFind()
+    rows = _join_rows(codes, uf)
+    # Run ids are handed out in row order, so these lists are indexed by run id.
+    run_size = [e - s for starts, ends, _, _ in rows for s, e in zip(starts, ends)]
+    run_code = [v for _, _, vals, _ in rows for v in vals]
+    run_ids_by_row = [(starts, ends, ids) for starts, ends, _, ids in rows]
 
     sizes = {}
     comp_code = {}
@@ -123,23 +127,7 @@ def label_image(rgba):
     codes = binarise(rgba)
     h, w = codes.shape
     uf = _UnionFind()
-    rows = []
-    prev = None
-    for y in range(h):
-        starts, ends, vals = _row_runs(codes[y])
-        ids = [uf.make() for _ in starts]
-        if prev is not None:
-            ps, pe, pv, pids = prev
-            i = j = 0
-            while i < len(starts) and j < len(ps):
-                if ends[i] > ps[j] and pe[j] > starts[i] and vals[i] == pv[j]:
-                    uf.union(ids[i], pids[j])
-                if ends[i] < pe[j]:
-                    i += 1
-                else:
-                    j += 1
-        prev = (starts, ends, vals, ids)
-        rows.append((starts, ends, ids))
+    rows = [(starts, ends, ids) for starts, ends, _, ids in _join_rows(codes, uf)]
     labels = np.empty((h, w), dtype=np.int32)
     for y, (starts, ends, ids) in enumerate(rows):
         for s, e, rid in zip(starts, ends, ids):
