@@ -16,7 +16,7 @@ namespace huebloom {
 bool PrimaryPointerHeld() {
     if (platform::Input::GetMouseButton(platform::MouseButton::Left)) return true;
     for (const platform::Touch& t : platform::Input::Touches())
-        if (t.phase != platform::TouchPhase::Ended && t.phase != platform::TouchPhase::Canceled) return true;
+        if (!platform::IsTouchOver(t.phase)) return true;
     return false;
 }
 
