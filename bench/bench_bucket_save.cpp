@@ -13,7 +13,7 @@
 
 #include "bucket/BucketTestSupport.h"
 #include "bucket/FloodFillTools.h"
-#include "platform/codecs.h"
+#include "platform/media/codecs.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // layout. Run with `make bench`.
 #include <benchmark/benchmark.h>
 
-#include "platform/layout.h"
-#include "platform/runtime.h"
+#include "platform/core/layout.h"
+#include "platform/core/runtime.h"
 #include "platform/testing/headless_app.h"
 
 namespace {

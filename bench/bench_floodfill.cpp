@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bucket/FloodFillTools.h"
-#include "platform/codecs.h"
+#include "platform/media/codecs.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "platform/testing/headless_app.h"
 
 namespace platform {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/scenerenderer.h"
+#include "platform/render/scenerenderer.h"
 #include "platform/testing/headless_app.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace platform {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/codecs.h"
-#include "platform/log.h"
+#include "platform/media/codecs.h"
+#include "platform/core/log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every rejected input logs a warning; printing them would drown the fuzzer's own output.

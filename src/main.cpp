@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "bucket/RegisterBucket.h"
-#include "platform/app.h"
-#include "platform/register.h"
+#include "platform/core/app.h"
+#include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/RegisterShell.h"
 

@@ -1,6 +1,6 @@
 #include "bucket/BrushColorLoader.h"
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace huebloom {
 

@@ -1,7 +1,7 @@
 #include "bucket/ColorButtonAnimation.h"
 
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"

@@ -4,8 +4,8 @@
 // on the UI button, tween.h and the shell's sound and global state.
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/tween.h"
+#include "platform/core/scene.h"
+#include "platform/core/tween.h"
 
 namespace platform {
 class Fields;

@@ -1,7 +1,7 @@
 #include "bucket/ColorLoader.h"
 
 #include "bucket/ColorToggleController.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace huebloom {
 

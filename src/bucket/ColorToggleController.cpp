@@ -1,8 +1,8 @@
 #include "bucket/ColorToggleController.h"
 
 #include "bucket/PaintSetUp.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "shell/AudioManager.h"
 
 namespace huebloom {

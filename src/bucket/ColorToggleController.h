@@ -4,8 +4,8 @@
 // toggle.
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/types.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/ui/toggle.h"
 
 namespace platform {

@@ -7,8 +7,8 @@
 
 #include "bucket/BucketTestSupport.h"
 #include "bucket/ColorLoader.h"
-#include "platform/json.h"
-#include "platform/resources.h"
+#include "platform/data/json.h"
+#include "platform/core/resources.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bucket/Tintwork.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace Tintwork {
 

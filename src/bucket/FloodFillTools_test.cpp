@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/codecs.h"
-#include "platform/log.h"
+#include "platform/media/codecs.h"
+#include "platform/core/log.h"
 
 namespace Tintwork {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace huebloom {
 

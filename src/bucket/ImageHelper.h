@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/rendertarget.h"
-#include "platform/texture.h"
+#include "platform/render/rendertarget.h"
+#include "platform/render/texture.h"
 
 namespace huebloom {
 

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "bucket/Tintwork.h"
-#include "platform/brushcanvas.h"
-#include "platform/rendertarget.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
-#include "platform/types.h"
+#include "platform/brushcanvas/brushcanvas.h"
+#include "platform/render/rendertarget.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/render/texture.h"
+#include "platform/core/types.h"
 
 namespace platform {
 class Fields;

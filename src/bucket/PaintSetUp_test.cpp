@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bucket/BucketTestSupport.h"
-#include "platform/ads.h"
-#include "platform/codecs.h"
-#include "platform/services.h"
-#include "platform/share.h"
-#include "platform/storage.h"
+#include "platform/services/ads.h"
+#include "platform/media/codecs.h"
+#include "platform/services/services.h"
+#include "platform/services/share.h"
+#include "platform/data/storage.h"
 #include "platform/ui/button.h"
 
 namespace huebloom {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/ui/image.h"
 
 namespace huebloom {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/json.h"
-#include "platform/scene.h"
-#include "platform/types.h"
+#include "platform/data/json.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
 #include "platform/ui/togglegroup.h"
 
 namespace platform {

@@ -13,7 +13,7 @@
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
 #include "bucket/StrokeColorLoader.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ads.h"
-#include "platform/camera.h"
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/meshcollider.h"
-#include "platform/screen.h"
-#include "platform/storage.h"
+#include "platform/services/ads.h"
+#include "platform/render/camera.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/render/meshcollider.h"
+#include "platform/render/screen.h"
+#include "platform/data/storage.h"
 #include "platform/ui/eventsystem.h"
 #include "platform/ui/uilayer.h"
 #include "platform/ui/uilayout.h"

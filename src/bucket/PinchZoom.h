@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "bucket/Tintwork.h"
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
 #include "platform/ui/pointerevents.h"
 
 namespace platform {

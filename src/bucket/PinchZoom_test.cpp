@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bucket/BucketTestSupport.h"
-#include "platform/input.h"
-#include "platform/storage.h"
+#include "platform/input/input.h"
+#include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/uilayout.h"
 

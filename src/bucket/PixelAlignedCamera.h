@@ -4,7 +4,7 @@
 // the camera's position and size; relies on camera.h and screen.h.
 #pragma once
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace huebloom {
 

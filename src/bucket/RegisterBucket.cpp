@@ -9,8 +9,8 @@
 #include "bucket/PixelAlignedCamera.h"
 #include "bucket/StrokeColorLoader.h"
 #include "bucket/Tintwork.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "shell/ModeHooks.h"
 
 void RegisterBucketComponents() {

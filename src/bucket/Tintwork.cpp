@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/mesh.h"
-#include "platform/meshcollider.h"
-#include "platform/meshfilter.h"
-#include "platform/meshrenderer.h"
-#include "platform/sprite.h"
+#include "platform/render/camera.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/render/mesh.h"
+#include "platform/render/meshcollider.h"
+#include "platform/render/meshfilter.h"
+#include "platform/render/meshrenderer.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/image.h"
 #include "platform/ui/uilayout.h"
 

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "bucket/FloodFillTools.h"
-#include "platform/material.h"
-#include "platform/physics.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/share.h"
-#include "platform/texture.h"
-#include "platform/types.h"
+#include "platform/render/material.h"
+#include "platform/render/physics.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/services/share.h"
+#include "platform/render/texture.h"
+#include "platform/core/types.h"
 
 namespace platform {
 class Fields;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/input.h"
-#include "platform/meshcollider.h"
-#include "platform/meshfilter.h"
-#include "platform/meshrenderer.h"
-#include "platform/sprite.h"
+#include "platform/render/camera.h"
+#include "platform/input/input.h"
+#include "platform/render/meshcollider.h"
+#include "platform/render/meshfilter.h"
+#include "platform/render/meshrenderer.h"
+#include "platform/render/sprite.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/image.h"
 

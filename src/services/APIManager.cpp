@@ -6,10 +6,10 @@
 #include <limits>
 #include <map>
 
-#include "platform/buildconfig.h"
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/singleton.h"
+#include "platform/services/buildconfig.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/core/singleton.h"
 
 using platform::AdKind;
 using platform::Ads;

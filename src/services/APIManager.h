@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/http.h"
-#include "platform/json.h"
-#include "platform/scene.h"
+#include "platform/services/ads.h"
+#include "platform/net/http.h"
+#include "platform/data/json.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

@@ -9,11 +9,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/ads.h"
-#include "platform/buildconfig.h"
-#include "platform/http.h"
-#include "platform/log.h"
-#include "platform/scene.h"
+#include "platform/services/ads.h"
+#include "platform/services/buildconfig.h"
+#include "platform/net/http.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/testing/headless_app.h"
 #include "platform/testing/loopback_server.h"
 

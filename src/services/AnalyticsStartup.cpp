@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/buildconfig.h"
-#include "platform/log.h"
+#include "platform/services/buildconfig.h"
+#include "platform/core/log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/core/scene.h"
+#include "platform/services/services.h"
 
 // The error both start-ups log when the services cannot be used; it names the status.
 std::string DependencyErrorText(platform::DependencyStatus status);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/buildconfig.h"
-#include "platform/log.h"
+#include "platform/services/buildconfig.h"
+#include "platform/core/log.h"
 #include "platform/testing/headless_app.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "services/CrashReportStartup.h"
 
-#include "platform/log.h"
-#include "platform/services.h"
+#include "platform/core/log.h"
+#include "platform/services/services.h"
 #include "services/AnalyticsStartup.h"
 
 void CrashReportStartup::OnStart() { StartRoutine(StartCrashReporting()); }

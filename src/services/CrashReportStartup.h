@@ -4,8 +4,8 @@
 // Relies on platform/services.h.
 #pragma once
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 class CrashReportStartup : public platform::Component {
 public:

@@ -1,6 +1,6 @@
 #include "services/RegisterServices.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "services/APIManager.h"
 #include "services/AnalyticsStartup.h"
 #include "services/CrashReportStartup.h"

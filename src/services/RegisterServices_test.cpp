@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "services/APIManager.h"
 #include "services/AnalyticsStartup.h"
 #include "services/CrashReportStartup.h"

@@ -1,8 +1,8 @@
 #include "shell/AudioManager.h"
 
-#include "platform/log.h"
-#include "platform/singleton.h"
-#include "platform/time.h"
+#include "platform/core/log.h"
+#include "platform/core/singleton.h"
+#include "platform/core/time.h"
 #include "shell/ButtonSound.h"
 
 namespace huebloom {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/layout.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/media/audio.h"
+#include "platform/core/layout.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace huebloom {
 

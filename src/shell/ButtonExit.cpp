@@ -1,9 +1,9 @@
 #include "shell/ButtonExit.h"
 
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/runtime.h"
-#include "platform/log.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/core/runtime.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "shell/AudioManager.h"
 #include "shell/GameController.h"

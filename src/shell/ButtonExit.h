@@ -5,8 +5,8 @@
 // GlobalVariables, SceneFader, GameController and the side menu.
 #pragma once
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/share.h"
-#include "platform/tween.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/services/share.h"
+#include "platform/core/tween.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "shell/ExitPopUp.h"

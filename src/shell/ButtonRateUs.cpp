@@ -1,6 +1,6 @@
 #include "shell/ButtonRateUs.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "platform/ui/button.h"
 #include "shell/AudioManager.h"
 #include "shell/GameController.h"

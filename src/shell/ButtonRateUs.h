@@ -3,7 +3,7 @@
 // GameController and LeftSettingMenuAnimator.
 #pragma once
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

@@ -1,8 +1,8 @@
 #include "shell/ButtonShareApp.h"
 
-#include "platform/buildconfig.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/services/buildconfig.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"

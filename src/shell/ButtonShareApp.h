@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/scene.h"
-#include "platform/share.h"
+#include "platform/core/scene.h"
+#include "platform/services/share.h"
 
 namespace platform {
 class Fields;

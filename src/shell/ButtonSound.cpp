@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "shell/AudioManager.h"

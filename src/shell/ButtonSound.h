@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

@@ -6,10 +6,10 @@
 #include <set>
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/layout.h"
-#include "platform/storage.h"
-#include "platform/time.h"
+#include "platform/media/audio.h"
+#include "platform/core/layout.h"
+#include "platform/data/storage.h"
+#include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "shell/AudioManager.h"

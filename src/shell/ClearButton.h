@@ -2,7 +2,7 @@
 // the current mode's picture. It clears nothing itself. Relies on GameController's popup factory.
 #pragma once
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

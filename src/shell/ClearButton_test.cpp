@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "platform/ui/button.h"
 #include "shell/ShellTestSupport.h"
 

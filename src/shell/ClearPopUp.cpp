@@ -1,8 +1,8 @@
 #include "shell/ClearPopUp.h"
 
-#include "platform/ads.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "shell/GlobalVariables.h"
 #include "shell/ModeHooks.h"

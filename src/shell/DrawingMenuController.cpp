@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/data/storage.h"
 #include "services/APIManager.h"
 #include "shell/AudioManager.h"
 #include "shell/GameController.h"

@@ -1,8 +1,8 @@
 #include "shell/ExitPopUp.h"
 
-#include "platform/ads.h"
-#include "platform/layout.h"
-#include "platform/share.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
+#include "platform/services/share.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "shell/GameController.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/routine.h"
+#include "platform/core/routine.h"
 #include "shell/PopUp.h"
 
 namespace platform {

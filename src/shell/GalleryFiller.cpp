@@ -1,8 +1,8 @@
 #include "shell/GalleryFiller.h"
 
-#include "platform/brushcanvas.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/brushcanvas/brushcanvas.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "shell/IconButtonController.h"
 
 namespace huebloom {

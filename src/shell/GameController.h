@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

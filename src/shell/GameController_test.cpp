@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/buildconfig.h"
-#include "platform/graphic.h"
-#include "platform/layout.h"
-#include "platform/runtime.h"
-#include "platform/services.h"
+#include "platform/services/buildconfig.h"
+#include "platform/render/graphic.h"
+#include "platform/core/layout.h"
+#include "platform/core/runtime.h"
+#include "platform/services/services.h"
 #include "platform/testing/loopback_server.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"

@@ -1,7 +1,7 @@
 #include "shell/GlobalVariables.h"
 
-#include "platform/log.h"
-#include "platform/material.h"
+#include "platform/core/log.h"
+#include "platform/render/material.h"
 
 namespace huebloom {
 

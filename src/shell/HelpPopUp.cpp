@@ -1,7 +1,7 @@
 #include "shell/HelpPopUp.h"
 
-#include "platform/ads.h"
-#include "platform/layout.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/layout.h"
-#include "platform/sprite.h"
+#include "platform/core/layout.h"
+#include "platform/render/sprite.h"
 
 namespace huebloom {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ads.h"
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/sprite.h"
-#include "platform/storage.h"
-#include "platform/texture.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/render/sprite.h"
+#include "platform/data/storage.h"
+#include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "services/AnalyticsEvents.h"

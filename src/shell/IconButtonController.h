@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "platform/brushcanvas.h"
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/brushcanvas/brushcanvas.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Button;

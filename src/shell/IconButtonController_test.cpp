@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/brushcanvas.h"
-#include "platform/codecs.h"
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/services.h"
-#include "platform/sprite.h"
-#include "platform/storage.h"
+#include "platform/services/ads.h"
+#include "platform/brushcanvas/brushcanvas.h"
+#include "platform/media/codecs.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/services/services.h"
+#include "platform/render/sprite.h"
+#include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/uilayout.h"

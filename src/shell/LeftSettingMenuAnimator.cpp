@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/uilayout.h"
 #include "shell/AudioManager.h"

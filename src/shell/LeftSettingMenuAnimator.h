@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
-#include "platform/tween.h"
+#include "platform/core/scene.h"
+#include "platform/core/tween.h"
 
 namespace platform {
 class Button;

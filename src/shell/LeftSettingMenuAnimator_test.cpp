@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/layout.h"
-#include "platform/screen.h"
+#include "platform/core/layout.h"
+#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/uilayout.h"
 #include "shell/ShellTestSupport.h"

@@ -1,8 +1,8 @@
 #include "shell/LoadingPopUp.h"
 
-#include "platform/ads.h"
-#include "platform/layout.h"
-#include "platform/time.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
+#include "platform/core/time.h"
 
 namespace huebloom {
 

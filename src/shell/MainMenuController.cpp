@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"

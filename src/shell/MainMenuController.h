@@ -5,8 +5,8 @@
 // and the analytics catalogue.
 #pragma once
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 #include "shell/PaintType.h"
 
 namespace platform {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/buildconfig.h"
-#include "platform/layout.h"
-#include "platform/services.h"
-#include "platform/share.h"
+#include "platform/services/ads.h"
+#include "platform/services/buildconfig.h"
+#include "platform/core/layout.h"
+#include "platform/services/services.h"
+#include "platform/services/share.h"
 #include "platform/ui/button.h"
 #include "shell/ButtonShareApp.h"
 #include "shell/SceneFader.h"

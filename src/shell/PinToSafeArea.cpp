@@ -1,8 +1,8 @@
 #include "shell/PinToSafeArea.h"
 
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/render/screen.h"
 #include "platform/ui/uilayout.h"
 
 namespace huebloom {

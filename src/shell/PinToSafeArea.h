@@ -4,8 +4,8 @@
 // UI layout maths.
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/types.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace platform {
 class Fields;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/screen.h"
+#include "platform/render/screen.h"
 #include "platform/ui/uilayout.h"
 #include "shell/Rotate.h"
 #include "shell/ShellTestSupport.h"

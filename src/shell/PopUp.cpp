@@ -1,9 +1,9 @@
 #include "shell/PopUp.h"
 
-#include "platform/ads.h"
-#include "platform/graphic.h"
-#include "platform/layout.h"
-#include "platform/tween.h"
+#include "platform/services/ads.h"
+#include "platform/render/graphic.h"
+#include "platform/core/layout.h"
+#include "platform/core/tween.h"
 #include "platform/ui/button.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Button;

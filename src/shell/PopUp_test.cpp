@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/share.h"
+#include "platform/services/ads.h"
+#include "platform/services/share.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

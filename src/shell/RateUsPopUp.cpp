@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/ads.h"
-#include "platform/buildconfig.h"
-#include "platform/layout.h"
-#include "platform/share.h"
-#include "platform/storage.h"
+#include "platform/services/ads.h"
+#include "platform/services/buildconfig.h"
+#include "platform/core/layout.h"
+#include "platform/services/share.h"
+#include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"

@@ -1,6 +1,6 @@
 #include "shell/RegisterShell.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "shell/AudioManager.h"
 #include "shell/ButtonRateUs.h"
 #include "shell/ButtonSound.h"

@@ -1,7 +1,7 @@
 #include "shell/ReleaseUnusedAssets.h"
 
-#include "platform/sprite.h"
-#include "platform/texture.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 
 namespace huebloom {
 

@@ -1,7 +1,7 @@
 #include "shell/Rotate.h"
 
-#include "platform/layout.h"
-#include "platform/time.h"
+#include "platform/core/layout.h"
+#include "platform/core/time.h"
 
 namespace huebloom {
 

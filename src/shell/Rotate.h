@@ -2,8 +2,8 @@
 // starts with. Nothing else. Relies on time.h.
 #pragma once
 
-#include "platform/scene.h"
-#include "platform/types.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace platform {
 class Fields;

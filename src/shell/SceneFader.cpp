@@ -1,7 +1,7 @@
 #include "shell/SceneFader.h"
 
-#include "platform/ads.h"
-#include "platform/tween.h"
+#include "platform/services/ads.h"
+#include "platform/core/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/uilayer.h"
 #include "shell/GameController.h"

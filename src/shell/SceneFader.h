@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/routine.h"
-#include "platform/scene.h"
-#include "platform/types.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
 
 namespace huebloom {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/core/runtime.h"
+#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/uilayer.h"

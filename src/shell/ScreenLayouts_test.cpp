@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/uilayer.h"
 #include "shell/ButtonExit.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/register.h"
-#include "platform/scene.h"
-#include "platform/services.h"
+#include "platform/services/ads.h"
+#include "platform/ui/register.h"
+#include "platform/core/scene.h"
+#include "platform/services/services.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/uilayer.h"
 #include "services/RegisterServices.h"

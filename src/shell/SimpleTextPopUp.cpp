@@ -1,7 +1,7 @@
 #include "shell/SimpleTextPopUp.h"
 
-#include "platform/ads.h"
-#include "platform/layout.h"
+#include "platform/services/ads.h"
+#include "platform/core/layout.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "shell/GlobalVariables.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/ui/image.h"
 #include "shell/GameController.h"
 #include "shell/SceneFader.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/routine.h"
-#include "platform/scene.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 class Fields;

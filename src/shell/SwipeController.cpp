@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/log.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/horizontallayoutgroup.h"
 #include "platform/ui/scrollbar.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
 #include "platform/ui/button.h"
 #include "platform/ui/contentsizefitter.h"
 #include "platform/ui/horizontallayoutgroup.h"

@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/input.h"
-#include "platform/meshcollider.h"
-#include "platform/meshfilter.h"
-#include "platform/register.h"
-#include "platform/screenshot.h"
+#include "platform/input/input.h"
+#include "platform/render/meshcollider.h"
+#include "platform/render/meshfilter.h"
+#include "platform/ui/register.h"
+#include "platform/render/screenshot.h"
 #include "platform/testing/headless_app.h"
 
 namespace platform {

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/meshcollider.h"
-#include "platform/meshrenderer.h"
-#include "platform/physics.h"
+#include "platform/input/input.h"
+#include "platform/core/log.h"
+#include "platform/render/meshcollider.h"
+#include "platform/render/meshrenderer.h"
+#include "platform/render/physics.h"
 
 namespace platform {
 namespace {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/camera.h"
-#include "platform/layout.h"
-#include "platform/material.h"
-#include "platform/scene.h"
-#include "platform/texture.h"
+#include "platform/render/camera.h"
+#include "platform/core/layout.h"
+#include "platform/render/material.h"
+#include "platform/core/scene.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/app.h"
+#include "platform/core/app.h"
 
 #include <SDL.h>
 
@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/ads.h"
-#include "platform/framehooks.h"
-#include "platform/input.h"
-#include "platform/layout.h"
-#include "platform/resources.h"
-#include "platform/scenerenderer.h"
-#include "platform/script.h"
-#include "platform/screen.h"
-#include "platform/share.h"
-#include "platform/screenshot.h"
+#include "platform/services/ads.h"
+#include "platform/core/framehooks.h"
+#include "platform/input/input.h"
+#include "platform/core/layout.h"
+#include "platform/core/resources.h"
+#include "platform/render/scenerenderer.h"
+#include "platform/input/script.h"
+#include "platform/render/screen.h"
+#include "platform/services/share.h"
+#include "platform/render/screenshot.h"
 #include "platform/sdl/video.h"
-#include "platform/storage.h"
-#include "platform/time.h"
-#include "platform/ui.h"
+#include "platform/data/storage.h"
+#include "platform/core/time.h"
+#include "platform/ui/ui.h"
 
 namespace platform {
 namespace {

@@ -3,9 +3,9 @@
 // window points, both from the top-left.
 #include <SDL.h>
 
-#include "platform/framehooks.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/core/framehooks.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
 #include "platform/sdl/video.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
 #include "platform/sdl/video.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio.h"
+#include "platform/media/audio.h"
 
 namespace platform::sdl {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/sdl/video.h"
 
 namespace platform {

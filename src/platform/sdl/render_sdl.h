@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/drawlist.h"
-#include "platform/texture.h"
+#include "platform/render/drawlist.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 

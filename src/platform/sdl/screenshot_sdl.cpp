@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/screenshot.h"
+#include "platform/core/log.h"
+#include "platform/render/screenshot.h"
 #include "platform/sdl/render_sdl.h"
 #include "platform/sdl/video.h"
 

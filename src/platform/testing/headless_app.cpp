@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/resources.h"
+#include "platform/core/resources.h"
 
 namespace platform::testing {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/app.h"
-#include "platform/log.h"
+#include "platform/core/app.h"
+#include "platform/core/log.h"
 
 namespace platform::testing {
 

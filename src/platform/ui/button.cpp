@@ -1,6 +1,6 @@
 #include "platform/ui/button.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 
 namespace platform {
 

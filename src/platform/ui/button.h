@@ -3,7 +3,7 @@
 // from Selectable.
 #pragma once
 
-#include "platform/events.h"
+#include "platform/core/events.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {

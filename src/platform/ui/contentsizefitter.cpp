@@ -1,6 +1,6 @@
 #include "platform/ui/contentsizefitter.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "platform/ui/uilayout.h"
 
 namespace platform {

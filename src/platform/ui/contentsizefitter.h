@@ -3,7 +3,7 @@
 // the object is placed, so a scroll view's content grows with the pages its layout group holds.
 #pragma once
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

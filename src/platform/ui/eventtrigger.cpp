@@ -1,6 +1,6 @@
 #include "platform/ui/eventtrigger.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 // view's drags (both are called).
 #pragma once
 
-#include "platform/events.h"
+#include "platform/core/events.h"
 #include "platform/ui/pointerevents.h"
 
 namespace platform {

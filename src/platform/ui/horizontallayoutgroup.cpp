@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 
 namespace platform {
 

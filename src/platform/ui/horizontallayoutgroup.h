@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "platform/json.h"
-#include "platform/scene.h"
+#include "platform/data/json.h"
+#include "platform/core/scene.h"
 #include "platform/ui/textanchor.h"
 #include "platform/ui/uilayout.h"
 

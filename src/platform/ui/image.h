@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "platform/graphic.h"
-#include "platform/material.h"
-#include "platform/sprite.h"
+#include "platform/render/graphic.h"
+#include "platform/render/material.h"
+#include "platform/render/sprite.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "platform/codecs.h"
-#include "platform/screenshot.h"
+#include "platform/media/codecs.h"
+#include "platform/render/screenshot.h"
 #include "platform/ui/uitest_fixture.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 // of that object. Only enabled components of active objects are called.
 #pragma once
 
-#include "platform/input.h"
-#include "platform/scene.h"
+#include "platform/input/input.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

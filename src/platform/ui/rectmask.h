@@ -4,7 +4,7 @@
 // applies it while laying out; this component only marks the object.
 #pragma once
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

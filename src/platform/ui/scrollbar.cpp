@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "platform/ui/uilayer.h"
 #include "platform/ui/uilayout.h"
 

@@ -4,7 +4,7 @@
 // number); a scroll view listens to it and sets it back, so the two stay in step both ways.
 #pragma once
 
-#include "platform/events.h"
+#include "platform/core/events.h"
 #include "platform/ui/bardirection.h"
 #include "platform/ui/selectable.h"
 

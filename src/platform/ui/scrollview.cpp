@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/layout.h"
-#include "platform/time.h"
+#include "platform/core/layout.h"
+#include "platform/core/time.h"
 #include "platform/ui/uilayer.h"
 #include "platform/ui/uilayout.h"
 

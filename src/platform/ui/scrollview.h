@@ -11,7 +11,7 @@
 
 #include <optional>
 
-#include "platform/events.h"
+#include "platform/core/events.h"
 #include "platform/ui/pointerevents.h"
 #include "platform/ui/scrollbar.h"
 

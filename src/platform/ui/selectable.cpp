@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/layout.h"
-#include "platform/time.h"
+#include "platform/core/layout.h"
+#include "platform/core/time.h"
 
 namespace platform {
 

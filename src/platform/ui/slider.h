@@ -4,7 +4,7 @@
 // are moved through their anchors inside their parents, so their parents set the slider's track.
 #pragma once
 
-#include "platform/events.h"
+#include "platform/core/events.h"
 #include "platform/ui/bardirection.h"
 #include "platform/ui/selectable.h"
 

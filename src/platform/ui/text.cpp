@@ -3,9 +3,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/layout.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/sdl/ttf_text.h"
 #include "platform/ui/uilayer.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/graphic.h"
-#include "platform/texture.h"
+#include "platform/render/graphic.h"
+#include "platform/render/texture.h"
 #include "platform/ui/textanchor.h"
 
 namespace platform {

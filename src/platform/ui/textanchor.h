@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/types.h"
+#include "platform/core/types.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/toggle.h"
 
-#include "platform/layout.h"
+#include "platform/core/layout.h"
 #include "platform/ui/togglegroup.h"
 
 namespace platform {

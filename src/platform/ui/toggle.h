@@ -5,7 +5,7 @@
 // goes through SetIsOn and behaves the same.
 #pragma once
 
-#include "platform/events.h"
+#include "platform/core/events.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {

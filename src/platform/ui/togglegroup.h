@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 #include "platform/ui/toggle.h"
 
 namespace platform {

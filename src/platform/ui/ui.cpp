@@ -1,7 +1,7 @@
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
-#include "platform/framehooks.h"
-#include "platform/layout.h"
+#include "platform/core/framehooks.h"
+#include "platform/core/layout.h"
 #include "platform/sdl/ttf_text.h"
 
 namespace platform {

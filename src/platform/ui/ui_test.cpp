@@ -1,11 +1,11 @@
 // The toolkit as layouts use it: every component type registered by name, its fields read from
 // JSON, its event lists bound to methods of other components.
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/layout.h"
-#include "platform/runtime.h"
+#include "platform/core/layout.h"
+#include "platform/core/runtime.h"
 #include "platform/ui/uitest_fixture.h"
 
 namespace platform {

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/layout.h"
-#include "platform/screen.h"
+#include "platform/core/layout.h"
+#include "platform/render/screen.h"
 #include "platform/ui/contentsizefitter.h"
 #include "platform/ui/horizontallayoutgroup.h"
 #include "platform/ui/rectmask.h"

@@ -13,10 +13,10 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/camera.h"
-#include "platform/drawlist.h"
-#include "platform/graphic.h"
-#include "platform/scene.h"
+#include "platform/render/camera.h"
+#include "platform/render/drawlist.h"
+#include "platform/render/graphic.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

@@ -4,9 +4,9 @@
 // like it, and scaled so that its root rectangle covers the camera's viewport exactly.
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/camera.h"
-#include "platform/layout.h"
-#include "platform/screen.h"
+#include "platform/render/camera.h"
+#include "platform/core/layout.h"
+#include "platform/render/screen.h"
 #include "platform/ui/uilayer.h"
 
 namespace platform {

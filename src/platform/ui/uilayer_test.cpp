@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
+#include "platform/render/camera.h"
 #include "platform/ui/uitest_fixture.h"
 
 namespace platform {

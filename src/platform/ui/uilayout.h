@@ -20,7 +20,7 @@
 
 #include <array>
 
-#include "platform/scene.h"
+#include "platform/core/scene.h"
 
 namespace platform {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/testing/headless_app.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace platform::uitest {
 

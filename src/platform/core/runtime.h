@@ -1,0 +1,96 @@
+// The one scene runtime of a running app: it owns the root objects, delivers lifecycle calls, runs
+// the start, update and late-update phases, resumes routines, advances tweens, loads scenes by name
+// at the start of the next frame and destroys objects at the end of the frame. The frame loop
+// (app.h) drives it; the test harness drives the same loop with a simulated clock.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+
+class TweenRunner;
+
+class SceneRuntime {
+public:
+    SceneRuntime();
+    ~SceneRuntime();
+    SceneRuntime(const SceneRuntime&) = delete;
+    SceneRuntime& operator=(const SceneRuntime&) = delete;
+
+    // The runtime of the running app; there is at most one at a time.
+    static SceneRuntime& Current();
+    static SceneRuntime* TryCurrent();
+
+    // Takes an object tree built off-line (by the layout loader) into the runtime at the roots.
+    // With Deliver::Later the caller calls DeliverActivation itself once every root is in place.
+    enum class Deliver { Now, Later };
+    SceneObject* AddRoot(std::unique_ptr<SceneObject> root, Deliver deliver = Deliver::Now);
+    std::vector<SceneObject*> Roots() const;
+    void DeliverActivation(SceneObject* object);
+    void DeliverDeactivation(SceneObject* object);
+
+    // Frame phases, in the order the frame loop calls them.
+    void ProcessPendingLoad();
+    void RunStart();
+    void RunUpdate();
+    void RunRoutines();
+    void RunTweens();
+    void RunLateUpdate();
+    void ProcessDestruction();
+    void BroadcastPause(bool paused);
+    // Disables and destroys every object (the app is quitting).
+    void Shutdown();
+
+    void QueueDestroy(SceneObject* object);
+    void QueueDestroy(Component* component);
+    void RequestLoad(std::string name);
+    bool HasPendingLoad() const { return !pendingScene_.empty(); }
+    const std::string& ActiveSceneName() const { return activeScene_; }
+
+    // Tags come from resources/tags.json; "Untagged" is always declared.
+    void DeclareTags(const std::vector<std::string>& tags);
+    bool IsTagDeclared(std::string_view tag) const;
+
+    RoutineScheduler& Routines() { return routines_; }
+    TweenRunner& Tweens() { return *tweens_; }
+
+    // Called by SceneObject when components appear, so that the update phases see them.
+    void Track(Component* c);
+    void QueueStart(Component* c);
+    // One component's side of activation and deactivation, shared by object activation, SetEnabled
+    // and AddComponent so that the flags pairing OnEnable with OnDisable are kept in one place.
+    void DeliverEnable(Component* c);
+    void DeliverDisable(Component* c);
+    size_t ComponentCount() const { return tracked_.size(); }
+
+    std::unique_ptr<SceneObject> TakeRoot(SceneObject* root);
+    void InsertRoot(std::unique_ptr<SceneObject> root, int index);
+    int RootIndex(const SceneObject* root) const;
+
+private:
+    void DestroyNow(SceneObject* object);
+    void DestroyComponentNow(Component* c);
+    void TeardownComponent(Component* c);
+    void RunEachLive(const char* what, void (Component::*callback)());
+    void Untrack(const std::unordered_set<const Component*>& gone);
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> tracked_;
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<SceneObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<std::string> tags_{"Untagged"};
+    std::string pendingScene_;
+    std::string activeScene_;
+    RoutineScheduler routines_;
+    std::unique_ptr<TweenRunner> tweens_;
+    bool shuttingDown_ = false;
+};
+
+}  // namespace platform

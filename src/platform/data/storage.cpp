@@ -1,0 +1,317 @@
+#include "platform/data/storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+
+#include "platform/core/log.h"
+#include "platform/sdl/prefpath.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kTemporarySuffix = ".tmp-hb";
+
+struct StorageState {
+    std::mutex mutex;
+    fs::path dataFolder;
+    bool dataFolderSet = false;
+    std::optional<uint64_t> failNextWriteAfter;
+};
+
+StorageState& State() {
+    static StorageState state;
+    return state;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Eight hex digits: enough that two writers of the same file never pick the same temporary name,
+// and O_EXCL catches the rare clash anyway.
+std::string RandomTag() {
+    static std::mutex mutex;
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    uint64_t value = generator();
+    std::string tag(8, '0');
+    for (char& c : tag) {
+        c = kDigits[value & 15];
+        value >>= 4;
+    }
+    return tag;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+WriteResult Failure(const fs::path& target, std::string reason) {
+    WriteResult result;
+    result.error = "Could not write " + target.string() + ": " + std::move(reason);
+    LogError(result.error);
+    return result;
+}
+
+// Writes everything, going on after short writes and interrupted calls. `limit` is the test seam: the
+// write stops with an error once that many bytes (or all of them, if fewer) are out.
+bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> limit, std::string& error) {
+    size_t total = bytes.size();
+    if (limit) total = static_cast<size_t>(std::min<uint64_t>(total, *limit));
+    size_t done = 0;
+    while (done < total) {
+        ssize_t n = ::write(fd, bytes.data() + done, total - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "write failed: " + ErrnoText(errno);
+            return false;
+        }
+        if (n == 0) {
+            error = "write made no progress";
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (limit) {
+        error = "write failed (injected by a test)";
+        return false;
+    }
+    return true;
+}
+
+bool SyncFolder(const fs::path& folder, std::string& error) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "could not open the folder to sync it: " + ErrnoText(errno);
+        return false;
+    }
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    int syncError = rc != 0 ? errno : 0;
+    ::close(fd);
+    // Some file systems cannot sync folders at all; their renames are as durable as they get.
+    if (rc != 0 && syncError != EINVAL && syncError != ENOTSUP) {
+        error = "could not sync the folder: " + ErrnoText(syncError);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Storage::SetDataFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(folder, ec);
+    if (ec) absolute = folder;
+    absolute = absolute.lexically_normal();
+    fs::create_directories(absolute, ec);
+    if (!fs::is_directory(absolute, ec)) LogError("The data folder " + absolute.string() + " could not be created.");
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        state.dataFolder = absolute;
+        state.dataFolderSet = true;
+    }
+    RemoveLeftoverTemporaryFiles(absolute);
+}
+
+const fs::path& Storage::DataFolder() {
+    auto& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.dataFolderSet) return state.dataFolder;
+    }
+    SetDataFolder(DefaultDataFolder(std::nullopt));
+    return state.dataFolder;
+}
+
+fs::path Storage::DefaultDataFolder(const std::optional<fs::path>& override) {
+    if (override && !override->empty()) return *override;
+    if (const char* env = std::getenv("HUEBLOOM_DATA_DIR"); env && *env) return fs::path(env);
+    if (auto pref = sdl::PrefPath()) return *pref;
+    // SDL names no folder when it cannot find a home: keep the data beside the working folder rather
+    // than refusing to start.
+    fs::path fallback = fs::current_path() / "huebloom-data";
+    LogWarning("No per-user data folder is known; using " + fallback.string() + ".");
+    return fallback;
+}
+
+fs::path Storage::Resolve(const fs::path& path) {
+    if (path.is_absolute()) return path;
+    return DataFolder() / path;
+}
+
+bool Storage::Exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(Resolve(path), ec);
+}
+
+bool Storage::IsFolder(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_directory(Resolve(path), ec);
+}
+
+bool Storage::CreateFolder(const fs::path& path) {
+    fs::path full = Resolve(path);
+    std::error_code ec;
+    fs::create_directories(full, ec);
+    if (fs::is_directory(full, ec)) return true;
+    LogError("Could not create the folder " + full.string() + ".");
+    return false;
+}
+
+std::optional<std::string> Storage::ReadFile(const fs::path& path, uint64_t maxBytes) {
+    fs::path full = Resolve(path);
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        // A file that is not there is an ordinary answer (no save yet); anything else is worth a line.
+        if (errno != ENOENT && errno != ENOTDIR) LogWarning("Could not read " + full.string() + ": " + ErrnoText(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        LogWarning("Could not read " + full.string() + ": not a regular file.");
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        LogWarning("Refused to read " + full.string() + ": " + std::to_string(info.st_size) + " bytes is over the limit of " +
+                   std::to_string(maxBytes) + ".");
+        return std::nullopt;
+    }
+    std::string data;
+    data.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    // Reads to the end rather than trusting the size: a file that grows meanwhile is still capped.
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() > maxBytes) break;
+            uint64_t grown = std::max<uint64_t>(data.size() * 2, 4096);
+            if (maxBytes < grown) grown = maxBytes + 1;  // one byte past the cap shows the file is over it
+            data.resize(static_cast<size_t>(grown));
+        }
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            ::close(fd);
+            LogWarning("Could not read " + full.string() + ": " + ErrnoText(error));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (done > maxBytes) {
+        LogWarning("Refused to read " + full.string() + ": it is over the limit of " + std::to_string(maxBytes) + " bytes.");
+        return std::nullopt;
+    }
+    data.resize(done);
+    return data;
+}
+
+WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
+    fs::path target = Resolve(path);
+    std::optional<uint64_t> limit;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        limit = state.failNextWriteAfter;
+        state.failNextWriteAfter.reset();
+    }
+    if (target.filename().empty()) return Failure(target, "no file name");
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    fs::path temporary = folder / (target.filename().string() + "." + RandomTag() + std::string(kTemporarySuffix));
+
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return Failure(target, "could not create a temporary file: " + ErrnoText(errno));
+
+    std::string error;
+    bool ok = WriteAll(fd, bytes, limit, error);
+    if (ok) {
+        int rc;
+        do {
+            rc = ::fsync(fd);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            error = "could not sync the file: " + ErrnoText(errno);
+            ok = false;
+        }
+    }
+    // close() can report a deferred write error (NFS, quotas): it counts as a failed write.
+    if (::close(fd) != 0 && ok) {
+        error = "could not close the file: " + ErrnoText(errno);
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "could not replace the file: " + ErrnoText(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return Failure(target, error);
+    }
+    // Without this the rename itself may be lost in a crash, leaving the old file after a save that
+    // was reported as done.
+    if (!SyncFolder(folder, error)) return Failure(target, error);
+    WriteResult result;
+    result.ok = true;
+    return result;
+}
+
+WriteResult Storage::WriteFileAtomic(const fs::path& path, std::string_view text) {
+    return WriteFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool Storage::DeleteFile(const fs::path& path) {
+    fs::path full = Resolve(path);
+    if (::unlink(full.c_str()) == 0 || errno == ENOENT) return true;
+    LogError("Could not delete " + full.string() + ": " + ErrnoText(errno));
+    return false;
+}
+
+void Storage::RemoveLeftoverTemporaryFiles(const fs::path& folder) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec) return;
+    int removed = 0;
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::directory_entry& entry = *it;
+        std::error_code statError;
+        // Only plain files we could have written: a link named like one is left alone.
+        if (!entry.is_regular_file(statError) || entry.is_symlink(statError)) continue;
+        if (!EndsWith(entry.path().filename().string(), kTemporarySuffix)) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0)
+        LogInfo("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save in " + folder.string() + ".");
+}
+
+bool Storage::IsSafeFileName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Storage::FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.failNextWriteAfter = bytes;
+}
+
+}  // namespace platform

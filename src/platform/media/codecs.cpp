@@ -1,0 +1,161 @@
+#include "platform/media/codecs.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/sdl/pngdecoder.h"
+#include "platform/data/storage.h"
+
+namespace platform {
+namespace {
+
+constexpr uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+struct TurboHandleCloser {
+    void operator()(void* handle) const { tjDestroy(handle); }
+};
+using TurboHandle = std::unique_ptr<void, TurboHandleCloser>;
+
+std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
+
+bool WithinCap(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+}
+
+// `what` names the picture: "a JPEG picture", "the picture".
+std::optional<DecodedImage> Refuse(std::string_view what, std::string_view why) {
+    LogWarning("Could not decode " + std::string(what) + ": " + std::string(why) + ".");
+    return std::nullopt;
+}
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows) {
+    TurboHandle handle(tjInitDecompress());
+    if (!handle) return Refuse("a JPEG picture", "the decoder could not start");
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
+                            &colorspace) != 0)
+        return Refuse("a JPEG picture", std::string("bad header (") + tjGetErrorStr2(handle.get()) + ")");
+    // Data that ends inside the header reads as a header without a frame.
+    if (width <= 0 || height <= 0) return Refuse("a JPEG picture", "the header gives no size");
+    if (!WithinCap(width, height))
+        return Refuse("a JPEG picture", "its size " + SizeText(width, height) + " is over the limit of " +
+                                  SizeText(kMaxImageDimension, kMaxImageDimension));
+    DecodedImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    // A warning (premature end of data, corrupt entropy data) means some rows are made up: count it
+    // as a failure. LIMITSCANS stops progressive files that ask for endless scans.
+    int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS | (rows == RowOrder::BottomUp ? TJFLAG_BOTTOMUP : 0);
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), image.rgba.data(), width, 0, height,
+                      TJPF_RGBA, flags) != 0)
+        return Refuse("a JPEG picture", std::string("the data is damaged (") + tjGetErrorStr2(handle.get()) + ")");
+    return image;
+}
+
+std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows) {
+    // The first chunk must be IHDR (13 bytes of data): its size is read here, before SDL_image takes
+    // any memory for pixels, because the loader offers no way to set limits.
+    if (bytes.size() < 8 + 8 + 13 + 4) return Refuse("a PNG picture", "the file is too short");
+    if (BigEndian32(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+        return Refuse("a PNG picture", "the header chunk is missing");
+    int64_t width = BigEndian32(bytes.data() + 16);
+    int64_t height = BigEndian32(bytes.data() + 20);
+    if (width == 0 || height == 0) return Refuse("a PNG picture", "the header gives no size");
+    if (!WithinCap(width, height))
+        return Refuse("a PNG picture", "its size " + SizeText(width, height) + " is over the limit of " +
+                                 SizeText(kMaxImageDimension, kMaxImageDimension));
+    std::string error;
+    std::optional<sdl::PngPixels> pixels = sdl::DecodePng(bytes, error);
+    if (!pixels) return Refuse("a PNG picture", "the data is damaged (" + error + ")");
+    if (pixels->width != width || pixels->height != height) return Refuse("a PNG picture", "the decoded size does not match the header");
+    DecodedImage image;
+    image.width = pixels->width;
+    image.height = pixels->height;
+    if (rows == RowOrder::TopDown) {
+        image.rgba = std::move(pixels->rgba);
+    } else {
+        const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+        image.rgba.resize(pixels->rgba.size());
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(image.rgba.data() + rowBytes * static_cast<size_t>(image.height - 1 - y),
+                        pixels->rgba.data() + rowBytes * static_cast<size_t>(y), rowBytes);
+    }
+    return image;
+}
+
+}  // namespace
+
+ImageFormat DetectImageFormat(std::span<const uint8_t> bytes) {
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return ImageFormat::Jpeg;
+    if (bytes.size() >= sizeof kPngMagic && std::memcmp(bytes.data(), kPngMagic, sizeof kPngMagic) == 0) return ImageFormat::Png;
+    return ImageFormat::Unknown;
+}
+
+std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
+                                               RowOrder rows, int quality) {
+    const size_t channels = layout == PixelLayout::Rgb ? 3 : 4;
+    if (width <= 0 || height <= 0 || width > kMaxImageDimension || height > kMaxImageDimension) {
+        LogError("Could not encode a JPEG picture of " + SizeText(width, height) + " pixels.");
+        return std::nullopt;
+    }
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * channels) {
+        LogError("Could not encode a JPEG picture: " + std::to_string(pixels.size()) + " bytes do not make " + SizeText(width, height) +
+                 " pixels of " + std::to_string(channels) + " bytes.");
+        return std::nullopt;
+    }
+    TurboHandle handle(tjInitCompress());
+    if (!handle) {
+        LogError("Could not encode a JPEG picture: the encoder could not start.");
+        return std::nullopt;
+    }
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    int flags = rows == RowOrder::BottomUp ? TJFLAG_BOTTOMUP : 0;
+    // RGBX: the fourth byte is skipped, which is how alpha is dropped without a copy.
+    int format = layout == PixelLayout::Rgb ? TJPF_RGB : TJPF_RGBX;
+    if (tjCompress2(handle.get(), pixels.data(), width, 0, height, format, &out, &outSize, TJSAMP_444, std::clamp(quality, 1, 100),
+                    flags) != 0) {
+        LogError(std::string("Could not encode a JPEG picture: ") + tjGetErrorStr2(handle.get()));
+        tjFree(out);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> jpeg(out, out + outSize);
+    tjFree(out);
+    return jpeg;
+}
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) {
+    if (bytes.size() > kMaxEncodedImageBytes)
+        return Refuse("the picture", std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxEncodedImageBytes));
+    switch (DetectImageFormat(bytes)) {
+        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows);
+        case ImageFormat::Png: return DecodePng(bytes, rows);
+        case ImageFormat::Unknown: break;
+    }
+    return Refuse("the picture", "it is neither JPEG nor PNG");
+}
+
+std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows) {
+    return DecodeImage(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), rows);
+}
+
+std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path, RowOrder rows) {
+    std::optional<std::string> bytes = Storage::ReadFile(path, kMaxEncodedImageBytes);
+    if (!bytes) {
+        LogWarning("Could not read the picture " + Storage::Resolve(path).string() + ".");
+        return std::nullopt;
+    }
+    return DecodeImage(*bytes, rows);
+}
+
+}  // namespace platform

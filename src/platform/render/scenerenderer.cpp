@@ -1,0 +1,152 @@
+#include "platform/render/scenerenderer.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "platform/services/ads.h"
+#include "platform/render/camera.h"
+#include "platform/core/framehooks.h"
+#include "platform/render/linerenderer.h"
+#include "platform/render/renderer.h"
+#include "platform/core/runtime.h"
+#include "platform/render/screen.h"
+
+namespace platform {
+namespace {
+
+struct Entry {
+    Renderer* renderer;
+    int sortingOrder;
+};
+
+struct Frame {
+    DrawList list;
+    std::vector<ClearCommand> clears;
+    FrameStats stats;
+};
+
+Frame& Last() {
+    static Frame f;
+    return f;
+}
+
+// Walks the hierarchy depth-first (the order objects are listed and drawn in), collecting the
+// enabled cameras and renderers of active objects.
+void Collect(SceneObject* o, std::vector<Camera*>& cameras, std::vector<Entry>& renderers) {
+    if (!o->ActiveInHierarchy() || o->IsDestroying()) return;
+    for (const auto& c : o->Components()) {
+        if (!c->Enabled()) continue;
+        Component* raw = c.get();
+        // Polylines come by the thousand (strokes and their drips): an exact type match is far
+        // cheaper than a cast through the hierarchy.
+        if (typeid(*raw) == typeid(LineRenderer)) {
+            auto* r = static_cast<LineRenderer*>(raw);
+            renderers.push_back({r, r->sortingOrder});
+        } else if (auto* r = dynamic_cast<Renderer*>(raw)) {
+            renderers.push_back({r, r->sortingOrder});
+        }
+        else if (auto* cam = dynamic_cast<Camera*>(raw)) cameras.push_back(cam);
+    }
+    const int n = o->ChildCount();
+    for (int i = 0; i < n; ++i) Collect(o->Child(i), cameras, renderers);
+}
+
+}  // namespace
+
+FrameStats SceneRenderer::BuildFrame(DrawList& list, std::vector<ClearCommand>& clears) {
+    list.Clear();
+    clears.clear();
+    FrameStats stats;
+
+    static std::vector<Camera*> cameras;
+    static std::vector<Entry> renderers;
+    cameras.clear();
+    renderers.clear();
+    if (SceneRuntime* rt = SceneRuntime::TryCurrent())
+        for (SceneObject* root : rt->Roots()) Collect(root, cameras, renderers);
+
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Collected in hierarchy order, so a stable sort by sorting order gives both keys; scenes are
+    // usually sorted already (strokes get rising orders), which costs one pass.
+    auto bySortingOrder = [](const Entry& a, const Entry& b) { return a.sortingOrder < b.sortingOrder; };
+    if (!std::is_sorted(renderers.begin(), renderers.end(), bySortingOrder))
+        std::stable_sort(renderers.begin(), renderers.end(), bySortingOrder);
+
+    std::vector<LayerDrawer*> drawers = LayerDrawers();
+    std::stable_sort(drawers.begin(), drawers.end(),
+                     [](const LayerDrawer* a, const LayerDrawer* b) { return a->SortingOrder() < b->SortingOrder(); });
+
+    for (Camera* cam : cameras) {
+        ++stats.cameras;
+        CameraView view = cam->View();
+        if (view.pixelRect.width <= 0 || view.pixelRect.height <= 0) continue;
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            // Nothing drawn before the clear may merge with what follows it.
+            list.BreakBatch();
+            Color bg = cam->backgroundColor;
+            bg.a = 1;
+            clears.push_back({list.Batches().size(), view.pixelRect, Color32::From(bg)});
+        }
+        for (const Entry& e : renderers) {
+            int layer = e.renderer->Owner()->layer;
+            if (layer < 0 || layer > 31 || !(cam->cullingMask & (1u << layer))) continue;
+            ++stats.renderers;
+            e.renderer->Draw(view, list);
+        }
+        for (LayerDrawer* d : drawers)
+            if (d->TargetCamera() == cam) d->Draw(list);
+    }
+    for (LayerDrawer* d : drawers)
+        if (!d->TargetCamera()) d->Draw(list);
+    DrawHouseBanner(list);
+
+    stats.batches = list.Batches().size();
+    stats.triangles = list.TriangleCount();
+    stats.vertices = list.Vertices().size();
+    stats.clears = clears.size();
+    return stats;
+}
+
+// The development ad backend's placeholder: a plain strip over everything at the bottom of the
+// screen, so the painting screens' re-layout around a banner can be seen without an ad network.
+void SceneRenderer::DrawHouseBanner(DrawList& list) {
+    if (!Ads::HouseBannerVisible()) return;
+    const Rect r = Ads::HouseBanner(Screen::width(), Screen::height());
+    // Ads gives y growing downwards; the draw list's origin is the bottom-left.
+    const float bottom = static_cast<float>(Screen::height()) - (r.y + r.height);
+    auto strip = [&](float y0, float y1, Color32 c) {
+        const DrawVertex q[4] = {{{r.x, y0}, c, {0, 0}},
+                                 {{r.x, y1}, c, {0, 1}},
+                                 {{r.x + r.width, y1}, c, {1, 1}},
+                                 {{r.x + r.width, y0}, c, {1, 0}}};
+        list.AddQuad(nullptr, BlendMode::Opaque, q);
+    };
+    strip(bottom, bottom + r.height, Color32{233, 228, 245, 255});
+    strip(bottom + r.height - 3, bottom + r.height, Color32{184, 174, 214, 255});
+}
+
+const DrawList& SceneRenderer::LastFrame() { return Last().list; }
+const FrameStats& SceneRenderer::LastFrameStats() { return Last().stats; }
+
+void SceneRenderer::DrawFrameNow() {
+    Frame& f = Last();
+    f.stats = BuildFrame(f.list, f.clears);
+    sdl::DrawFrame(f.list, f.clears);
+    sdl::ServeScreenshotRequests();
+}
+
+void InstallRenderer() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    AddFrameHook(FramePhase::Draw, "render", [] { SceneRenderer::DrawFrameNow(); });
+    AddFrameHook(FramePhase::Shutdown, "render", [] {
+        sdl::FailScreenshotRequests();
+        sdl::ReleaseAllTextures();
+        // The last frame's list points at textures that may go away with the scene.
+        Last().list.Clear();
+        Last().clears.clear();
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/ui/register.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Each engine module adds its registration here, one line per module.
+void RegisterPlatformComponents() {
+    RegisterRenderComponents();
+    RegisterUiComponents();
+}
+
+}  // namespace platform
