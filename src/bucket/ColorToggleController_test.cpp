@@ -7,7 +7,7 @@
 
 #include "bucket/BucketTestSupport.h"
 #include "bucket/ColorLoader.h"
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/resources.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"

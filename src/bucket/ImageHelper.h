@@ -1,7 +1,7 @@
 // Picture operations shared by the painting screens: laying an outline over a colour layer by alpha
 // into the 1024 x 724 share picture, resizing a texture by drawing it into an off-screen render
 // target, and reading a render target back into an opaque texture. It encodes and writes no files
-// and keeps no state; it relies on platform/texture.h and platform/rendertarget.h (a renderer must
+// and keeps no state; it relies on platform/render/texture.h and platform/render/rendertarget.h (a renderer must
 // exist for the render-target paths).
 #pragma once
 

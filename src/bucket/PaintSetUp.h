@@ -4,7 +4,7 @@
 // gallery icon (JPEG, quality 100, atomic writes) when the exit confirmation opens and when the app
 // goes to the background or quits, clears the page on request and shares the artwork. It does not
 // fill regions (Tintwork) or lay the canvas out (PinchZoom). Relies on the fill canvas, the page
-// selection of platform/brushcanvas.h, codecs.h, storage.h, share.h, ads.h and ImageHelper.
+// selection of platform/brushcanvas/brushcanvas.h, codecs.h, storage.h, share.h, ads.h and ImageHelper.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
 #include "platform/ui/togglegroup.h"

@@ -1,7 +1,7 @@
 // The remote configuration: once per run the app fetches a small JSON document and keeps its
 // rate-us interval and advertising values in plain fields that the shell and the advertising seam
 // read. It does not retry, store anything on the device or show adverts itself; the values go to
-// platform/ads.h. Relies on platform/http.h (awaited from a routine) and platform/json.h.
+// platform/services/ads.h. Relies on platform/net/http.h (awaited from a routine) and platform/core/json.h.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/net/http.h"
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -25,7 +25,7 @@ class APIManager : public platform::Component {
 public:
     // The document is a few hundred bytes; anything past this is not a configuration.
     static constexpr size_t kMaxDocumentBytes = 256 * 1024;
-    // Run-time overrides of the two addresses (see platform/buildconfig.h).
+    // Run-time overrides of the two addresses (see platform/services/buildconfig.h).
     static constexpr const char* kAddressVariable = "HUEBLOOM_CONFIG_URL";
     static constexpr const char* kTestAddressVariable = "HUEBLOOM_CONFIG_TEST_URL";
     static constexpr size_t kMaxAddressLength = 4096;

@@ -1,7 +1,7 @@
 // The analytics event catalogue: one function per event the app logs, so that the event names and
 // the texts of their one "type" parameter are written in one place. The shell and the modes call
 // these at the moments their screens define; nothing here decides when. Relies on
-// platform/services.h, which records or writes the events whether or not analytics has started.
+// platform/services/services.h, which records or writes the events whether or not analytics has started.
 #pragma once
 
 #include <string_view>

@@ -1,7 +1,7 @@
 // Starts the analytics service when its component starts: once the services' dependency check
 // reports them available, collection is switched on and the fixed user settings are applied. It
 // logs no events itself (AnalyticsEvents does) and never retries a failed check. Relies on
-// platform/services.h, whose check completes on the frame loop.
+// platform/services/services.h, whose check completes on the frame loop.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The app-wide player: one looping music track (menu music or a random painting track) and
 // overlapping one-shot clicks. It does not test the sound setting: callers check
 // ButtonSound::isSoundOn before every use. It survives scene loads and a second copy destroys
-// itself at creation. Relies on platform/audio.h; clips are named in the scene layout by path.
+// itself at creation. Relies on platform/media/audio.h; clips are named in the scene layout by path.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/media/audio.h"
+#include "platform/media/audioclipfield.h"
 #include "platform/core/layout.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
@@ -61,12 +62,3 @@ void PlayBrushClickIfSoundOn();
 void PlayMenuMusicIfSoundOn();
 
 }  // namespace huebloom
-
-namespace platform {
-// Layout value of a clip: a path under resources/audio/, as {"path": "menu_loop", "kind": "Music"}
-// (or "Sound"), or as plain text, which loads a sound unless the path starts with "Music/".
-template <>
-struct FieldTraits<AudioClipHandle> {
-    static bool Read(const Json& j, AudioClipHandle& out, LoadContext& ctx, std::string& err);
-};
-}  // namespace platform

@@ -1,7 +1,7 @@
 #include "shell/GameController.h"
 
 #include "platform/services/buildconfig.h"
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/net/http.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/services/buildconfig.h"
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/core/layout.h"
 #include "platform/core/runtime.h"
 #include "platform/services/services.h"

@@ -1,7 +1,7 @@
 #include "shell/PopUp.h"
 
 #include "platform/services/ads.h"
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/core/layout.h"
 #include "platform/core/tween.h"
 #include "platform/ui/button.h"

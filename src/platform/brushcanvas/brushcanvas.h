@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 
 namespace platform {
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "platform/core/events.h"
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/scene.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 
 namespace platform {
 

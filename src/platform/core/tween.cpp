@@ -95,22 +95,6 @@ TweenHandle TweenScale(SceneObject* object, Vector3 to, float duration) {
     });
 }
 
-TweenHandle TweenColor(Graphic* graphic, Color to, float duration) {
-    if (!graphic) return {};
-    Color from = graphic->GetColor();
-    return Runner().Add(graphic, duration, [graphic, from, to](float k) { graphic->SetColor(Color::Lerp(from, to, k)); });
-}
-
-TweenHandle TweenAlpha(Graphic* graphic, float to, float duration) {
-    if (!graphic) return {};
-    float from = graphic->GetColor().a;
-    return Runner().Add(graphic, duration, [graphic, from, to](float k) {
-        Color c = graphic->GetColor();
-        c.a = from + (to - from) * k;
-        graphic->SetColor(c);
-    });
-}
-
 TweenHandle TweenAnchoredPosition(SceneObject* object, Vector2 to, float duration, Snap snap) {
     if (!object || !object->Rect()) return {};
     Vector2 from = object->Rect()->anchoredPosition;

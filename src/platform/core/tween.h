@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "platform/render/graphic.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -56,8 +55,6 @@ private:
 };
 
 TweenHandle TweenScale(SceneObject* object, Vector3 to, float duration);
-TweenHandle TweenColor(Graphic* graphic, Color to, float duration);
-TweenHandle TweenAlpha(Graphic* graphic, float to, float duration);
 TweenHandle TweenAnchoredPosition(SceneObject* object, Vector2 to, float duration, Snap snap = Snap::No);
 TweenHandle TweenAnchoredPositionX(SceneObject* object, float to, float duration, Snap snap = Snap::No);
 TweenHandle TweenAnchoredPositionY(SceneObject* object, float to, float duration, Snap snap = Snap::No);

@@ -1,4 +1,5 @@
 #include "platform/core/tween.h"
+#include "platform/ui/graphic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <limits>
 #include <mutex>
 
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/data/storage.h"
 

@@ -9,7 +9,7 @@
 #include "platform/core/app.h"
 #include "platform/core/framehooks.h"
 #include "platform/input/input.h"
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/render/screen.h"

@@ -1,7 +1,5 @@
 #include "platform/render/render.h"
 
-#include "platform/devwidgets/QuadPainter.h"
-
 namespace platform {
 
 void RegisterRenderComponents() {
@@ -11,7 +9,6 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<MeshCollider>("MeshCollider");
     ComponentRegistry::Register<LineRenderer>("LineRenderer");
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer");
-    ComponentRegistry::Register<QuadPainter>("QuadPainter");  // the widgets scene's ray-cast check
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
 #include "platform/data/storage.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "platform/core/framehooks.h"
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
 

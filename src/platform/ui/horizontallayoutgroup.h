@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/data/json.h"
+#include "platform/core/json.h"
 #include "platform/core/scene.h"
 #include "platform/ui/textanchor.h"
 #include "platform/ui/uilayout.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite.h"
 

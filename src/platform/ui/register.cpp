@@ -1,6 +1,7 @@
 #include "platform/ui/register.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
+#include "platform/devwidgets/QuadPainter.h"
 
 #include <functional>
 #include <vector>
@@ -11,6 +12,7 @@ namespace platform {
 void RegisterPlatformComponents() {
     RegisterRenderComponents();
     RegisterUiComponents();
+    ComponentRegistry::Register<QuadPainter>("QuadPainter");  // the widgets scene's ray-cast check
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 // graphic and the feedback here do not fight. Subclasses add what a click or drag does.
 #pragma once
 
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/pointerevents.h"
 
 namespace platform {

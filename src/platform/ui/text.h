@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/render/texture.h"
 #include "platform/ui/textanchor.h"
 

@@ -6,7 +6,7 @@
 // size and safe area are screen.h's; raw input is input.h's.
 #pragma once
 
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
 #include "platform/ui/contentsizefitter.h"
 #include "platform/ui/eventsystem.h"

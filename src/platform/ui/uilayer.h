@@ -15,7 +15,7 @@
 
 #include "platform/render/camera.h"
 #include "platform/render/drawlist.h"
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/core/scene.h"
 
 namespace platform {

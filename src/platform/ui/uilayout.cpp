@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/horizontallayoutgroup.h"
 #include "platform/ui/uilayer.h"
 

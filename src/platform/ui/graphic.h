@@ -9,6 +9,7 @@
 
 #include "platform/render/material.h"
 #include "platform/core/scene.h"
+#include "platform/core/tween.h"
 #include "platform/ui/meshbuilder.h"
 
 namespace platform {
@@ -68,5 +69,9 @@ private:
     int buildCount_ = 0;
     MeshBuilder mesh_;
 };
+
+// Colour and alpha tweens of a graphic (see core/tween.h for the runner and its easing).
+TweenHandle TweenColor(Graphic* graphic, Color to, float duration);
+TweenHandle TweenAlpha(Graphic* graphic, float to, float duration);
 
 }  // namespace platform

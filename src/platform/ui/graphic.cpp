@@ -1,4 +1,6 @@
-#include "platform/render/graphic.h"
+#include "platform/ui/graphic.h"
+
+#include "platform/core/runtime.h"
 
 namespace platform {
 
@@ -29,6 +31,22 @@ const MeshBuilder& Graphic::UpdateMesh(const Rect& rect) {
         ++buildCount_;
     }
     return mesh_;
+}
+
+TweenHandle TweenColor(Graphic* graphic, Color to, float duration) {
+    if (!graphic) return {};
+    Color from = graphic->GetColor();
+    return SceneRuntime::Current().Tweens().Add(graphic, duration, [graphic, from, to](float k) { graphic->SetColor(Color::Lerp(from, to, k)); });
+}
+
+TweenHandle TweenAlpha(Graphic* graphic, float to, float duration) {
+    if (!graphic) return {};
+    float from = graphic->GetColor().a;
+    return SceneRuntime::Current().Tweens().Add(graphic, duration, [graphic, from, to](float k) {
+        Color c = graphic->GetColor();
+        c.a = from + (to - from) * k;
+        graphic->SetColor(c);
+    });
 }
 
 }  // namespace platform
