@@ -4,6 +4,7 @@
 
 #include "bucket/RegisterBucket.h"
 #include "platform/core/app.h"
+#include "pixel/RegisterPixel.h"
 #include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/RegisterShell.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     RegisterServicesComponents();
     RegisterShellComponents();
     RegisterBucketComponents();
+    RegisterPixelComponents();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

@@ -1,0 +1,132 @@
+#include "pixel/ColoringBookPixel.h"
+
+#include <algorithm>
+
+#include "pixel/UIGridRenderer.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/render/material.h"
+#include "platform/ui/image.h"
+
+namespace huebloom {
+
+std::vector<PixelArtResource> ColoringBookPixel::pixelArtJson;
+
+void ColoringBookPixel::Describe(platform::Fields& f) {
+    f.Field("content", &ColoringBookPixel::content)
+        .Field("thicknessOfLine", &ColoringBookPixel::thicknessOfLine)
+        .Field("iconTemplate", &ColoringBookPixel::iconTemplate);
+}
+
+void ColoringBookPixel::OnCreate() {
+    // Before the gallery strip starts and counts its pages.
+    pixelArtJson = PixelArtFile::LoadFolder();
+    pixelArtCount = static_cast<int>(pixelArtJson.size());
+    MakeIcons();
+}
+
+void ColoringBookPixel::MakeIcons() {
+    platform::SceneObject* parent = content.Get();
+    if (!parent) {
+        platform::LogError("ColoringBookPixel on '" + Owner()->Path() + "' has no icon container");
+        return;
+    }
+    if (iconTemplate.empty()) return;
+    for (int i = parent->ChildCount(); i < pixelArtCount; ++i) {
+        platform::SceneObject* icon = platform::Instantiate(iconTemplate, parent);
+        if (!icon) return;  // Instantiate has said why
+        icon->name = "PixelArt_" + std::to_string(i);
+    }
+}
+
+void ColoringBookPixel::OnStart() {
+    platform::SceneObject* parent = content.Get();
+    if (!parent) return;
+    if (parent->ChildCount() < pixelArtCount) {
+        platform::LogError("The pixel gallery has " + std::to_string(parent->ChildCount()) + " icons for " + std::to_string(pixelArtCount) +
+                           " pictures; the last " + std::to_string(pixelArtCount - parent->ChildCount()) + " are not shown");
+    }
+    const int shown = std::min(pixelArtCount, parent->ChildCount());
+    json.assign(static_cast<size_t>(shown), platform::Json());
+    pixelArt.clear();
+    for (int i = 0; i < shown; ++i) pixelArt.emplace_back(parent->Child(i));
+    SetUpGridImageMaterial();
+    GetJsonData();
+}
+
+void ColoringBookPixel::SetUpGridImageMaterial() {
+    uiGridRenderers.clear();
+    imagePixel.clear();
+    for (const platform::Ref<platform::SceneObject>& ref : pixelArt) {
+        platform::SceneObject* icon = ref.Get();
+        uiGridRenderers.emplace_back(icon && icon->ChildCount() > 0 ? icon->Child(0)->GetComponent<UIGridRenderer>() : nullptr);
+        auto* image = icon ? icon->GetComponent<platform::Image>() : nullptr;
+        if (image) image->material = CreateMaterial();
+        imagePixel.emplace_back(image);
+    }
+}
+
+std::shared_ptr<platform::Material> ColoringBookPixel::CreateMaterial() {
+    return std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured, "PixelArt");
+}
+
+void ColoringBookPixel::GetJsonData() {
+    for (int i = 0; i < static_cast<int>(pixelArt.size()); ++i) {
+        const PixelArtResource& file = pixelArtJson[static_cast<size_t>(i)];
+        platform::JsonParseResult parsed = platform::ParseJson(file.text);
+        if (!parsed) {
+            platform::LogError("Pixel-art file '" + file.name + "' is not JSON (" + parsed.error + "); it is left out");
+            continue;
+        }
+        json[static_cast<size_t>(i)] = std::move(*parsed.value);
+        std::optional<std::vector<platform::Color32>> colors = GetColorCodeFromJson(i);
+        if (!colors || !GetWidthHeightFromJson(i)) continue;
+        std::shared_ptr<platform::Texture2D> texture = CreateTexture();
+        ApplyColorCodeOnTexture(*texture, *colors);
+        if (platform::Image* image = imagePixel[static_cast<size_t>(i)].Get()) {
+            if (image->material) image->material->SetMainTexture(texture);
+            image->preserveAspect = true;
+            image->SetDirty();
+        } else {
+            platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no image to show its picture");
+        }
+    }
+}
+
+bool ColoringBookPixel::GetWidthHeightFromJson(int i) {
+    std::string error;
+    const platform::Json& doc = json[static_cast<size_t>(i)];
+    std::optional<int> width = PixelArtFile::ReadSize(doc, "width", error);
+    std::optional<int> height = width ? PixelArtFile::ReadSize(doc, "height", error) : std::nullopt;
+    if (!width || !height) {
+        platform::LogError("Pixel-art file '" + pixelArtJson[static_cast<size_t>(i)].name + "' " + error + "; it is left out");
+        return false;
+    }
+    w = *width;
+    h = *height;
+    if (UIGridRenderer* grid = uiGridRenderers[static_cast<size_t>(i)].Get()) {
+        grid->gridSize = {w, h};
+        grid->thickness = thicknessOfLine;
+        grid->material = platform::Material::Load(kLineMaterial);
+        grid->FitToPicture(w, h);
+    } else {
+        platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no grid overlay on its first child");
+    }
+    return true;
+}
+
+std::shared_ptr<platform::Texture2D> ColoringBookPixel::CreateTexture() const { return PixelArtFile::CreateTexture(w, h); }
+
+std::optional<std::vector<platform::Color32>> ColoringBookPixel::GetColorCodeFromJson(int i) {
+    std::optional<PixelArtPicture> picture = PixelArtFile::DecodeDocument(json[static_cast<size_t>(i)], pixelArtJson[static_cast<size_t>(i)].name);
+    if (!picture) return std::nullopt;
+    return std::move(picture->cells);
+}
+
+void ColoringBookPixel::ApplyColorCodeOnTexture(platform::Texture2D& texture, const std::vector<platform::Color32>& colors) {
+    index = 0;
+    PixelArtFile::ApplyCells(texture, colors);
+    index = static_cast<int>(colors.size());
+}
+
+}  // namespace huebloom

@@ -1,0 +1,67 @@
+// The pixel gallery's loader: reads every file of the packed pixel-art folder (in name order, the
+// picture's number is its position), makes one icon per file from the icon template when the layout
+// has fewer, and when the gallery starts decodes each picture onto icon i: its image gets a material
+// of its own holding the point-filtered picture (shown with its aspect kept), and the grid overlay
+// on the icon's first child gets the picture's size. Files that break the format, and files beyond
+// the icons, are left out with an error; the others show. Relies on PixelArtFile and UIGridRenderer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pixel/PixelArtFile.h"
+#include "platform/core/json.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+class Fields;
+class Image;
+class Material;
+class Texture2D;
+}  // namespace platform
+
+namespace huebloom {
+
+class UIGridRenderer;
+
+class ColoringBookPixel : public platform::Component {
+public:
+    static constexpr const char* kLineMaterial = "Materials/LineMaterial";
+
+    platform::Ref<platform::SceneObject> content;
+    float thicknessOfLine = 2.0f;
+    // Copied into `content` until there is one icon per file (empty: the layout's icons only).
+    std::string iconTemplate;
+    std::vector<platform::Json> json;
+    int pixelArtCount = 0;
+    std::vector<platform::Ref<platform::SceneObject>> pixelArt;
+    std::vector<platform::Ref<UIGridRenderer>> uiGridRenderers;
+    std::vector<platform::Ref<platform::Image>> imagePixel;
+    int w = 0;
+    int h = 0;
+    int index = 0;
+
+    // Every pixel-art file in resource order; filled by the gallery, read by LoadJSonData.
+    static std::vector<PixelArtResource> pixelArtJson;
+
+    static void Describe(platform::Fields& f);
+
+    void OnCreate() override;
+    void OnStart() override;
+
+    void SetUpGridImageMaterial();
+    void GetJsonData();
+    static std::shared_ptr<platform::Material> CreateMaterial();
+    // Sets w and h from file `i` and configures overlay i; false when the file is refused.
+    bool GetWidthHeightFromJson(int i);
+    std::shared_ptr<platform::Texture2D> CreateTexture() const;
+    // The colours of file `i` in list order, or nothing when the file is refused.
+    std::optional<std::vector<platform::Color32>> GetColorCodeFromJson(int i);
+    void ApplyColorCodeOnTexture(platform::Texture2D& texture, const std::vector<platform::Color32>& colors);
+
+private:
+    void MakeIcons();
+};
+
+}  // namespace huebloom

@@ -1,0 +1,196 @@
+#include "pixel/PixelArtFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+
+namespace huebloom {
+
+using platform::Color32;
+using platform::Json;
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" without going through floats: the gallery decodes
+// every cell of every picture when it opens.
+std::optional<Color32> ParseHexColor(std::string_view text) {
+    if (text.empty() || text[0] != '#') return std::nullopt;
+    text.remove_prefix(1);
+    const size_t n = text.size();
+    if (n != 3 && n != 4 && n != 6 && n != 8) return std::nullopt;
+    uint8_t channel[4] = {0, 0, 0, 255};
+    const bool shortForm = n <= 4;
+    const size_t channels = shortForm ? n : n / 2;
+    for (size_t i = 0; i < channels; ++i) {
+        if (shortForm) {
+            const int d = HexDigit(text[i]);
+            if (d < 0) return std::nullopt;
+            channel[i] = static_cast<uint8_t>(d * 17);
+        } else {
+            const int hi = HexDigit(text[2 * i]);
+            const int lo = HexDigit(text[2 * i + 1]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            channel[i] = static_cast<uint8_t>(hi * 16 + lo);
+        }
+    }
+    return Color32{channel[0], channel[1], channel[2], channel[3]};
+}
+
+std::string_view StripQuotes(std::string_view s) {
+    while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+    while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+std::vector<PixelArtResource> PixelArtFile::LoadFolder(std::string_view folder) {
+    std::vector<PixelArtResource> out;
+    // The folder name is the app's own; the files inside are read through Resources like any other.
+    const std::optional<std::filesystem::path> dir = platform::Resources::Root() / std::filesystem::path(folder);
+    std::error_code ec;
+    if (folder.find("..") != std::string_view::npos || !std::filesystem::is_directory(*dir, ec)) {
+        platform::LogError("Pixel-art folder '" + std::string(folder) + "' is missing from the packed resources");
+        return out;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(*dir, ec)) {
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json") names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = std::string(folder) + "/" + name;
+        if (std::optional<std::string> text = platform::Resources::ReadText(path, kMaxFileBytes)) {
+            out.push_back({path, std::move(*text)});
+        } else {
+            platform::LogError("Pixel-art file '" + path + "' could not be read; the gallery leaves it out");
+        }
+    }
+    return out;
+}
+
+std::optional<int> PixelArtFile::ReadSize(const Json& document, std::string_view key, std::string& error) {
+    if (!document.is_object() || !document.contains(key)) {
+        error = "has no \"" + std::string(key) + "\"";
+        return std::nullopt;
+    }
+    const std::string text = platform::JsonValueText(document[std::string(key)]);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        error = "has a \"" + std::string(key) + "\" that is not an integer (" + text.substr(0, 32) + ")";
+        return std::nullopt;
+    }
+    if (value < 1) {
+        error = "has a \"" + std::string(key) + "\" below 1 (" + text + ")";
+        return std::nullopt;
+    }
+    return value;
+}
+
+void PixelArtFile::ForEachEntry(const Json& document, const std::function<bool(const Json&)>& visit) {
+    if (!document.is_object()) return;
+    for (const auto& member : document.items()) {
+        const Json& value = member.value();
+        if (!value.is_array() && !value.is_object()) continue;
+        for (const Json& element : value) {
+            if (!visit(element)) return;
+        }
+    }
+}
+
+std::optional<Color32> PixelArtFile::DecodeEntry(const Json& entry) {
+    // A string's JSON text is the string in quotes: strip those (and any inside the value) alike.
+    std::string text = "#";
+    if (entry.is_string()) text += StripQuotes(entry.get_ref<const std::string&>());
+    else text += StripQuotes(platform::JsonValueText(entry));
+    return ParseHexColor(text);
+}
+
+std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::string_view name) {
+    platform::JsonParseResult parsed = platform::ParseJson(text);
+    if (!parsed) {
+        platform::LogError("Pixel-art file '" + std::string(name) + "' is not JSON (" + parsed.error + "); it is left out");
+        return std::nullopt;
+    }
+    return DecodeDocument(*parsed.value, name);
+}
+
+std::optional<PixelArtPicture> PixelArtFile::DecodeDocument(const Json& document, std::string_view name) {
+    auto refuse = [&](const std::string& why) {
+        platform::LogError("Pixel-art file '" + std::string(name) + "' " + why + "; it is left out");
+        return std::nullopt;
+    };
+    std::string error;
+    std::optional<int> w = ReadSize(document, "width", error);
+    if (!w) return refuse(error);
+    std::optional<int> h = ReadSize(document, "height", error);
+    if (!h) return refuse(error);
+    if (static_cast<int64_t>(*w) * *h > kMaxCells) return refuse("is larger than " + std::to_string(kMaxCells) + " cells");
+
+    PixelArtPicture picture;
+    picture.width = *w;
+    picture.height = *h;
+    const size_t cells = static_cast<size_t>(*w) * static_cast<size_t>(*h);
+    picture.cells.assign(cells, Color32{0, 0, 0, 0});
+    size_t k = 0;
+    bool tooMany = false;
+    ForEachEntry(document, [&](const Json& entry) {
+        if (k >= cells) {
+            tooMany = true;
+            return false;
+        }
+        if (std::optional<Color32> c = DecodeEntry(entry)) picture.cells[k] = *c;
+        else ++picture.unreadableEntries;
+        ++k;
+        return true;
+    });
+    if (tooMany) return refuse("lists more colours than its " + std::to_string(*w) + " x " + std::to_string(*h) + " cells");
+    if (picture.unreadableEntries > 0) {
+        platform::LogWarning("Pixel-art file '" + std::string(name) + "' has " + std::to_string(picture.unreadableEntries) +
+                             " entries that are not colour codes; those cells are transparent");
+    }
+    return picture;
+}
+
+std::shared_ptr<platform::Texture2D> PixelArtFile::CreateTexture(int width, int height) {
+    auto texture = std::make_shared<platform::Texture2D>(width, height, platform::MipChain::None);
+    texture->filterMode = platform::FilterMode::Point;
+    return texture;
+}
+
+void PixelArtFile::ApplyCells(platform::Texture2D& texture, std::span<const Color32> cells) {
+    const int w = texture.width();
+    const int h = texture.height();
+    std::span<uint8_t> raw = texture.EditRawTextureData();
+    size_t k = 0;
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y, ++k) {
+            const Color32 c = k < cells.size() ? cells[k] : Color32{0, 0, 0, 0};
+            uint8_t* p = &raw[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    texture.Apply();
+}
+
+std::shared_ptr<platform::Texture2D> PixelArtFile::ToTexture(const PixelArtPicture& picture) {
+    auto texture = CreateTexture(picture.width, picture.height);
+    ApplyCells(*texture, picture.cells);
+    return texture;
+}
+
+}  // namespace huebloom

@@ -1,0 +1,50 @@
+#include "pixel/PixelIconController.h"
+
+#include "pixel/GridSizeHolder.h"
+#include "pixel/UIGridRenderer.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/services/ads.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "services/AnalyticsEvents.h"
+#include "shell/AudioManager.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/SceneFader.h"
+
+namespace huebloom {
+
+void PixelIconController::Describe(platform::Fields& f) { f.Method("OnButtonClicked", &PixelIconController::OnButtonClicked); }
+
+void PixelIconController::OnStart() { StartRoutine(RegisterEvent()); }
+
+platform::Routine PixelIconController::RegisterEvent() {
+    co_await platform::WaitForSeconds(kRegisterDelay);
+    button = GetComponent<platform::Button>();
+    platform::Button* b = button.Get();
+    if (!b) {
+        platform::LogError("PixelIconController on '" + Owner()->Path() + "' has no button");
+        co_return;
+    }
+    platform::Ref<PixelIconController> self(this);
+    b->onClick.AddListener([self] {
+        if (PixelIconController* c = self.Get()) c->OnButtonClicked();
+    });
+}
+
+void PixelIconController::OnButtonClicked() {
+    PlayClickIfSoundOn();
+    GlobalVariables::lastClickedDrawingInMenu = Owner();
+    GlobalVariables::drawingNo = Owner()->SiblingIndex();
+    auto* image = GetComponent<platform::Image>();
+    GlobalVariables::pixelImageMaterial = image ? image->material : nullptr;
+    uiGridLine = Owner()->ChildCount() > 0 ? Owner()->Child(0)->GetComponent<UIGridRenderer>() : nullptr;
+    if (UIGridRenderer* grid = uiGridLine.Get()) GridSizeHolder::gridSize = grid->gridSize;
+    else platform::LogError("PixelIconController on '" + Owner()->Path() + "' has no grid overlay on its first child");
+    SceneFader::PlayTransition(kPaintingScene, GameController::TransitionSeconds());
+    AnalyticsEvents::LogPixelArtSelection(GlobalVariables::drawingNo + 1);
+    platform::Ads::HideBanner();
+}
+
+}  // namespace huebloom

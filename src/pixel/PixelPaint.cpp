@@ -1,0 +1,367 @@
+#include "pixel/PixelPaint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "bucket/ImageHelper.h"
+#include "pixel/GridSizeHolder.h"
+#include "pixel/PixelArtFile.h"
+#include "pixel/PixelColorToggleController.h"
+#include "pixel/UIGridRenderer.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/data/storage.h"
+#include "platform/input/input.h"
+#include "platform/media/codecs.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/meshrenderer.h"
+#include "platform/render/physics.h"
+#include "platform/services/ads.h"
+#include "platform/ui/eventsystem.h"
+#include "platform/ui/image.h"
+#include "services/AnalyticsEvents.h"
+#include "shell/AudioManager.h"
+#include "shell/ButtonSound.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+
+namespace huebloom {
+
+using platform::Color;
+using platform::Color32;
+using platform::LogError;
+using platform::LogInfo;
+using platform::LogWarning;
+
+platform::Ref<PixelPaint> PixelPaint::Instance;
+
+void PixelPaint::Describe(platform::Fields& f) {
+    f.Field("colorsContentPixel", &PixelPaint::colorsContentPixel)
+        .Field("pixelCamera", &PixelPaint::pixelCamera)
+        .Field("hintImage", &PixelPaint::hintImage)
+        .Field("colorPaletteParent", &PixelPaint::colorPaletteParent)
+        .Method("ClearTexture", &PixelPaint::ClearTexture)
+        .Method("SharePixelArt", &PixelPaint::SharePixelArt);
+}
+
+void PixelPaint::OnCreate() { Instance = this; }
+
+void PixelPaint::OnStart() {
+    platform::Ads::RequestInterstitial();
+    Init();
+    shareRequest.emplace();
+    StartRoutine(TextureSetup());
+    StartRoutine(CreateTapGesture());
+    ShowTutorialOnFirstVisit();
+    StartRoutine(ShowBanner());
+    if (ButtonSound::isSoundOn) {
+        if (AudioManager* audio = AudioManager::Instance.Get()) StartRoutine(audio->ChangeMusic(kMusicDelay));
+    }
+}
+
+void PixelPaint::ShowTutorialOnFirstVisit() {
+    if (platform::StoredSettings::HasKey(kTutorialKey)) return;
+    GameController* controller = GameController::Instance.Get();
+    if (!controller) {
+        // Kept for the next visit: without the app-wide controller there is no help popup to show.
+        LogWarning("PixelPaint: no game controller to show the tutorial");
+        return;
+    }
+    StartRoutine(controller->ShowTutorial());
+    platform::StoredSettings::SetString(kTutorialKey, "");
+}
+
+platform::Routine PixelPaint::ShowBanner() {
+    co_await platform::WaitForSeconds(kBannerDelay);
+    platform::Ads::ShowBanner();
+}
+
+void PixelPaint::UsePackedPictureIfNoneChosen() {
+    if (GlobalVariables::pixelImageMaterial) return;
+    const std::vector<PixelArtResource> files = PixelArtFile::LoadFolder();
+    const int number = std::clamp(GlobalVariables::drawingNo, 0, std::max(0, static_cast<int>(files.size()) - 1));
+    std::optional<PixelArtPicture> picture =
+        number < static_cast<int>(files.size()) ? PixelArtFile::Decode(files[static_cast<size_t>(number)].text, files[static_cast<size_t>(number)].name) : std::nullopt;
+    if (!picture) {
+        LogError("PixelPaint: no picture was chosen and none of the packed ones can be shown");
+        return;
+    }
+    LogInfo("No pixel picture was chosen in the gallery; the painting screen opens " + files[static_cast<size_t>(number)].name);
+    auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured, "PixelArt");
+    material->SetMainTexture(PixelArtFile::ToTexture(*picture));
+    GlobalVariables::pixelImageMaterial = material;
+    GlobalVariables::drawingNo = number;
+    GridSizeHolder::gridSize = {picture->width, picture->height};
+}
+
+void PixelPaint::Init() {
+    UsePackedPictureIfNoneChosen();
+    platform::Image* hint = hintImage.Get();
+    if (!hint) {
+        LogError("PixelPaint on '" + Owner()->Path() + "' has no hint image");
+        AssignColorsToPalette(GlobalVariables::pixelImageMaterial.get());
+        return;
+    }
+    hint->material = GlobalVariables::pixelImageMaterial;
+    hint->SetDirty();
+    platform::SceneObject* hintObject = hint->Owner();
+    if (auto* grid = hintObject->ChildCount() > 0 ? hintObject->Child(0)->GetComponent<UIGridRenderer>() : nullptr) {
+        grid->thickness = kHintThickness;
+        grid->gridSize = GridSizeHolder::gridSize;
+        grid->FitToPicture(GridSizeHolder::gridSize.x, GridSizeHolder::gridSize.y);
+    }
+    AssignColorsToPalette(hint->material.get());
+}
+
+void PixelPaint::AssignColorsToPalette(const platform::Material* material) {
+    ColorCode::colorsForPixelArt.clear();
+    const platform::Texture2D* picture = material ? material->MainTexture() : nullptr;
+    if (!picture) {
+        LogError("PixelPaint: the chosen picture has no texture to take the palette from");
+        return;
+    }
+    std::vector<Color32> distinct;
+    for (const Color32& c : picture->GetPixels32()) {
+        if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
+    }
+    for (const Color32& c : distinct) ColorCode::colorsForPixelArt.push_back(c.ToColor());
+
+    platform::SceneObject* parent = colorPaletteParent.Get();
+    if (!parent) {
+        LogError("PixelPaint on '" + Owner()->Path() + "' has no palette list");
+        return;
+    }
+    const int shown = std::min(static_cast<int>(distinct.size()), parent->ChildCount());
+    if (shown < static_cast<int>(distinct.size())) {
+        LogWarning("The pixel picture has " + std::to_string(distinct.size()) + " colours but the palette only " +
+                   std::to_string(parent->ChildCount()) + " entries; the last " + std::to_string(distinct.size() - static_cast<size_t>(shown)) +
+                   " are not offered");
+    }
+    for (int i = 0; i < shown; ++i) {
+        platform::SceneObject* entry = parent->Child(i);
+        entry->SetActive(true);
+        const Color colour = ColorCode::colorsForPixelArt[static_cast<size_t>(i)];
+        if (auto* swatch = entry->ChildCount() > 0 ? entry->Child(0)->GetComponent<platform::Image>() : nullptr) swatch->SetColor(colour);
+        if (auto* toggle = entry->GetComponent<PixelColorToggleController>()) {
+            toggle->Color = colour;
+            toggle->PixelQuad = this;
+        }
+    }
+}
+
+platform::Routine PixelPaint::TextureSetup() {
+    co_await platform::WaitForSeconds(kTextureSetupDelay);
+    // The second entry's colour, or the first's when the picture has one colour only.
+    if (platform::SceneObject* list = colorsContentPixel.Get()) {
+        for (int i : {1, 0}) {
+            platform::SceneObject* entry = list->ChildCount() > i ? list->Child(i) : nullptr;
+            auto* toggle = entry && entry->ActiveSelf() ? entry->GetComponent<PixelColorToggleController>() : nullptr;
+            if (toggle) {
+                paintColor = toggle->Color;
+                break;
+            }
+        }
+    }
+    width = GridSizeHolder::gridSize.x;
+    height = GridSizeHolder::gridSize.y;
+    if (width < 1 || height < 1) {
+        LogError("PixelPaint: no picture size to paint on (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+        co_return;
+    }
+    CreateTexture();
+    FitQuadToPicture();
+    if (std::optional<std::vector<Color32>> saved = PixelSaveFile::Load(GlobalVariables::drawingNo, width, height)) {
+        colorToSet = std::move(*saved);
+        PixelArtFile::ApplyCells(*texture, colorToSet);
+    } else {
+        ApplyTexture(Color::White());
+    }
+    RememberSaved();
+}
+
+void PixelPaint::CreateTexture() {
+    texture = PixelArtFile::CreateTexture(width, height);
+    auto* renderer = GetComponent<platform::MeshRenderer>();
+    if (!renderer) {
+        LogError("PixelPaint on '" + Owner()->Path() + "' has no mesh renderer to show the painting");
+        return;
+    }
+    // A copy: the packed material is shared with every screen that names it.
+    auto material = renderer->material ? std::make_shared<platform::Material>(*renderer->material)
+                                       : std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured);
+    material->SetMainTexture(texture);
+    renderer->material = std::move(material);
+}
+
+void PixelPaint::FitQuadToPicture() {
+    // The quad keeps the picture's aspect inside the square its parent gives it, so cells stay square.
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    Owner()->transform.localScale = ratio >= 1 ? platform::Vector3(1, 1 / ratio, 1) : platform::Vector3(ratio, 1, 1);
+}
+
+void PixelPaint::ApplyTexture(const Color& color) {
+    if (!texture) return;
+    texture->Fill(Color32::From(color));
+    texture->Apply();
+}
+
+void PixelPaint::ClearTexture() { ApplyTexture(Color::White()); }
+
+platform::Routine PixelPaint::CreateTapGesture() {
+    co_await platform::WaitForSeconds(kGestureDelay);
+    platform::Ref<PixelPaint> self(this);
+    tapGesture = std::make_shared<platform::TapGestureRecognizer>();
+    tapGesture->AddStateUpdated([self](platform::GestureRecognizer& g) {
+        if (PixelPaint* p = self.Get()) p->TapGestureCallback(g);
+    });
+    platform::GestureFacility::AddGesture(tapGesture, this);
+    CreateLongPressGesture();
+}
+
+void PixelPaint::CreateLongPressGesture() {
+    platform::Ref<PixelPaint> self(this);
+    longPressGesture = std::make_shared<platform::LongPressGestureRecognizer>();
+    longPressGesture->maximumTouchCount = 1;
+    longPressGesture->AddStateUpdated([self](platform::GestureRecognizer& g) {
+        if (PixelPaint* p = self.Get()) p->LongPressGestureCallback(g);
+    });
+    platform::GestureFacility::AddGesture(longPressGesture, this);
+}
+
+void PixelPaint::TapGestureCallback(platform::GestureRecognizer& gesture) {
+    if (gesture.State() == platform::GestureState::Ended) WhileMousePressed(gesture.FocusX(), gesture.FocusY());
+}
+
+void PixelPaint::LongPressGestureCallback(platform::GestureRecognizer& gesture) {
+    const platform::GestureState s = gesture.State();
+    if (s == platform::GestureState::Began || s == platform::GestureState::Executing || s == platform::GestureState::Ended) {
+        WhileMousePressed(gesture.FocusX(), gesture.FocusY());
+    }
+}
+
+void PixelPaint::WhileMousePressed(float x, float y) {
+    if (GlobalVariables::isScrolling || GlobalVariables::isPopUpOpen) return;
+    if (platform::EventSystem::Raycast({x, y}).IsValid()) return;
+    if (!texture) return;
+    const platform::Camera* camera = pixelCamera ? pixelCamera.Get() : platform::Camera::Main();
+    if (!camera) return;
+    const platform::Ray ray = camera->ScreenPointToRay({x, y, 0});
+    std::optional<platform::RaycastHit> hit = platform::Physics::Raycast(ray, kRayLength, kPaintLayerMask);
+    if (!hit) return;
+    SetColor(uv2PixelCoords(hit->textureCoord.x, hit->textureCoord.y), paintColor);
+}
+
+platform::Vector2Int PixelPaint::uv2PixelCoords(float u, float v) const {
+    // u or v of exactly 1 (the right or top edge) belongs to the last column or row.
+    const int x = static_cast<int>(std::floor(u * static_cast<float>(width)));
+    const int y = static_cast<int>(std::floor(v * static_cast<float>(height)));
+    return {std::clamp(x, 0, std::max(0, width - 1)), std::clamp(y, 0, std::max(0, height - 1))};
+}
+
+void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
+    if (!texture) return;
+    texture->SetPixel32(cell.x, cell.y, Color32::From(color));
+    texture->Apply();  // only this texel is uploaded
+}
+
+void PixelPaint::OnUpdate() { PaintWithMouse(); }
+
+void PixelPaint::PaintWithMouse() {
+    using platform::Input;
+    using platform::MouseButton;
+    if (!tapGesture || Input::TouchCount() > 0 || !Input::MousePresent()) {
+        mousePainting_ = false;
+        return;
+    }
+    const platform::Vector2 mouse = Input::MousePosition();
+    if (Input::GetMouseButtonDown(MouseButton::Left)) {
+        // A drag that starts on the palette or a button is theirs, not the page's.
+        mousePainting_ = !platform::EventSystem::Raycast(mouse).IsValid();
+        lastMouse_ = {-1, -1};
+    } else if (!Input::GetMouseButton(MouseButton::Left)) {
+        mousePainting_ = false;
+    }
+    if (mousePainting_ && mouse != lastMouse_) {
+        WhileMousePressed(mouse.x, mouse.y);
+        lastMouse_ = mouse;
+    }
+}
+
+void PixelPaint::OnDisable() {
+    SaveData();
+    if (tapGesture) platform::GestureFacility::RemoveGesture(tapGesture.get());
+    if (longPressGesture) platform::GestureFacility::RemoveGesture(longPressGesture.get());
+    tapGesture.reset();
+    longPressGesture.reset();
+}
+
+void PixelPaint::OnPause(bool paused) {
+    // A phone may end a background app without warning, and quitting passes through here too.
+    if (!paused || !Ready() || !HasUnsavedChanges()) return;
+    if (SaveData()) LogInfo("Pixel painting saved as the app left the foreground");
+}
+
+std::filesystem::path PixelPaint::SaveDirectory() { return PixelSaveFile::Directory(); }
+
+std::filesystem::path PixelPaint::SaveFilePath() const { return PixelSaveFile::PathFor(GlobalVariables::drawingNo); }
+
+PixelSaveResult PixelPaint::SaveData() {
+    if (!texture) {
+        LogInfo("The pixel painting is not set up yet; its earlier save stays as it was");
+        return {false, "the painting is not set up yet"};
+    }
+    colorCode = PixelSaveFile::Record(*texture);
+    PixelSaveResult result = SaveColorInJSon(colorCode);
+    if (result) RememberSaved();
+    else LogError("The pixel painting could not be saved: " + result.error);
+    return result;
+}
+
+PixelSaveResult PixelPaint::SaveColorInJSon(const ColorCode& record) {
+    const std::string text = PixelSaveFile::ToJson(record);
+    SaveDirectory();
+    return PixelSaveFile::Write(SaveFilePath(), text);
+}
+
+void PixelPaint::RememberSaved() {
+    if (!texture) return;
+    const std::span<const uint8_t> raw = texture->GetRawTextureData();
+    lastSaved_.assign(raw.begin(), raw.end());
+}
+
+bool PixelPaint::HasUnsavedChanges() const {
+    if (!texture) return false;
+    const std::span<const uint8_t> raw = texture->GetRawTextureData();
+    return raw.size() != lastSaved_.size() || std::memcmp(raw.data(), lastSaved_.data(), raw.size()) != 0;
+}
+
+std::shared_ptr<platform::Texture2D> PixelPaint::TextureToShare() const {
+    if (!texture) return nullptr;
+    return ImageHelper::Resize(*texture, kShareSize, kShareSize);
+}
+
+void PixelPaint::SharePixelArt() {
+    SaveData();
+    PlayClickIfSoundOn();
+    std::shared_ptr<platform::Texture2D> picture = TextureToShare();
+    if (!picture) {
+        LogError("The pixel painting is not ready to be shared");
+        return;
+    }
+    std::optional<std::vector<uint8_t>> jpeg = platform::EncodeJpeg(picture->GetRawTextureData(), picture->width(), picture->height(),
+                                                                     platform::PixelLayout::Rgba, platform::RowOrder::BottomUp, kJpegQuality);
+    if (!jpeg) {
+        LogError("The pixel painting could not be encoded for sharing");
+        return;
+    }
+    if (!shareRequest) shareRequest.emplace();
+    // One request per visit: a second share replaces the picture.
+    std::erase_if(shareRequest->files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
+    shareRequest->files.push_back({kShareFileName, std::move(*jpeg)});
+    AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
+    if (platform::ShareResult shared = platform::Share(*shareRequest); !shared) LogError("Sharing the pixel painting failed: " + shared.error);
+}
+
+}  // namespace huebloom

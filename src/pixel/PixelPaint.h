@@ -1,0 +1,116 @@
+// The pixel painting screen: shows the chosen picture in the hint frame, builds the palette from its
+// distinct colours, makes the white painting texture (or restores the save) after 0.2 s, paints the
+// cell under a tap or under a held and dragged finger (a left-button drag on desktop) after 0.5 s,
+// saves the painting when the screen goes away, the app leaves the foreground or before sharing,
+// clears it for the clear dialog, and shares it as a 512 x 512 "Art.jpg" with sharp cells. The camera
+// and grid lines are PixelCameraController's and GridLine's. Relies on the gesture facility, physics
+// ray casts, PixelSaveFile, ImageHelper, the shell's state, sounds and tutorial, and the ad seam.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pixel/ColorCode.h"
+#include "pixel/PixelSaveFile.h"
+#include "platform/core/json.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
+#include "platform/input/gestures.h"
+#include "platform/render/texture.h"
+#include "platform/services/share.h"
+
+namespace platform {
+class Camera;
+class Fields;
+class Image;
+class Material;
+}  // namespace platform
+
+namespace huebloom {
+
+class PixelPaint : public platform::Component {
+public:
+    static constexpr float kTextureSetupDelay = 0.2f;
+    static constexpr float kGestureDelay = 0.5f;
+    static constexpr float kBannerDelay = 1.5f;
+    static constexpr float kMusicDelay = 0.1f;
+    static constexpr float kHintThickness = 1.5f;
+    static constexpr float kRayLength = 15000;
+    static constexpr uint32_t kPaintLayerMask = 1u << 8;
+    static constexpr int kShareSize = 512;
+    static constexpr int kJpegQuality = 100;
+    static constexpr const char* kShareFileName = "Art.jpg";
+    static constexpr const char* kTutorialKey = "TutorialShown";
+
+    // The screen opened last; not cleared when it is left (callers check the mode first).
+    static platform::Ref<PixelPaint> Instance;
+
+    int width = 0;
+    int height = 0;
+    platform::Ref<platform::SceneObject> colorsContentPixel;
+    platform::Color paintColor = platform::Color::White();
+    platform::Ref<platform::Camera> pixelCamera;
+    platform::Ref<platform::Image> hintImage;
+    platform::Ref<platform::SceneObject> colorPaletteParent;
+    std::shared_ptr<platform::Texture2D> texture;
+    ColorCode colorCode;
+    std::optional<platform::ShareRequest> shareRequest;
+    std::vector<platform::Color32> colorToSet;
+    int index = 0;
+    std::shared_ptr<platform::TapGestureRecognizer> tapGesture;
+    std::shared_ptr<platform::LongPressGestureRecognizer> longPressGesture;
+
+    static void Describe(platform::Fields& f);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+    void OnPause(bool paused) override;
+
+    void Init();
+    void AssignColorsToPalette(const platform::Material* material);
+    platform::Routine TextureSetup();
+    platform::Routine CreateTapGesture();
+    void CreateLongPressGesture();
+    void TapGestureCallback(platform::GestureRecognizer& gesture);
+    void LongPressGestureCallback(platform::GestureRecognizer& gesture);
+    void WhileMousePressed(float x, float y);
+    platform::Vector2Int uv2PixelCoords(float u, float v) const;
+    void SetColor(platform::Vector2Int cell, const platform::Color& color);
+    void CreateTexture();
+    void ApplyTexture(const platform::Color& color);
+    void ClearTexture();
+
+    // Every save goes through here: builds the record from the texture and writes it atomically.
+    // Fails (logged with the cause) before the texture exists or when the write fails.
+    PixelSaveResult SaveData();
+    PixelSaveResult SaveColorInJSon(const ColorCode& record);
+    static std::filesystem::path SaveDirectory();
+    std::filesystem::path SaveFilePath() const;
+
+    // The painting resized to 512 x 512 by point sampling.
+    std::shared_ptr<platform::Texture2D> TextureToShare() const;
+    void SharePixelArt();
+
+    bool Ready() const { return texture != nullptr; }
+    bool HasUnsavedChanges() const;
+
+private:
+    platform::Routine ShowBanner();
+    void ShowTutorialOnFirstVisit();
+    // Without a gallery choice (a screen opened by itself): picture drawingNo of the packed folder.
+    void UsePackedPictureIfNoneChosen();
+    void FitQuadToPicture();
+    void PaintWithMouse();
+    void RememberSaved();
+
+    std::vector<uint8_t> lastSaved_;
+    bool mousePainting_ = false;
+    platform::Vector2 lastMouse_{-1, -1};
+};
+
+}  // namespace huebloom

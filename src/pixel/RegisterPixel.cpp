@@ -1,0 +1,39 @@
+#include "pixel/RegisterPixel.h"
+
+#include "pixel/ColoringBookPixel.h"
+#include "pixel/GalleryCardBackdrop.h"
+#include "pixel/GridLine.h"
+#include "pixel/LoadJSonData.h"
+#include "pixel/PixelCameraController.h"
+#include "pixel/PixelColorToggleController.h"
+#include "pixel/PixelIconController.h"
+#include "pixel/PixelPaint.h"
+#include "pixel/UIGridRenderer.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "shell/ModeHooks.h"
+
+void RegisterPixelComponents() {
+    using platform::ComponentRegistry;
+    ComponentRegistry::Register<huebloom::ColoringBookPixel>("ColoringBookPixel");
+    ComponentRegistry::Register<huebloom::LoadJSonData>("LoadJSonData");
+    ComponentRegistry::Register<huebloom::UIGridRenderer>("UIGridRenderer");
+    ComponentRegistry::Register<huebloom::GalleryCardBackdrop>("GalleryCardBackdrop");
+    ComponentRegistry::Register<huebloom::GridLine>("GridLine");
+    ComponentRegistry::Register<huebloom::PixelCameraController>("PixelCameraController");
+    ComponentRegistry::Register<huebloom::PixelPaint>("PixelPaint");
+    ComponentRegistry::Register<huebloom::PixelColorToggleController>("PixelColorToggleController");
+    ComponentRegistry::Register<huebloom::PixelIconController>("PixelIconController");
+
+    // The clear confirmation reaches the painting through the screen's component, which is used only
+    // while the pixel screen is shown; the page saves itself as the screen goes.
+    huebloom::ModeHooks::Register(huebloom::PaintType::Pixel,
+                                  {[] {
+                                       if (huebloom::PixelPaint* p = huebloom::PixelPaint::Instance.Get()) p->ClearTexture();
+                                       else platform::LogError("The pixel screen is not open: nothing to clear");
+                                   },
+                                   [] {
+                                       if (huebloom::PixelPaint* p = huebloom::PixelPaint::Instance.Get()) p->SaveData();
+                                       else platform::LogError("The pixel screen is not open: nothing to save");
+                                   }});
+}
