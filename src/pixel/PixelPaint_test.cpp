@@ -1,0 +1,285 @@
+#include "pixel/PixelPaint.h"
+
+#include <gtest/gtest.h>
+
+#include "pixel/PixelColorToggleController.h"
+#include "pixel/PixelTestSupport.h"
+#include "platform/media/codecs.h"
+#include "platform/services/services.h"
+#include "platform/services/share.h"
+#include "platform/ui/button.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/uilayout.h"
+#include "shell/ModeHooks.h"
+
+namespace huebloom {
+namespace {
+
+using platform::Color32;
+using platform::Input;
+using testing::kWhite;
+using testing::PixelApp;
+using testing::PixelOptions;
+
+// The star (picture 2, 13 x 14): its palette in first-texel order starts white, then the outline.
+constexpr int kStar = 2;
+
+platform::SceneObject* PaletteEntry(int i) {
+    platform::SceneObject* list = platform::FindObject("PaletteContent");
+    return list && i < list->ChildCount() ? list->Child(i) : nullptr;
+}
+
+std::string AllWhiteSave(int cells) {
+    std::string s = "{\"colorsToSave\":[";
+    for (int i = 0; i < cells; ++i) s += std::string(i ? "," : "") + "\"FFFFFFFF\"";
+    return s + "]}";
+}
+
+TEST(PixelPaint, TheFirstVisitIsWhiteWithThePicturesPaletteAndTheSecondColourChosen) {
+    PixelApp p;
+    p.Open();
+    PixelPaint* paint = p.Paint();
+    ASSERT_NE(paint, nullptr);
+    ASSERT_TRUE(paint->Ready());
+    EXPECT_EQ(13, paint->width);
+    EXPECT_EQ(14, paint->height);
+    for (const Color32& c : paint->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
+
+    // The palette: the star's distinct colours in the order of the texels, bottom row first.
+    std::vector<Color32> distinct;
+    for (const Color32& c : GlobalVariables::pixelImageMaterial->MainTexture()->GetPixels32())
+        if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
+    ASSERT_EQ(distinct.size(), ColorCode::colorsForPixelArt.size());
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        EXPECT_TRUE(PaletteEntry(static_cast<int>(i))->ActiveSelf());
+        EXPECT_EQ(distinct[i], Color32::From(PaletteEntry(static_cast<int>(i))->GetComponent<PixelColorToggleController>()->Color));
+    }
+    EXPECT_FALSE(PaletteEntry(static_cast<int>(distinct.size()))->ActiveSelf()) << "entries beyond the colours stay hidden";
+
+    EXPECT_EQ(distinct[1], Color32::From(paint->paintColor));
+    p.app->Step();
+    for (size_t i = 0; i < distinct.size(); ++i)
+        EXPECT_EQ(i == 1, PaletteEntry(static_cast<int>(i))->GetComponent<platform::Toggle>()->IsOn()) << i;
+}
+
+TEST(PixelPaint, APictureWithATransparentBottomLeftCellHasTheTransparentEntryFirst) {
+    PixelApp p;
+    auto picture = PixelArtFile::Decode(R"({"width":2,"height":2,"c":["00000000","FF0000","00FF00","FF0000"]})", "t.json");
+    auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured);
+    material->SetMainTexture(PixelArtFile::ToTexture(*picture));
+    GlobalVariables::pixelImageMaterial = material;
+    GridSizeHolder::gridSize = {2, 2};
+    p.Open();
+    // Texel order is row by row from the bottom: (0,0) clear, (1,0) green, (0,1) red.
+    ASSERT_EQ(3u, ColorCode::colorsForPixelArt.size());
+    EXPECT_EQ((Color32{0, 0, 0, 0}), Color32::From(ColorCode::colorsForPixelArt[0]));
+    EXPECT_EQ((Color32{0, 255, 0, 255}), Color32::From(ColorCode::colorsForPixelArt[1]));
+    EXPECT_EQ((Color32{255, 0, 0, 255}), Color32::From(ColorCode::colorsForPixelArt[2]));
+}
+
+TEST(PixelPaint, MoreColoursThanPaletteEntriesShowsTheFirstAndStillPaints) {
+    PixelApp p;
+    std::string text = R"({"width":20,"height":1,"c":[)";
+    for (int i = 0; i < 20; ++i) text += std::string(i ? "," : "") + "\"" + PixelSaveFile::FormatCell({static_cast<uint8_t>(i * 10), 0, 0, 255}).substr(0, 6) + "\"";
+    auto picture = PixelArtFile::Decode(text + "]}", "many.json");
+    auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured);
+    material->SetMainTexture(PixelArtFile::ToTexture(*picture));
+    GlobalVariables::pixelImageMaterial = material;
+    GridSizeHolder::gridSize = {20, 1};
+    p.Open();
+    EXPECT_TRUE(p.app->Log().Contains("The pixel picture has 20 colours but the palette only 18 entries; the last 2 are not offered"));
+    EXPECT_TRUE(PaletteEntry(17)->ActiveSelf());
+    p.TapCell(5, 0);
+    EXPECT_EQ((Color32{10, 0, 0, 255}), p.Cell(5, 0));
+}
+
+TEST(PixelPaint, TextureCoordinatesGiveCellsAndTheFarEdgesBelongToTheLastCell) {
+    PixelApp p;
+    p.Open();
+    PixelPaint* paint = p.Paint();
+    paint->width = 4;
+    paint->height = 4;
+    const struct {
+        float u, v;
+        int x, y;
+    } cases[] = {{0.74f, 0.1f, 2, 0}, {0, 0, 0, 0}, {0.25f, 0.5f, 1, 2}, {1, 1, 3, 3}, {1, 0.3f, 3, 1}};
+    for (const auto& c : cases) EXPECT_EQ(platform::Vector2Int(c.x, c.y), paint->uv2PixelCoords(c.u, c.v)) << c.u << ", " << c.v;
+}
+
+TEST(PixelPaint, ATapPaintsItsCellUnlessSomethingElseHasThePointer) {
+    const struct {
+        const char* what;
+        std::function<void(PixelApp&)> before;
+        bool paints;
+    } cases[] = {
+        {"nothing in the way", [](PixelApp&) {}, true},
+        {"a popup open", [](PixelApp&) { GlobalVariables::isPopUpOpen = true; }, false},
+        {"a list being dragged", [](PixelApp&) { GlobalVariables::isScrolling = true; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelApp p;
+        p.Open();
+        c.before(p);
+        p.TapCell(3, 4);
+        EXPECT_EQ(c.paints ? Color32::From(p.Paint()->paintColor) : kWhite, p.Cell(3, 4));
+    }
+    // Over a user-interface element (a palette entry) nothing is painted, even where the quad lies
+    // underneath the element's rectangle.
+    PixelApp p;
+    p.Open();
+    const platform::Color32 before = Color32::From(p.Paint()->paintColor);
+    const auto corners = platform::UiLayout::WorldCorners(PaletteEntry(0));
+    p.Paint()->WhileMousePressed((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
+    for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
+    EXPECT_EQ(before, Color32::From(p.Paint()->paintColor));
+}
+
+TEST(PixelPaint, AHeldFingerDraggedOverFiveCellsPaintsAllFive) {
+    PixelApp p;
+    p.Open();
+    Input::InjectTouchDown(0, p.CellOnScreen(2, 6));
+    p.app->RunFor(0.7f);  // past the long press's hold time
+    for (int x = 3; x <= 6; ++x) {
+        Input::InjectTouchMove(0, p.CellOnScreen(x, 6));
+        p.app->Step(2);
+    }
+    Input::InjectTouchUp(0);
+    p.app->Step(2);
+    const Color32 colour = Color32::From(p.Paint()->paintColor);
+    for (int x = 2; x <= 6; ++x) EXPECT_EQ(colour, p.Cell(x, 6)) << x;
+    EXPECT_EQ(kWhite, p.Cell(7, 6));
+    EXPECT_EQ(kWhite, p.Cell(1, 6));
+}
+
+TEST(PixelPaint, APaintedCellUploadsOnlyItsTexel) {
+    PixelApp p;
+    p.Open();
+    p.app->Step();
+    const int64_t before = p.Paint()->texture->UploadStats().texelsUploaded;
+    p.TapCell(4, 4);
+    EXPECT_EQ(before + 1, p.Paint()->texture->UploadStats().texelsUploaded);
+}
+
+TEST(PixelPaint, LeavingSavesAndTheNextVisitRestoresEveryCell) {
+    PixelApp p;
+    p.Open();
+    p.TapCell(0, 0);
+    p.TapCell(12, 13);
+    const Color32 painted = p.Cell(0, 0);
+    p.app->LoadScene("3.DrawingMenu");
+    const std::string text = p.SaveText(kStar);
+    // Entry x * 14 + y: cell (0, 0) first, (12, 13) last.
+    const std::string colour = PixelSaveFile::FormatCell(painted);
+    EXPECT_EQ(0u, text.find("{\"colorsToSave\":[\"" + colour + "\",\"FFFFFFFF\""));
+    EXPECT_NE(std::string::npos, text.find(",\"" + colour + "\"]}"));
+
+    p.Open();
+    EXPECT_EQ(painted, p.Cell(0, 0));
+    EXPECT_EQ(painted, p.Cell(12, 13));
+    EXPECT_EQ(kWhite, p.Cell(5, 5));
+    EXPECT_FALSE(platform::Storage::Exists(PixelSaveFile::PathFor(0))) << "another picture has its own file";
+}
+
+TEST(PixelPaint, ClearingThenLeavingSavesAnAllWhitePage) {
+    PixelApp p;
+    p.Open();
+    p.TapCell(1, 1);
+    GlobalVariables::currentPaintCategory = "Pixel";
+    ASSERT_TRUE(ModeHooks::Clear(PaintType::Pixel));
+    p.app->LoadScene("3.DrawingMenu");
+    EXPECT_EQ(AllWhiteSave(13 * 14), p.SaveText(kStar));
+}
+
+TEST(PixelPaint, ADamagedSaveStartsWhiteAndStaysUntilTheNextSave) {
+    PixelApp p;
+    platform::Storage::CreateFolder("Saves");
+    ASSERT_TRUE(platform::Storage::WriteFileAtomic("Saves/2.json", std::string_view("{\"colorsToSave\":[\"FF0000FF\",true]}")));
+    p.Open();
+    EXPECT_TRUE(p.app->Log().Contains("Pixel save Saves/2.json is damaged (an entry is not a string); the page starts white"));
+    for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
+    EXPECT_EQ("{\"colorsToSave\":[\"FF0000FF\",true]}", p.SaveText(kStar));
+    p.app->LoadScene("3.DrawingMenu");
+    EXPECT_EQ(AllWhiteSave(13 * 14), p.SaveText(kStar));
+}
+
+TEST(PixelPaint, GoingToTheBackgroundSavesOnlyAChangedPage) {
+    PixelApp p;
+    p.Open();
+    p.Paint()->OnPause(true);
+    EXPECT_FALSE(platform::Storage::Exists("Saves/2.json")) << "nothing changed since it was loaded";
+    p.TapCell(2, 2);
+    p.Paint()->OnPause(true);
+    EXPECT_NE(std::string::npos, p.SaveText(kStar).find("\"" + PixelSaveFile::FormatCell(p.Cell(2, 2)) + "\""));
+    EXPECT_FALSE(p.Paint()->HasUnsavedChanges());
+}
+
+TEST(PixelPaint, AFailedWriteIsReportedAndKeepsTheOldFile) {
+    PixelApp p;
+    p.Open();
+    p.TapCell(2, 2);
+    ASSERT_TRUE(p.Paint()->SaveData());
+    const std::string saved = p.SaveText(kStar);
+    p.TapCell(3, 3);
+    platform::Storage::FailNextWriteAfterBytesForTesting(10);
+    EXPECT_FALSE(p.Paint()->SaveData());
+    EXPECT_TRUE(p.app->Log().Contains("The pixel painting could not be saved: writing Saves/2.json"));
+    EXPECT_EQ(saved, p.SaveText(kStar));
+    EXPECT_TRUE(p.Paint()->HasUnsavedChanges());
+}
+
+TEST(PixelPaint, LeavingBeforeTheSetUpKeepsTheEarlierSave) {
+    PixelApp p;
+    platform::Storage::CreateFolder("Saves");
+    const std::string earlier = "{\"colorsToSave\":[\"FF0000FF\"]}";
+    ASSERT_TRUE(platform::Storage::WriteFileAtomic("Saves/2.json", std::string_view(earlier)));
+    p.app->LoadScene("6.Pixel");
+    p.app->RunFor(0.1f);
+    p.app->LoadScene("3.DrawingMenu");
+    EXPECT_EQ(earlier, p.SaveText(kStar));
+}
+
+TEST(PixelPaint, SharingSavesFirstAndHandsOverASharp512PictureWithTheEvent) {
+    PixelApp p;
+    p.Open();
+    p.TapCell(0, 0);
+    platform::ShareRecorder shares;
+    platform::AnalyticsRecorder analytics;
+    auto* share = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Share");
+    ASSERT_NE(share, nullptr);
+    share->onClick.Invoke();
+    EXPECT_FALSE(p.SaveText(kStar).empty());
+    ASSERT_EQ(1u, shares.Shares().size());
+    ASSERT_EQ(1u, shares.Shares()[0].files.size());
+    const platform::ShareFile& file = shares.Shares()[0].files[0];
+    EXPECT_EQ("Art.jpg", file.name);
+    auto picture = platform::DecodeImage(std::span<const uint8_t>(file.bytes), platform::RowOrder::BottomUp);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(512, picture->width);
+    EXPECT_EQ(512, picture->height);
+    // Cell (0, 0) covers about 39 x 36 pixels at the bottom-left; next to its edge the white starts.
+    auto at = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 512 + static_cast<size_t>(x)) * 4;
+        return Color32{picture->rgba[i], picture->rgba[i + 1], picture->rgba[i + 2], 255};
+    };
+    const Color32 painted = p.Cell(0, 0);
+    auto near = [](Color32 a, Color32 b) { return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4; };
+    EXPECT_TRUE(near(painted, at(20, 18)));
+    EXPECT_TRUE(near(painted, at(36, 33)));
+    EXPECT_TRUE(near(kWhite, at(42, 18)));
+    EXPECT_TRUE(analytics.HasEvent("Share_Click", "Pixel_Share_Image"));
+}
+
+TEST(PixelPaint, TheTutorialOpensOnTheFirstPaintingScreenEverAndOnlyThere) {
+    PixelOptions first;
+    first.tutorialSeen = false;
+    first.withGameController = true;
+    PixelApp p(first);
+    p.Open();
+    p.app->RunFor(1.5f);
+    EXPECT_NE(platform::FindObject("HelpPopUp"), nullptr);
+    EXPECT_TRUE(platform::StoredSettings::HasKey(PixelPaint::kTutorialKey));
+}
+
+}  // namespace
+}  // namespace huebloom
