@@ -1,0 +1,102 @@
+#include "pixel/PixelIconController.h"
+
+#include <gtest/gtest.h>
+
+#include "pixel/ColoringBookPixel.h"
+#include "pixel/PixelTestSupport.h"
+#include "pixel/UIGridRenderer.h"
+#include "platform/render/material.h"
+#include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+
+namespace huebloom {
+namespace {
+
+using testing::PixelApp;
+
+platform::SceneObject* Icons() { return platform::FindObject("Canvas")->FindChild("ColoringBook_Pixel/Viewport/Pages"); }
+
+// The drawing menu opened in the Pixel mode.
+void OpenGallery(PixelApp& p) {
+    GlobalVariables::currentScene = {"2.MainMenu", "3.DrawingMenu"};
+    GlobalVariables::pixelImageMaterial = nullptr;
+    GridSizeHolder::gridSize = {0, 0};
+    p.app->LoadScene("3.DrawingMenu");
+    p.app->Step();
+}
+
+TEST(PixelGallery, EveryPackedPictureIsOnItsIconWithItsGrid) {
+    PixelApp p;
+    OpenGallery(p);
+    platform::SceneObject* icons = Icons();
+    ASSERT_NE(icons, nullptr);
+    const auto files = PixelArtFile::LoadFolder();
+    ASSERT_EQ(static_cast<int>(files.size()), icons->ChildCount());
+    for (int i = 0; i < icons->ChildCount(); ++i) {
+        SCOPED_TRACE(files[static_cast<size_t>(i)].name);
+        const auto picture = PixelArtFile::Decode(files[static_cast<size_t>(i)].text, files[static_cast<size_t>(i)].name);
+        auto* image = icons->Child(i)->GetComponent<platform::Image>();
+        ASSERT_TRUE(image->material && image->material->MainTexture());
+        const platform::Texture2D* texture = image->material->MainTexture();
+        EXPECT_EQ(platform::FilterMode::Point, texture->filterMode);
+        EXPECT_EQ(PixelArtFile::ToTexture(*picture)->GetPixels32(), texture->GetPixels32());
+        EXPECT_TRUE(image->preserveAspect) << "oblong pictures are not stretched";
+        auto* grid = icons->Child(i)->Child(0)->GetComponent<UIGridRenderer>();
+        EXPECT_EQ(platform::Vector2Int(picture->width, picture->height), grid->gridSize);
+        EXPECT_FLOAT_EQ(2.0f, grid->thickness);
+        EXPECT_EQ(platform::Material::Load("Materials/LineMaterial"), grid->material);
+    }
+    // Icons do not share materials: each holds its own picture.
+    EXPECT_NE(icons->Child(0)->GetComponent<platform::Image>()->material, icons->Child(1)->GetComponent<platform::Image>()->material);
+}
+
+TEST(PixelGallery, TheThirdIconOpensPictureTwoAndCountsItAsTheThird) {
+    PixelApp p;
+    OpenGallery(p);
+    platform::AnalyticsRecorder analytics;
+    auto* third = Icons()->Child(2)->GetComponent<platform::Button>();
+    p.app->RunFor(1.0f);
+    third->onClick.Invoke();
+    p.app->RunFor(0.5f);
+    EXPECT_TRUE(analytics.Events().empty()) << "a tap within 2.1 s does nothing";
+    EXPECT_EQ(nullptr, GlobalVariables::pixelImageMaterial);
+
+    p.app->RunFor(0.7f);
+    third->onClick.Invoke();
+    EXPECT_TRUE(analytics.HasEvent("Art_Selection", "Pixel_3"));
+    EXPECT_EQ(2, GlobalVariables::drawingNo);
+    EXPECT_EQ(platform::Vector2Int(13, 14), GridSizeHolder::gridSize);
+    EXPECT_EQ(Icons()->Child(2)->GetComponent<platform::Image>()->material, GlobalVariables::pixelImageMaterial);
+    p.app->RunFor(2.5f);
+    ASSERT_EQ("6.Pixel", platform::ActiveSceneName());
+    p.app->RunFor(0.3f);
+    ASSERT_NE(PixelPaint::Instance.Get(), nullptr);
+    EXPECT_EQ(13, PixelPaint::Instance->width);
+    EXPECT_EQ(14, PixelPaint::Instance->height);
+    EXPECT_EQ("Saves/2.json", PixelPaint::Instance->SaveFilePath().generic_string());
+}
+
+TEST(PixelGallery, BrokenFilesAndMissingIconsLeaveTheOtherPicturesShown) {
+    PixelApp p;
+    platform::SceneObject* root = testing::MakeCanvas();
+    platform::SceneObject* content = platform::CreateObject("Icons", root);
+    content->AddRect();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(platform::Instantiate("scenes/Gallery/PixelIcon", content), nullptr);
+    platform::SceneObject* holder = platform::CreateObject("Book", root);
+    holder->SetActive(false);
+    auto* book = holder->AddComponent<ColoringBookPixel>();
+    book->content = content;
+    holder->SetActive(true);
+    ASSERT_EQ(22u, ColoringBookPixel::pixelArtJson.size());
+    ColoringBookPixel::pixelArtJson[1].text = R"({"width":2,"c":["F00"]})";  // before the gallery starts
+    p.app->Step();
+    EXPECT_TRUE(p.app->Log().Contains("The pixel gallery has 3 icons for 22 pictures; the last 19 are not shown"));
+    EXPECT_TRUE(p.app->Log().Contains("Pixel-art file 'Json/PixelArt/01_smile.json' has no \"height\"; it is left out"));
+    EXPECT_NE(nullptr, content->Child(0)->GetComponent<platform::Image>()->material->MainTexture());
+    EXPECT_EQ(nullptr, content->Child(1)->GetComponent<platform::Image>()->material->MainTexture());
+    EXPECT_NE(nullptr, content->Child(2)->GetComponent<platform::Image>()->material->MainTexture());
+}
+
+}  // namespace
+}  // namespace huebloom
