@@ -16,6 +16,8 @@
 #include "platform/media/codecs.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/meshfilter.h"
 #include "platform/render/meshrenderer.h"
 #include "platform/render/physics.h"
 #include "platform/services/ads.h"
@@ -46,7 +48,22 @@ void PixelPaint::Describe(platform::Fields& f) {
         .Method("SharePixelArt", &PixelPaint::SharePixelArt);
 }
 
-void PixelPaint::OnCreate() { Instance = this; }
+void PixelPaint::OnCreate() {
+    Instance = this;
+    UseRectangleFriendlyQuad();
+}
+
+void PixelPaint::UseRectangleFriendlyQuad() {
+    // The unit quad's triangles share the bottom-left to top-right diagonal, which SDL's software
+    // renderer draws through its triangle path, stretching a small texture by up to a texel (the
+    // last column and row all but vanish). The same corners split along the other diagonal, the
+    // way the UI draws its images, are copied as one exact rectangle. Hits see the same mesh.
+    auto* filter = GetComponent<platform::MeshFilter>();
+    if (!filter) return;
+    auto quad = platform::Mesh::CreateQuad();
+    quad->triangles = {0, 1, 3, 1, 2, 3};
+    filter->mesh = std::move(quad);
+}
 
 void PixelPaint::OnStart() {
     platform::Ads::RequestInterstitial();

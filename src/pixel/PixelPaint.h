@@ -105,6 +105,7 @@ private:
     // Without a gallery choice (a screen opened by itself): picture drawingNo of the packed folder.
     void UsePackedPictureIfNoneChosen();
     void FitQuadToPicture();
+    void UseRectangleFriendlyQuad();
     void PaintWithMouse();
     void RememberSaved();
 
