@@ -47,7 +47,6 @@ void ColoringBookPixel::OnStart() {
                            " pictures; the last " + std::to_string(pixelArtCount - parent->ChildCount()) + " are not shown");
     }
     const int shown = std::min(pixelArtCount, parent->ChildCount());
-    json.assign(static_cast<size_t>(shown), platform::Json());
     pixelArt.clear();
     for (int i = 0; i < shown; ++i) pixelArt.emplace_back(parent->Child(i));
     SetUpGridImageMaterial();
@@ -72,17 +71,11 @@ std::shared_ptr<platform::Material> ColoringBookPixel::CreateMaterial() {
 
 void ColoringBookPixel::GetJsonData() {
     for (int i = 0; i < static_cast<int>(pixelArt.size()); ++i) {
-        const PixelArtResource& file = pixelArtJson[static_cast<size_t>(i)];
-        platform::JsonParseResult parsed = platform::ParseJson(file.text);
-        if (!parsed) {
-            platform::LogError("Pixel-art file '" + file.name + "' is not JSON (" + parsed.error + "); it is left out");
-            continue;
-        }
-        json[static_cast<size_t>(i)] = std::move(*parsed.value);
-        std::optional<std::vector<platform::Color32>> colors = GetColorCodeFromJson(i);
-        if (!colors || !GetWidthHeightFromJson(i)) continue;
+        std::optional<PixelArtPicture> picture = GetColorCodeFromJson(i);
+        if (!picture) continue;  // refused, with the file named
+        GetWidthHeightFromJson(i, *picture);
         std::shared_ptr<platform::Texture2D> texture = CreateTexture();
-        ApplyColorCodeOnTexture(*texture, *colors);
+        ApplyColorCodeOnTexture(*texture, picture->cells);
         if (platform::Image* image = imagePixel[static_cast<size_t>(i)].Get()) {
             if (image->material) image->material->SetMainTexture(texture);
             image->preserveAspect = true;
@@ -93,17 +86,9 @@ void ColoringBookPixel::GetJsonData() {
     }
 }
 
-bool ColoringBookPixel::GetWidthHeightFromJson(int i) {
-    std::string error;
-    const platform::Json& doc = json[static_cast<size_t>(i)];
-    std::optional<int> width = PixelArtFile::ReadSize(doc, "width", error);
-    std::optional<int> height = width ? PixelArtFile::ReadSize(doc, "height", error) : std::nullopt;
-    if (!width || !height) {
-        platform::LogError("Pixel-art file '" + pixelArtJson[static_cast<size_t>(i)].name + "' " + error + "; it is left out");
-        return false;
-    }
-    w = *width;
-    h = *height;
+void ColoringBookPixel::GetWidthHeightFromJson(int i, const PixelArtPicture& picture) {
+    w = picture.width;
+    h = picture.height;
     if (UIGridRenderer* grid = uiGridRenderers[static_cast<size_t>(i)].Get()) {
         grid->gridSize = {w, h};
         grid->thickness = thicknessOfLine;
@@ -112,15 +97,13 @@ bool ColoringBookPixel::GetWidthHeightFromJson(int i) {
     } else {
         platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no grid overlay on its first child");
     }
-    return true;
 }
 
 std::shared_ptr<platform::Texture2D> ColoringBookPixel::CreateTexture() const { return PixelArtFile::CreateTexture(w, h); }
 
-std::optional<std::vector<platform::Color32>> ColoringBookPixel::GetColorCodeFromJson(int i) {
-    std::optional<PixelArtPicture> picture = PixelArtFile::DecodeDocument(json[static_cast<size_t>(i)], pixelArtJson[static_cast<size_t>(i)].name);
-    if (!picture) return std::nullopt;
-    return std::move(picture->cells);
+std::optional<PixelArtPicture> ColoringBookPixel::GetColorCodeFromJson(int i) const {
+    const PixelArtResource& file = pixelArtJson[static_cast<size_t>(i)];
+    return PixelArtFile::Decode(file.text, file.name);
 }
 
 void ColoringBookPixel::ApplyColorCodeOnTexture(platform::Texture2D& texture, const std::vector<platform::Color32>& colors) {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "pixel/PixelArtFile.h"
-#include "platform/core/json.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -33,7 +32,6 @@ public:
     float thicknessOfLine = 2.0f;
     // Copied into `content` until there is one icon per file (empty: the layout's icons only).
     std::string iconTemplate;
-    std::vector<platform::Json> json;
     int pixelArtCount = 0;
     std::vector<platform::Ref<platform::SceneObject>> pixelArt;
     std::vector<platform::Ref<UIGridRenderer>> uiGridRenderers;
@@ -53,11 +51,11 @@ public:
     void SetUpGridImageMaterial();
     void GetJsonData();
     static std::shared_ptr<platform::Material> CreateMaterial();
-    // Sets w and h from file `i` and configures overlay i; false when the file is refused.
-    bool GetWidthHeightFromJson(int i);
+    // Sets w and h from decoded file `i` and gives overlay i the picture's grid.
+    void GetWidthHeightFromJson(int i, const PixelArtPicture& picture);
     std::shared_ptr<platform::Texture2D> CreateTexture() const;
-    // The colours of file `i` in list order, or nothing when the file is refused.
-    std::optional<std::vector<platform::Color32>> GetColorCodeFromJson(int i);
+    // File `i` decoded as it streams (no document is kept), or nothing when it is refused.
+    std::optional<PixelArtPicture> GetColorCodeFromJson(int i) const;
     void ApplyColorCodeOnTexture(platform::Texture2D& texture, const std::vector<platform::Color32>& colors);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -117,13 +118,143 @@ std::optional<Color32> PixelArtFile::DecodeEntry(const Json& entry) {
     return ParseHexColor(text);
 }
 
-std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::string_view name) {
-    platform::JsonParseResult parsed = platform::ParseJson(text);
-    if (!parsed) {
-        platform::LogError("Pixel-art file '" + std::string(name) + "' is not JSON (" + parsed.error + "); it is left out");
-        return std::nullopt;
+namespace {
+
+// Reads a pixel-art text as it streams past, without building the document: the gallery decodes
+// every cell of every picture when it opens. It follows the same rules as the document walk: sizes
+// from the top-level "width" and "height", entries from every array or object member in file
+// order, each entry's JSON text read as a colour (a nested array or object is one entry that is not).
+class PixelArtSax {
+public:
+    using Json = platform::Json;
+
+    std::optional<int64_t> width, height;
+    std::string widthError, heightError;
+    std::vector<Color32> entries;
+    int unreadable = 0;
+    bool tooDeep = false;
+
+    bool null() { return Scalar("null"); }
+    bool boolean(bool v) { return Scalar(v ? "true" : "false"); }
+    bool number_integer(Json::number_integer_t v) { return Integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) {
+        return v > static_cast<Json::number_unsigned_t>(INT64_MAX) ? Scalar(std::to_string(v)) : Integer(static_cast<int64_t>(v));
     }
-    return DecodeDocument(*parsed.value, name);
+    bool number_float(Json::number_float_t, const std::string& text) { return Scalar(text); }
+    bool string(std::string& v) {
+        if (depth_ == 1) {
+            SizeText("\"" + v.substr(0, 16) + "\"", std::nullopt);
+        } else if (depth_ == 2) {
+            Entry(StripQuotes(v));
+        }
+        return true;
+    }
+    bool binary(Json::binary_t&) { return Scalar("binary"); }
+    bool start_object(std::size_t) { return Open(); }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool key(std::string& k) {
+        if (depth_ == 1) key_ = k;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error = e.what();
+        return false;
+    }
+
+    std::string error;
+
+private:
+    bool Open() {
+        if (++depth_ > platform::kMaxJsonDepth) {
+            tooDeep = true;
+            return false;
+        }
+        if (depth_ == 3) {
+            // A container inside the list is one entry, and not a colour.
+            entries.push_back({0, 0, 0, 0});
+            ++unreadable;
+        }
+        return true;
+    }
+    bool Close() {
+        if (depth_ == 2) {
+            if (key_ == "width" || key_ == "height") SizeText("a list", std::nullopt);
+        }
+        --depth_;
+        return true;
+    }
+    bool Integer(int64_t v) {
+        if (depth_ == 1) SizeText(std::to_string(v), v);
+        else if (depth_ == 2) Entry(std::to_string(v));
+        return true;
+    }
+    bool Scalar(const std::string& text) {
+        if (depth_ == 1) SizeText(text.substr(0, 32), std::nullopt);
+        else if (depth_ == 2) Entry(text);
+        return true;
+    }
+    void SizeText(const std::string& text, std::optional<int64_t> value) {
+        if (key_ != "width" && key_ != "height") return;
+        std::optional<int64_t>& size = key_ == "width" ? width : height;
+        std::string& why = key_ == "width" ? widthError : heightError;
+        size.reset();
+        why.clear();
+        if (!value || *value > INT32_MAX || *value < INT32_MIN) why = "has a \"" + key_ + "\" that is not an integer (" + text + ")";
+        else if (*value < 1) why = "has a \"" + key_ + "\" below 1 (" + text + ")";
+        else size = value;
+    }
+    void Entry(std::string_view text) {
+        std::string code = "#";
+        code += text;
+        if (std::optional<Color32> c = ParseHexColor(code)) entries.push_back(*c);
+        else {
+            entries.push_back({0, 0, 0, 0});
+            ++unreadable;
+        }
+    }
+
+    int depth_ = 0;
+    std::string key_;
+};
+
+}  // namespace
+
+std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::string_view name) {
+    auto refuse = [&](const std::string& why) {
+        platform::LogError("Pixel-art file '" + std::string(name) + "' " + why + "; it is left out");
+        return std::nullopt;
+    };
+    if (text.find('\0') != std::string_view::npos) return refuse("is not JSON (text contains a NUL byte)");
+    PixelArtSax sax;
+    bool ok = false;
+    try {
+        ok = platform::Json::sax_parse(text.begin(), text.end(), &sax, nlohmann::json::input_format_t::json, /*strict=*/true,
+                                       /*ignore_comments=*/true);
+    } catch (const std::exception& e) {
+        sax.error = e.what();
+    }
+    if (sax.tooDeep) return refuse("is not JSON (nested deeper than " + std::to_string(platform::kMaxJsonDepth) + " levels)");
+    if (!ok) return refuse("is not JSON (" + sax.error + ")");
+    if (!sax.width) return refuse(sax.widthError.empty() ? "has no \"width\"" : sax.widthError);
+    if (!sax.height) return refuse(sax.heightError.empty() ? "has no \"height\"" : sax.heightError);
+    const int64_t cells = *sax.width * *sax.height;
+    if (cells > kMaxCells) return refuse("is larger than " + std::to_string(kMaxCells) + " cells");
+    if (static_cast<int64_t>(sax.entries.size()) > cells) {
+        return refuse("lists more colours than its " + std::to_string(*sax.width) + " x " + std::to_string(*sax.height) + " cells");
+    }
+    PixelArtPicture picture;
+    picture.width = static_cast<int>(*sax.width);
+    picture.height = static_cast<int>(*sax.height);
+    picture.cells = std::move(sax.entries);
+    picture.cells.resize(static_cast<size_t>(cells), Color32{0, 0, 0, 0});
+    picture.unreadableEntries = sax.unreadable;
+    if (picture.unreadableEntries > 0) {
+        platform::LogWarning("Pixel-art file '" + std::string(name) + "' has " + std::to_string(picture.unreadableEntries) +
+                             " entries that are not colour codes; those cells are transparent");
+    }
+    return picture;
 }
 
 std::optional<PixelArtPicture> PixelArtFile::DecodeDocument(const Json& document, std::string_view name) {

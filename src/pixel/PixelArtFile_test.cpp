@@ -52,6 +52,10 @@ TEST(PixelArtFile, CellsRunColumnByColumnFromTheBottom) {
         ASSERT_EQ(c.w, texture->width());
         ASSERT_EQ(c.h, texture->height());
         EXPECT_EQ(c.texelsFromBottom, texture->GetPixels32());
+        // The streaming reader and the document walk agree.
+        auto walked = PixelArtFile::DecodeDocument(platform::Json::parse(c.text), "test.json");
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(picture->cells, walked->cells);
     }
 }
 
