@@ -26,6 +26,19 @@ void OpenGallery(PixelApp& p) {
     p.app->Step();
 }
 
+TEST(PixelGallery, TheGalleryAndThePaintingScreenLoadWithoutErrors) {
+    for (const char* scene : {"3.DrawingMenu", "6.Pixel"}) {
+        PixelApp p;
+        testing::MakeGameController();
+        p.app->Log().Clear();
+        p.app->LoadScene(scene);
+        p.app->RunFor(2.5f);
+        EXPECT_EQ(0u, p.app->Log().Count(platform::LogLevel::Error)) << scene;
+        for (const auto& line : p.app->Log().Lines())
+            if (line.level == platform::LogLevel::Error) ADD_FAILURE() << scene << ": " << line.text;
+    }
+}
+
 TEST(PixelGallery, EveryPackedPictureIsOnItsIconWithItsGrid) {
     PixelApp p;
     OpenGallery(p);

@@ -30,7 +30,8 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"2.MainMenu", "", false, false, true}, {"3.DrawingMenu", "Bucket", false, false, true},
+    // The drawing menu carries the pixel gallery's loader, a component of the pixel library.
+    {"2.MainMenu", "", false, false, true}, {"3.DrawingMenu", "Bucket", false, false, false},
     {"4.Brush", "Brush", true, true, false}, {"5.Bucket", "Bucket", true, true, false},
     {"6.Pixel", "Pixel", true, true, false}, {"7.Splash", "Splash", true, false, false},
 };
