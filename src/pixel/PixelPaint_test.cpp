@@ -152,6 +152,32 @@ TEST(PixelPaint, AHeldFingerDraggedOverFiveCellsPaintsAllFive) {
     EXPECT_EQ(kWhite, p.Cell(1, 6));
 }
 
+TEST(PixelPaint, ALeftButtonDragPaintsLikeAHeldFingerAndEscapeAsksToLeave) {
+    PixelOptions o;
+    o.withGameController = true;
+    PixelApp p(o);
+    p.Open();
+    Input::InjectMouseMove(p.CellOnScreen(1, 9));
+    Input::InjectMouseButton(platform::MouseButton::Left, true);
+    p.app->Step();
+    for (int x = 2; x <= 5; ++x) {
+        Input::InjectMouseMove(p.CellOnScreen(x, 9));
+        p.app->Step();
+    }
+    Input::InjectMouseButton(platform::MouseButton::Left, false);
+    p.app->Step();
+    Input::InjectMouseMove(p.CellOnScreen(8, 9));
+    p.app->Step();
+    const Color32 colour = Color32::From(p.Paint()->paintColor);
+    for (int x = 1; x <= 5; ++x) EXPECT_EQ(colour, p.Cell(x, 9)) << x;
+    EXPECT_EQ(kWhite, p.Cell(8, 9)) << "moving without the button paints nothing";
+
+    p.app->RunFor(1.7f);  // the screen's buttons react 2.1 s after it starts
+    Input::InjectBack();
+    p.app->RunFor(0.3f);
+    EXPECT_NE(platform::FindObject("ExitPopUp"), nullptr);
+}
+
 TEST(PixelPaint, APaintedCellUploadsOnlyItsTexel) {
     PixelApp p;
     p.Open();
