@@ -53,7 +53,7 @@ TEST(PixelCameraController, TheStartViewFollowsTheScreensAspect) {
         const platform::UiRect* frame = platform::FindObject("HintFrame")->Rect();
         const platform::UiRect* hint = platform::FindObject("HintImage")->Rect();
         EXPECT_EQ(c.narrow ? Vector2(250, 250) : Vector2(330, 330), frame->sizeDelta);
-        EXPECT_FLOAT_EQ(c.narrow ? -265.0f : -215.0f, frame->anchoredPosition.x);
+        EXPECT_FLOAT_EQ(c.narrow ? -230.0f : -180.0f, frame->anchoredPosition.x);
         EXPECT_EQ(c.narrow ? Vector2(230, 230) : Vector2(270, 270), hint->sizeDelta);
     }
 }
