@@ -60,9 +60,11 @@ public:
     // read as an HTML colour. Nothing when that does not parse.
     static std::optional<platform::Color32> DecodeEntry(const platform::Json& entry);
 
-    // Parses and checks a whole file. Nothing, with an error naming `name`, when it breaks the
+    // Reads and checks a whole file as it streams, without building the document (the gallery
+    // decodes every picture when it opens). Nothing, with an error naming `name`, when it breaks the
     // format (not JSON, no valid size, more entries than cells).
     static std::optional<PixelArtPicture> Decode(std::string_view text, std::string_view name);
+    // The same for a document already parsed.
     static std::optional<PixelArtPicture> DecodeDocument(const platform::Json& document, std::string_view name);
 
     // A width x height texture, RGBA, no mip levels, point filtered.
