@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
+#include "shell/GameController.h"
 #include "shell/ModeHooks.h"
 
 namespace huebloom {
@@ -215,6 +216,22 @@ TEST(PixelPaint, ClearingThenLeavingSavesAnAllWhitePage) {
     ASSERT_TRUE(ModeHooks::Clear(PaintType::Pixel));
     p.app->LoadScene("3.DrawingMenu");
     EXPECT_EQ(AllWhiteSave(13 * 14), p.SaveText(kStar));
+}
+
+TEST(PixelPaint, TheClearDialogsYesWhitensThePage) {
+    PixelOptions o;
+    o.withGameController = true;
+    PixelApp p(o);
+    p.Open();
+    p.TapCell(4, 4);
+    ASSERT_NE(kWhite, p.Cell(4, 4));
+    GameController::Instance->OpenPopUp("ClearPopUp");
+    p.app->RunFor(0.5f);
+    auto* yes = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Yes");
+    ASSERT_NE(yes, nullptr);
+    yes->onClick.Invoke();
+    p.app->RunFor(0.5f);
+    for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
 }
 
 TEST(PixelPaint, ADamagedSaveStartsWhiteAndStaysUntilTheNextSave) {
