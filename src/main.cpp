@@ -7,6 +7,7 @@
 #include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/RegisterShell.h"
+#include "stroke/RegisterStroke.h"
 
 int main(int argc, char** argv) {
     platform::CommandLine cl = platform::ParseCommandLine(argc, argv);
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     RegisterServicesComponents();
     RegisterShellComponents();
     RegisterBucketComponents();
+    RegisterStroke();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;
