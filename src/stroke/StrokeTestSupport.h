@@ -29,6 +29,7 @@ struct SplashOptions {
     int height = 720;
     LayerCaching caching = LayerCaching::On;
     uint64_t seed = 7;
+    float frameTime = 1.0f / 60.0f;
 };
 
 class SplashApp {
@@ -48,6 +49,7 @@ public:
         platform::testing::HeadlessOptions o;
         o.width = options.width;
         o.height = options.height;
+        o.frameTime = options.frameTime;
         app = std::make_unique<platform::testing::HeadlessApp>(o);
         app->LoadScene("7.Splash");
         if (StrokeLayer* layer = Layer()) layer->caching = options.caching;
