@@ -85,7 +85,7 @@ TEST(StrokeLayerTest, TheCachedPictureMatchesDrawingEverythingEveryFrame) {
     EXPECT_GE(cached.rebuilds, 3);
 }
 
-TEST(StrokeLayerTest, ASettledDripKeepsOnlyItsShape) {
+TEST(StrokeLayerTest, ADripSettlesOnceTheRestOfItsSlideIsUnderAQuarterPixel) {
     static_assert(sizeof(SettledDrip) <= 64);
     ChildLine d;
     d.SetPoint({0, 0, 0}, {0, -1, 0});
