@@ -248,6 +248,10 @@ TEST(StrokePaintManagerTest, TheScreenAsksForAnInterstitialAndStartsWithDrawingD
     s.app->Step();
     EXPECT_FALSE(StrokePaintManager::interactable);
     EXPECT_FALSE(StrokePaintManager::clickDownOnDrawArea);
+    // The layout and its templates load cleanly.
+    s.Stroke({{0, 0}, {1, 0.5f}});
+    EXPECT_EQ(s.app->Log().Count(platform::LogLevel::Error), 0u);
+    EXPECT_EQ(s.app->Log().Count(platform::LogLevel::Warning), 0u);
 }
 
 }  // namespace
