@@ -53,10 +53,11 @@ Drawing Draw(LayerCaching caching) {
     s.app->RunFor(8);
     frame();
 
-    platform::Screen::SetSize(1000, 600);
+    s.app->ResizeWindow(1000, 600);
+    s.app->Step();
+    EXPECT_EQ(platform::Screen::width(), 1000);
     frame();
     run.rebuilds = s.Layer()->RebuildCount();
-    platform::Screen::SetSize(1280, 720);
     return run;
 }
 
