@@ -7,6 +7,7 @@
 #include "platform/services/ads.h"
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
+#include "shell/GlobalVariables.h"
 #include "stroke/Line.h"
 #include "stroke/StrokeLayer.h"
 
@@ -75,7 +76,8 @@ bool StrokePaintManager::UsesTouches() {
 }
 
 void StrokePaintManager::OnUpdate() {
-    if (!interactable || !pointerInDrawArea) return;
+    // A popup opened by the back key leaves the flags as they were: a tap on it must not draw.
+    if (!interactable || !pointerInDrawArea || GlobalVariables::isPopUpOpen) return;
     if (UsesTouches()) {
         if (Input::TouchCount() == 1) {
             const platform::TouchPhase phase = Input::GetTouch(0).phase;

@@ -229,6 +229,17 @@ TEST(StrokePaintManagerTest, DripsComeAtMostOnceEvery15MillisecondsFromStoredPoi
     EXPECT_EQ(DripsOf(stroke).size(), 2u);
 }
 
+TEST(StrokePaintManagerTest, NothingIsDrawnWhileAPopupIsOpen) {
+    SplashApp s;
+    s.Stroke({{0, 0}, {1, 0}});
+    GlobalVariables::isPopUpOpen = true;
+    s.Stroke({{0, 1}, {1, 1}});
+    EXPECT_EQ(s.Strokes().size(), 1u);
+    GlobalVariables::isPopUpOpen = false;
+    s.Stroke({{0, 1}, {1, 1}});
+    EXPECT_EQ(s.Strokes().size(), 2u);
+}
+
 TEST(StrokePaintManagerTest, AStrokeEndedWithoutAPointIsDestroyed) {
     SplashApp s;
     s.Manager()->LineBegan();
