@@ -8,6 +8,7 @@
 #include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/RegisterShell.h"
+#include "stroke/RegisterStroke.h"
 
 int main(int argc, char** argv) {
     platform::CommandLine cl = platform::ParseCommandLine(argc, argv);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     RegisterShellComponents();
     RegisterBucketComponents();
     RegisterPixelComponents();
+    RegisterStroke();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

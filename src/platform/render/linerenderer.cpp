@@ -284,7 +284,32 @@ void LineRenderer::Rebuild() {
     t.boundsRadius = glm::length(hi - lo) * 0.5f;
 }
 
+void LineRenderer::SetHiddenSegments(int first, int count) {
+    hiddenFirst_ = std::max(0, first);
+    hiddenCount_ = std::max(0, count);
+}
+
 void LineRenderer::Draw(const CameraView& view, DrawList& list) {
+    const Tessellation& t = Tessellate();
+    if (t.indices.empty()) return;
+    const int segments = t.sections - 1;
+    if (hiddenCount_ == 0 || hiddenFirst_ >= segments) {
+        DrawSegments(view, list, 0, segments, LineCaps::Both);
+        return;
+    }
+    const int to = std::min(segments, hiddenFirst_ + hiddenCount_);
+    DrawSegments(view, list, 0, hiddenFirst_, LineCaps::Start);
+    DrawSegments(view, list, to, segments, LineCaps::End);
+}
+
+/*
+ * Drawing a run of segments. Only the cross-sections of the run (and the caps asked for) are
+ * turned into screen space, and their triangles are renumbered into that smaller list, so a long
+ * line of which only the newest segments are drawn costs those segments. Each segment is drawn
+ * exactly as it is when the whole line is drawn: the same vertices, the same pieces, the same cap
+ * decisions, so that runs drawn at different times add up to the whole line.
+ */
+void LineRenderer::DrawSegments(const CameraView& view, DrawList& list, int first, int last, LineCaps caps) {
     const Tessellation& t = Tessellate();
     if (t.indices.empty()) return;
 
@@ -294,56 +319,75 @@ void LineRenderer::Draw(const CameraView& view, DrawList& list) {
     const Rect& vp = view.pixelRect;
     if (c.x + r < vp.x || c.y + r < vp.y || c.x - r > vp.x + vp.width || c.y - r > vp.y + vp.height) return;
 
+    const size_t sections = static_cast<size_t>(t.sections);
+    const size_t from = static_cast<size_t>(std::clamp(first, 0, t.sections - 1));
+    const size_t to = std::max(from, static_cast<size_t>(std::clamp(last, 0, t.sections - 1)));
+    const bool body = to > from;
+
     static std::vector<DrawVertex> verts;
     static std::vector<uint32_t> indices;
     static std::vector<int> pieces;
-    const size_t nv = t.vertices.size();
-    verts.resize(nv);
-    for (size_t i = 0; i < nv; ++i) verts[i] = {view.ToScreen(t.vertices[i].position), t.vertices[i].color, t.vertices[i].uv};
+    verts.clear();
+    auto toScreen = [&](size_t i) {
+        const Vertex& v = t.vertices[i];
+        return DrawVertex{view.ToScreen(v.position), v.color, v.uv};
+    };
+    // The run's sections first: section i's two vertices sit at 2 (i - from).
+    if (body)
+        for (size_t i = 2 * from; i < 2 * to + 2; ++i) verts.push_back(toScreen(i));
+
+    // A cap whose radius is under a pixel on screen covers a pixel or two: its fan is left out.
+    const size_t capIndices = static_cast<size_t>(t.capTriangles) * 3;
+    auto visibleCap = [&](size_t section) {
+        return glm::length(view.ToScreen(t.vertices[2 * section].position) - view.ToScreen(t.vertices[2 * section + 1].position)) >= 2.0f;
+    };
+    const bool startCap = capIndices > 0 && (caps == LineCaps::Start || caps == LineCaps::Both) && visibleCap(0);
+    const bool endCap = capIndices > 0 && (caps == LineCaps::End || caps == LineCaps::Both) && visibleCap(sections - 1);
+    if (!body && !startCap && !endCap) return;
 
     const Texture2D* texture = MainTexture();
     // An untextured line without transparency looks the same copied as blended, and the software
     // renderer fills opaque triangles about three times faster (no temporary surface per triangle).
     BlendMode blend = Blend();
     if (blend == BlendMode::Alpha && !texture && t.opaque) blend = BlendMode::Opaque;
-    const size_t sections = static_cast<size_t>(t.sections);
+
     bool split = false;
     // A line that fits inside one piece needs no look at its segments.
-    if (g_pieceLength > 0 && 2 * r > g_pieceLength) {
-        pieces.assign(sections - 1, 1);
-        for (size_t i = 0; i + 1 < sections; ++i) {
-            const Vector2 a = (verts[2 * i].position + verts[2 * i + 1].position) * 0.5f;
-            const Vector2 b = (verts[2 * i + 2].position + verts[2 * i + 3].position) * 0.5f;
+    if (body && g_pieceLength > 0 && 2 * r > g_pieceLength) {
+        pieces.assign(to - from, 1);
+        for (size_t k = 0; k < to - from; ++k) {
+            const size_t i = 2 * k;
+            const Vector2 a = (verts[i].position + verts[i + 1].position) * 0.5f;
+            const Vector2 b = (verts[i + 2].position + verts[i + 3].position) * 0.5f;
             const Vector2 d = b - a;
             // A piece's bounding box exceeds its own area by about len^2 |cos sin| = |dx dy|:
             // nothing for axis-aligned segments, most at 45 degrees. Pieces are pieceLength long
             // at 45 degrees (longer the straighter the segment), never shorter than the line is
             // wide. Compared squared: this runs for every segment of every line every frame.
             const float skew2 = 2 * std::fabs(d.x * d.y);
-            const Vector2 w0 = verts[2 * i].position - verts[2 * i + 1].position;
-            const Vector2 w1 = verts[2 * i + 2].position - verts[2 * i + 3].position;
+            const Vector2 w0 = verts[i].position - verts[i + 1].position;
+            const Vector2 w1 = verts[i + 2].position - verts[i + 3].position;
             const float piece2 = std::max({g_pieceLength * g_pieceLength, glm::dot(w0, w0), glm::dot(w1, w1)});
             if (skew2 > piece2) {
-                pieces[i] = std::min(kMaxPieces, static_cast<int>(std::ceil(std::sqrt(skew2 / piece2))));
+                pieces[k] = std::min(kMaxPieces, static_cast<int>(std::ceil(std::sqrt(skew2 / piece2))));
                 split = true;
             }
         }
     }
-    // A cap whose radius is under a pixel on screen covers a pixel or two: its fan is left out.
-    const size_t bodyIndices = (sections - 1) * 6;
-    const size_t capIndices = static_cast<size_t>(t.capTriangles) * 3;
-    auto visibleCap = [&](size_t section) {
-        return glm::length(verts[2 * section].position - verts[2 * section + 1].position) >= 2.0f;
-    };
-    const bool startCap = capIndices > 0 && visibleCap(0), endCap = capIndices > 0 && visibleCap(sections - 1);
-    if (!split && startCap == endCap) {
-        if (startCap) list.Add(texture, blend, verts, t.indices, view.clip);
-        else list.Add(texture, blend, verts, BodyIndices(sections), view.clip);
+
+    // The whole line without pieces is the tessellation as it stands (with both caps, or none).
+    if (!split && from == 0 && to == sections - 1 && startCap == endCap) {
+        if (!startCap) {
+            list.Add(texture, blend, verts, BodyIndices(sections), view.clip);
+            return;
+        }
+        for (size_t i = verts.size(); i < t.vertices.size(); ++i) verts.push_back(toScreen(i));
+        list.Add(texture, blend, verts, t.indices, view.clip);
         return;
     }
 
     // Long segments: new cross-sections between their ends, interpolated on both sides, so the
-    // pieces cover exactly the original quad. Cap triangles keep their indices.
+    // pieces cover exactly the original quad.
     auto lerpVertex = [](const DrawVertex& a, const DrawVertex& b, float f) {
         DrawVertex v;
         v.position = a.position + (b.position - a.position) * f;
@@ -353,24 +397,20 @@ void LineRenderer::Draw(const CameraView& view, DrawList& list) {
         return v;
     };
     indices.clear();
-    for (size_t i = 0; i + 1 < sections; ++i) {
-        if (!split) {
-            indices.insert(indices.end(), t.indices.begin() + static_cast<std::ptrdiff_t>(i * 6),
-                           t.indices.begin() + static_cast<std::ptrdiff_t>(i * 6 + 6));
-            continue;
-        }
-        uint32_t l0 = static_cast<uint32_t>(2 * i), r0 = l0 + 1;
-        for (int k = 1; k <= pieces[i]; ++k) {
+    for (size_t k = 0; k < to - from; ++k) {
+        uint32_t l0 = static_cast<uint32_t>(2 * k), r0 = l0 + 1;
+        const int n = split ? pieces[k] : 1;
+        for (int p = 1; p <= n; ++p) {
             uint32_t l1, r1;
-            if (k == pieces[i]) {
-                l1 = static_cast<uint32_t>(2 * i + 2);
+            if (p == n) {
+                l1 = static_cast<uint32_t>(2 * k + 2);
                 r1 = l1 + 1;
             } else {
-                float f = static_cast<float>(k) / static_cast<float>(pieces[i]);
+                float f = static_cast<float>(p) / static_cast<float>(n);
                 l1 = static_cast<uint32_t>(verts.size());
                 r1 = l1 + 1;
-                DrawVertex lv = lerpVertex(verts[2 * i], verts[2 * i + 2], f);
-                DrawVertex rv = lerpVertex(verts[2 * i + 1], verts[2 * i + 3], f);
+                DrawVertex lv = lerpVertex(verts[2 * k], verts[2 * k + 2], f);
+                DrawVertex rv = lerpVertex(verts[2 * k + 1], verts[2 * k + 3], f);
                 verts.push_back(lv);
                 verts.push_back(rv);
             }
@@ -379,9 +419,31 @@ void LineRenderer::Draw(const CameraView& view, DrawList& list) {
             r0 = r1;
         }
     }
-    auto capRange = [&](size_t which) { return t.indices.begin() + static_cast<std::ptrdiff_t>(bodyIndices + which * capIndices); };
-    if (startCap) indices.insert(indices.end(), capRange(0), capRange(1));
-    if (endCap) indices.insert(indices.end(), capRange(1), capRange(2));
+    // A cap's fan: its own vertices (centre and arc) are copied after the body, and the two side
+    // vertices it closes on are the run's own when the run reaches that end, else copied too.
+    const size_t capVertexCount = static_cast<size_t>(t.capTriangles);  // centre + arc
+    const size_t bodyIndexCount = (sections - 1) * 6;
+    auto addCap = [&](size_t which, size_t section) {
+        const uint32_t capBase = static_cast<uint32_t>(2 * sections + which * capVertexCount);
+        const uint32_t sideBase = static_cast<uint32_t>(2 * section);
+        uint32_t sideAt;
+        if (body && section >= from && section <= to) {
+            sideAt = static_cast<uint32_t>(2 * (section - from));
+        } else {
+            sideAt = static_cast<uint32_t>(verts.size());
+            verts.push_back(toScreen(sideBase));
+            verts.push_back(toScreen(sideBase + 1));
+        }
+        const uint32_t capAt = static_cast<uint32_t>(verts.size());
+        for (size_t i = 0; i < capVertexCount; ++i) verts.push_back(toScreen(capBase + i));
+        const auto range = t.indices.begin() + static_cast<std::ptrdiff_t>(bodyIndexCount + which * capIndices);
+        for (auto it = range; it != range + static_cast<std::ptrdiff_t>(capIndices); ++it) {
+            const uint32_t v = *it;
+            indices.push_back(v >= capBase ? capAt + (v - capBase) : sideAt + (v - sideBase));
+        }
+    };
+    if (startCap) addCap(0, 0);
+    if (endCap) addCap(1, sections - 1);
     list.Add(texture, blend, verts, indices, view.clip);
 }
 

@@ -15,6 +15,9 @@
 
 namespace platform {
 
+// Which round end caps a run of segments is drawn with.
+enum class LineCaps { None, Start, End, Both };
+
 class LineRenderer : public Renderer {
 public:
     std::vector<Vector3> positions;
@@ -72,6 +75,15 @@ public:
     static float PieceLength();
 
     void Draw(const CameraView& view, DrawList& list) override;
+    // Appends segments [first, last) (segment i joins points i and i + 1) with the caps asked for,
+    // each exactly as Draw draws it: a line drawn in runs at different times (into a cached layer)
+    // covers the same pixels as the line drawn whole.
+    void DrawSegments(const CameraView& view, DrawList& list, int first, int last, LineCaps caps);
+    // Segments that Draw leaves out because they are kept elsewhere (a cached layer): `count`
+    // segments from `first`. A count of 0 draws the whole line.
+    void SetHiddenSegments(int first, int count);
+    int HiddenFirst() const { return hiddenFirst_; }
+    int HiddenCount() const { return hiddenCount_; }
 
 private:
     bool InputsChanged();
@@ -96,6 +108,7 @@ private:
     size_t indexPoints_ = 0;
     int indexCaps_ = -1;
     int64_t builds_ = 0;
+    int hiddenFirst_ = 0, hiddenCount_ = 0;
     std::vector<Vector3> builtPositions_;  // when there are more than kInlinePoints
     glm::mat4 builtWorld_{1.0f};
 };

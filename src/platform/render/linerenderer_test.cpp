@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/core/runtime.h"
@@ -174,6 +177,64 @@ TEST_F(LineRendererTest, LinesOutsideTheViewportAreSkipped) {
     DrawList list;
     l->Draw(view, list);
     EXPECT_EQ(list.TriangleCount(), 0u);
+}
+
+
+// A line drawn a run of segments at a time (into a cached layer, say) must cover what it covers
+// drawn whole: the same triangles, each exactly once, caps and long-segment pieces included.
+TEST_F(LineRendererTest, ALineDrawnInRunsGivesTheTrianglesOfTheWholeLine) {
+    LineRenderer* l = MakeLine({{-4, 0, 0}, {-3.5f, 0.2f, 0}, {-3, 0.1f, 0}, {2, 3, 0}, {2.4f, 2.5f, 0}, {3, 2.6f, 0}, {3.5f, 2, 0}}, 8,
+                               0.3f, 0.3f);
+    CameraView view;
+    view.pixelRect = {0, 0, 1280, 720};
+    view.pixelsPerUnit = 72;
+    using Triangle = std::array<std::pair<int, int>, 3>;
+    auto triangles = [](const DrawList& list) {
+        std::vector<Triangle> out;
+        const auto& v = list.Vertices();
+        const auto& idx = list.Indices();
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            Triangle t;
+            for (int k = 0; k < 3; ++k) {
+                const Vector2 p = v[idx[i + static_cast<size_t>(k)]].position;
+                t[static_cast<size_t>(k)] = {static_cast<int>(std::lround(p.x * 1000)), static_cast<int>(std::lround(p.y * 1000))};
+            }
+            std::sort(t.begin(), t.end());
+            out.push_back(t);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    DrawList whole;
+    l->Draw(view, whole);
+    ASSERT_GT(whole.TriangleCount(), 6u * 2 + 2 * 9) << "the long segment is drawn in pieces";
+
+    struct Case {
+        const char* name;
+        std::function<void(DrawList&)> draw;
+    };
+    const Case cases[] = {
+        {"two runs", [&](DrawList& d) {
+             l->DrawSegments(view, d, 0, 2, LineCaps::Start);
+             l->DrawSegments(view, d, 2, 6, LineCaps::End);
+         }},
+        {"caps on their own", [&](DrawList& d) {
+             l->DrawSegments(view, d, 0, 0, LineCaps::Both);
+             l->DrawSegments(view, d, 0, 6, LineCaps::None);
+         }},
+        {"hidden middle drawn apart", [&](DrawList& d) {
+             l->SetHiddenSegments(2, 3);
+             l->Draw(view, d);
+             l->DrawSegments(view, d, 2, 5, LineCaps::None);
+             l->SetHiddenSegments(0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList runs;
+        c.draw(runs);
+        EXPECT_EQ(triangles(runs), triangles(whole));
+    }
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ RenderTarget::RenderTarget(int width, int height)
 
 RenderTarget::~RenderTarget() {
     if (active_ == this) active_ = nullptr;
+    // The view shares the target's SDL texture: it must not free it a second time.
+    if (view_) sdl::TextureAccess::Gpu(*view_) = nullptr;
     sdl::ReleaseTexture(gpu_);
 }
 
@@ -44,6 +46,20 @@ bool RenderTarget::DrawTexture(const Texture2D& texture, std::optional<Rect> des
 }
 
 bool RenderTarget::Draw(const DrawList& list) { return Ensure() && sdl::DrawToTarget(gpu_, list); }
+
+const Texture2D* RenderTarget::AsTexture() {
+    if (!Ensure()) return nullptr;
+    if (!view_) {
+        // A texture object that is only a name for the target's SDL texture: the backend finds it
+        // alive and with nothing pending, so it draws the target as it is.
+        view_ = std::make_unique<Texture2D>(1, 1);
+        view_->name = "render target";
+        view_->filterMode = FilterMode::Point;
+    }
+    sdl::TextureAccess::Gpu(*view_) = gpu_;
+    sdl::TextureAccess::Pending(*view_).reset();
+    return view_.get();
+}
 
 bool RenderTarget::ReadPixels(Texture2D& into, std::optional<PixelRect> source, int destX, int destY) {
     if (!Ensure()) return false;

@@ -1,10 +1,12 @@
 // Off-screen drawing surfaces: a target of a given size that textures and draw lists are drawn into
 // and whose pixels are read back into a Texture2D (resizing pictures, composing a share image). It
-// keeps no CPU copy of its pixels and is not a texture the frame can draw; its SDL target texture
-// is made on the main thread when first used and lost (contents too) when the app shuts down.
+// keeps no CPU copy of its pixels; AsTexture() lets the frame draw its contents (a cached layer). Its
+// SDL target texture is made on the main thread when first used and lost (contents too) when the
+// app shuts down.
 // Coordinates are pixels with the origin at the bottom-left, as everywhere in the engine.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/render/drawlist.h"
@@ -39,12 +41,19 @@ public:
     // bottom. Only the texture's CPU texels change: call Apply() on it to show them.
     bool ReadPixels(Texture2D& into, std::optional<PixelRect> source = std::nullopt, int destX = 0, int destY = 0);
 
+    // A texture that draws this target's current contents when it is put in a draw list (sampled
+    // with point filtering). Its own texels are never uploaded: what the frame shows is what was
+    // drawn into the target. Null, with an error logged, without a renderer. Valid while the
+    // target lives; it must not be drawn into the target itself.
+    const Texture2D* AsTexture();
+
 private:
     bool Ensure();
 
     int width_;
     int height_;
     GpuTexture* gpu_ = nullptr;
+    std::unique_ptr<Texture2D> view_;
     static inline RenderTarget* active_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/sdl/render_sdl.h"
 #include "platform/testing/headless_app.h"
 
 namespace platform {
@@ -92,6 +93,30 @@ TEST_F(RenderTargetTest, ClearAndBadRectangles) {
     EXPECT_EQ(out.GetPixel32(1, 1), kGreen);
     EXPECT_FALSE(rt.ReadPixels(out, PixelRect{2, 2, 2, 2}));
     EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+}
+
+// A cached layer: a target the size of the screen drawn onto it 1:1 through a frame's draw list.
+TEST_F(RenderTargetTest, ItsPictureIsDrawnInAFrame) {
+    ASSERT_TRUE(app.Ok());
+    RenderTarget rt(1280, 720);
+    ASSERT_TRUE(rt.Clear({0, 0, 1, 1}));
+    const Color32 white{255, 255, 255, 255};
+    const DrawVertex corner[4] = {{{0, 0}, kRed, {0, 0}}, {{0, 100}, kRed, {0, 1}}, {{100, 100}, kRed, {1, 1}}, {{100, 0}, kRed, {1, 0}}};
+    DrawList red;
+    red.AddQuad(nullptr, BlendMode::Opaque, corner);
+    ASSERT_TRUE(rt.Draw(red));  // SDL's first rows: the top left of the target's texture
+    const Texture2D* picture = rt.AsTexture();
+    ASSERT_NE(picture, nullptr);
+    DrawList frame;
+    const DrawVertex screen[4] = {{{0, 0}, white, {0, 1}}, {{0, 720}, white, {0, 0}}, {{1280, 720}, white, {1, 0}}, {{1280, 0}, white, {1, 1}}};
+    frame.AddQuad(picture, BlendMode::Opaque, screen);
+    sdl::DrawFrame(frame, {});
+    Texture2D out(1280, 720);
+    ASSERT_TRUE(sdl::ReadTargetPixels(nullptr, {0, 0, 1280, 720}, out, 0, 0));
+    EXPECT_EQ(out.GetPixel32(640, 360), kBlue);
+    EXPECT_EQ(out.GetPixel32(1279, 0), kBlue);
+    EXPECT_EQ(out.GetPixel32(50, 670), kRed) << "the quad drawn at the target's first rows shows at the top";
+    EXPECT_EQ(out.GetPixel32(50, 610), kBlue);
 }
 
 TEST(RenderTargetWithoutAppTest, RefusesWithAnError) {

@@ -236,6 +236,39 @@ void SnapSoftwareRectangles(std::vector<float>& xy, std::vector<float>& uv, std:
         if (shared(r.x0, r.y0) || shared(r.x1, r.y0) || shared(r.x0, r.y1) || shared(r.x1, r.y1)) SnapRectangle(r, xy, uv, texture);
 }
 
+// A render target shown 1:1 on whole pixels (a cached layer) is copied as a rectangle: SDL 2.26's
+// software renderer takes such a quad through its triangle path, which is slow for a whole screen
+// and reads outside the texture beyond about 600,000 pixels (measured: it crashes).
+bool CopyTargetOneToOne(SDL_Renderer* r, SDL_Texture* tex, const GpuTexture& g, const std::vector<float>& xy, const DrawList& list,
+                        const DrawBatch& batch) {
+    if (batch.indexCount != 6 || batch.firstIndex + 6 > list.Indices().size()) return false;
+    const uint32_t* idx = list.Indices().data() + batch.firstIndex;
+    const auto& verts = list.Vertices();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f, u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+    for (int k = 0; k < 6; ++k) {
+        const DrawVertex& d = verts[idx[k]];
+        if (d.color != Color32{255, 255, 255, 255}) return false;
+        x0 = std::min(x0, xy[2 * idx[k]]), x1 = std::max(x1, xy[2 * idx[k]]);
+        y0 = std::min(y0, xy[2 * idx[k] + 1]), y1 = std::max(y1, xy[2 * idx[k] + 1]);
+        u0 = std::min(u0, d.uv.x), u1 = std::max(u1, d.uv.x), v0 = std::min(v0, d.uv.y), v1 = std::max(v1, d.uv.y);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const DrawVertex& d = verts[idx[k]];
+        const float x = xy[2 * idx[k]], y = xy[2 * idx[k] + 1];
+        if ((x != x0 && x != x1) || (y != y0 && y != y1)) return false;
+        if (d.uv.x != (x == x0 ? u0 : u1) || d.uv.y != (y == y0 ? v0 : v1)) return false;
+    }
+    const float su = u0 * static_cast<float>(g.width), sv = v0 * static_cast<float>(g.height);
+    const float sw = (u1 - u0) * static_cast<float>(g.width), sh = (v1 - v0) * static_cast<float>(g.height);
+    auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
+    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1) || !whole(su) || !whole(sv)) return false;
+    if (std::round(sw) != std::round(x1 - x0) || std::round(sh) != std::round(y1 - y0)) return false;
+    const SDL_Rect src{static_cast<int>(std::round(su)), static_cast<int>(std::round(sv)), static_cast<int>(std::round(sw)),
+                       static_cast<int>(std::round(sh))};
+    const SDL_Rect dst{static_cast<int>(std::round(x0)), static_cast<int>(std::round(y0)), src.w, src.h};
+    return SDL_RenderCopy(r, tex, &src, &dst) == 0;
+}
+
 bool IsSoftwareRenderer(SDL_Renderer* r) {
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -330,6 +363,9 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         } else {
             SetDrawBlend(r, batch.blend);
         }
+        if (tex && TextureAccess::Gpu(const_cast<Texture2D&>(*batch.texture))->target &&
+            CopyTargetOneToOne(r, tex, *TextureAccess::Gpu(const_cast<Texture2D&>(*batch.texture)), xy, list, batch))
+            continue;
         if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors,
                                   static_cast<int>(sizeof(DrawVertex)), tex ? uvs : nullptr,
                                   uvStride, static_cast<int>(verts.size()),

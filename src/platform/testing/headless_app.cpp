@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/core/resources.h"
+#include "platform/sdl/video.h"
 
 namespace platform::testing {
 
@@ -46,6 +47,10 @@ HeadlessApp::~HeadlessApp() {
 void HeadlessApp::LoadScene(const std::string& name) {
     app_->Runtime().RequestLoad(name);
     Step(1);
+}
+
+void HeadlessApp::ResizeWindow(int width, int height) {
+    if (sdl::Video* v = sdl::CurrentVideo(); v && v->window) SDL_SetWindowSize(v->window, width, height);
 }
 
 void HeadlessApp::Step(int frames) {

@@ -44,6 +44,8 @@ public:
     void RunFor(float seconds);
     // Frames that `seconds` of simulated time take.
     int FramesFor(float seconds) const;
+    // Resizes the window as a user would; the app sees the new size from the next frame on.
+    void ResizeWindow(int width, int height);
 
     // Shuts the app down (as a quit would) and keeps the data folder for a restart.
     void Quit();

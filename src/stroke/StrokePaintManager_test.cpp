@@ -1,0 +1,269 @@
+#include "stroke/StrokePaintManager.h"
+
+#include <gtest/gtest.h>
+
+#include "shell/ModeHooks.h"
+#include "stroke/StrokeTestSupport.h"
+#include "stroke/UIEvents.h"
+
+namespace huebloom {
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+using testing::SplashApp;
+using testing::SplashOptions;
+
+platform::LineRenderer* RendererOf(platform::SceneObject* stroke) { return stroke->GetComponent<platform::LineRenderer>(); }
+
+std::vector<ChildLine*> DripsOf(platform::SceneObject* stroke) {
+    std::vector<ChildLine*> out;
+    for (platform::SceneObject* c : stroke->Children())
+        if (c->name == "PaintLine")
+            if (auto* d = c->GetComponent<ChildLine>()) out.push_back(d);
+    return out;
+}
+
+TEST(StrokePaintManagerTest, PointsFollowTheFingerWithTheirSpacing) {
+    struct Case {
+        const char* name;
+        std::vector<Vector2> moves;  // after the press at the origin, a frame each
+        int expectedPoints;
+    };
+    const Case cases[] = {
+        {"a press stores its point", {}, 1},
+        {"a finger held still stores a second identical point", {{0, 0}}, 2},
+        {"then nothing until it moves 0.05", {{0, 0}, {0.03f, 0}, {0.045f, 0.01f}}, 2},
+        {"a move of 0.05 stores the next", {{0, 0}, {0.03f, 0}, {0.06f, 0}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplashApp s;
+        s.Down({0, 0});
+        for (Vector2 m : c.moves) s.Move(m);
+        ASSERT_NE(s.Current(), nullptr);
+        EXPECT_EQ(s.Current()->GetPointsCount(), c.expectedPoints);
+        const std::vector<Vector3>& pts = s.Current()->points;
+        if (pts.size() >= 2) {
+            EXPECT_EQ(pts[0], pts[1]);
+        }
+        EXPECT_EQ(RendererOf(s.Current()->Owner())->positionCount(), c.expectedPoints);
+        s.Up();
+        EXPECT_EQ(s.Current(), nullptr);
+        ASSERT_EQ(s.Strokes().size(), 1u);
+    }
+}
+
+TEST(StrokePaintManagerTest, TheEndStepPutsTheSecondVertexBesideTheFirst) {
+    // A quick tap (down, then up the next frame) and a real stroke end the same way; the tap
+    // grows a second vertex and shows as a dot.
+    for (bool tap : {true, false}) {
+        SCOPED_TRACE(tap ? "tap" : "stroke");
+        SplashApp s;
+        s.Down({-1, 0.5f});
+        if (!tap) {
+            s.Move({-0.5f, 0.7f});
+            s.Move({0, 1.2f});
+        }
+        platform::SceneObject* stroke = s.Current()->Owner();
+        const Vector3 first = s.Current()->points.front();
+        const int stored = s.Current()->GetPointsCount();
+        EXPECT_EQ(stored, tap ? 1 : 3);
+        s.Up();
+        platform::LineRenderer* r = RendererOf(stroke);
+        EXPECT_EQ(stroke->GetComponent<Line>(), nullptr) << "the stroke takes no more points";
+        EXPECT_EQ(r->positionCount(), tap ? 2 : stored);
+        EXPECT_EQ(r->GetPosition(0), first);
+        EXPECT_EQ(r->GetPosition(1), Vector3(first.x - 0.015f, first.y - 0.015f, first.z));
+        EXPECT_EQ(stroke->name, "Line");
+        EXPECT_EQ(r->numCapVertices, 8);
+    }
+}
+
+TEST(StrokePaintManagerTest, ASecondFingerAbandonsTheStrokeWithoutItsEndStep) {
+    SplashApp s;
+    s.Down({0, 0});
+    s.Move({0.5f, 0});
+    s.Move({1, 0.2f});
+    platform::SceneObject* stroke = s.Current()->Owner();
+    const Vector3 second = RendererOf(stroke)->GetPosition(1);
+    s.Down({2, 1}, 1);
+    EXPECT_EQ(s.Current(), nullptr);
+    s.Move({1.5f, 0.5f}, 0);
+    s.Up(1);
+    // One finger is left, but it did not just begin: nothing starts.
+    s.Move({1.2f, 0.4f}, 0);
+    EXPECT_EQ(s.Current(), nullptr);
+    EXPECT_EQ(s.Manager()->lineCount, 1);
+    EXPECT_EQ(RendererOf(stroke)->GetPosition(1), second) << "no end step";
+    s.Up(0);
+    s.Down({-1, -1});
+    EXPECT_NE(s.Current(), nullptr);
+    EXPECT_EQ(s.Manager()->lineCount, 2);
+    EXPECT_EQ(s.Strokes().size(), 2u);
+}
+
+TEST(StrokePaintManagerTest, DisablingKeepsDrawingWhileAPressOnTheAreaIsHeld) {
+    struct Case {
+        bool pressHeld;
+        bool interactableAfter;
+    };
+    const Case cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressHeld ? "held" : "released");
+        StrokePaintManager::ResetForTesting();
+        UIEvents events;
+        events.EnableGameManager();
+        events.OnDrawAreaClickDown();
+        if (!c.pressHeld) events.OnDrawAreaClickUp();
+        events.DisableGameManager();
+        EXPECT_EQ(StrokePaintManager::interactable, c.interactableAfter);
+    }
+}
+
+TEST(StrokePaintManagerTest, LeavingTheAreaWhilePressedFreezesTheStrokeAndComingBackJoinsIt) {
+    SplashApp s;
+    s.Down({-2, 0});
+    s.Move({-1.5f, 0});
+    Line* line = s.Current();
+    const int before = line->GetPointsCount();
+    // Over the palette strip at the bottom of the screen.
+    platform::Input::InjectTouchMove(0, {300, 70});
+    s.app->Step(3);
+    EXPECT_FALSE(StrokePaintManager::pointerInDrawArea);
+    EXPECT_TRUE(StrokePaintManager::interactable) << "the press began on the drawing area";
+    EXPECT_EQ(line->GetPointsCount(), before);
+    s.Move({1, 1});
+    EXPECT_EQ(s.Current(), line);
+    EXPECT_EQ(line->GetPointsCount(), before + 1);
+    EXPECT_NEAR(line->points.back().x, 1, 1e-4);
+    EXPECT_EQ(s.Manager()->lineCount, 1);
+}
+
+TEST(StrokePaintManagerTest, ClearingRemovesEveryStrokeAndRestartsTheOrder) {
+    SplashApp s;
+    s.Wave({-3, 0}, {3, 1}, 30);
+    s.Wave({-3, -1}, {3, 2}, 30);
+    s.app->RunFor(1);
+    ASSERT_EQ(s.Strokes().size(), 2u);
+    ASSERT_TRUE(ModeHooks::Clear(PaintType::Splash));
+    s.app->Step();
+    EXPECT_TRUE(s.Strokes().empty());
+    EXPECT_EQ(s.Manager()->lineCount, 0);
+    EXPECT_EQ(s.Layer()->SettledDripCount(), 0u);
+    s.Down({0, 0});
+    EXPECT_EQ(RendererOf(s.Current()->Owner())->sortingOrder, 1);
+}
+
+TEST(StrokePaintManagerTest, TheSliderWidensTheDripsMadeAfterItMovesButNotTheStroke) {
+    SplashApp s({.caching = LayerCaching::Off});
+    platform::Slider* slider = s.Manager()->strokeSlider.Get();
+    slider->SetValue(0.2f);
+    s.Down({-3, 0});
+    for (int i = 1; i <= 10; ++i) s.Move({-3 + 0.1f * static_cast<float>(i), 0});
+    platform::SceneObject* stroke = s.Current()->Owner();
+    const size_t early = DripsOf(stroke).size();
+    slider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(s.Manager()->multiplier, 0.5f);
+    for (int i = 1; i <= 10; ++i) s.Move({-2 + 0.1f * static_cast<float>(i), 0});
+    const std::vector<ChildLine*> drips = DripsOf(stroke);
+    ASSERT_GT(early, 3u);
+    ASSERT_GT(drips.size(), early + 3);
+    for (size_t i = 0; i < drips.size(); ++i) {
+        const float m = i < early ? 0.2f : 0.5f;
+        EXPECT_GE(drips[i]->startWidth, 0.5f * m - 1e-6f) << "drip " << i;
+        EXPECT_LE(drips[i]->startWidth, m + 1e-6f) << "drip " << i;
+        EXPECT_GE(drips[i]->targetWidth, 0.1f * m - 1e-6f) << "drip " << i;
+        EXPECT_LE(drips[i]->targetWidth, 0.3f * m + 1e-6f) << "drip " << i;
+    }
+    EXPECT_FLOAT_EQ(RendererOf(stroke)->startWidth, 0.2f);
+    EXPECT_FLOAT_EQ(RendererOf(stroke)->endWidth, 0.2f);
+}
+
+TEST(StrokePaintManagerTest, ADripDrawsItsFourValuesInOrderAndSlidesWithTheSmoothedFrameTime) {
+    SplashApp s({.caching = LayerCaching::Off});
+    s.Down({0, 0});
+    Line* line = s.Current();
+    const float m = s.Manager()->multiplier;
+    platform::Random::Seed(1234);
+    const float drop = platform::Random::Range(0.2f, 1.3f);
+    const float w0 = platform::Random::Range(0.5f * m, m);
+    const float w1 = platform::Random::Range(0.1f * m, 0.3f * m);
+    const float speed = platform::Random::Range(0.1f, 6.0f);
+    platform::Random::Seed(1234);
+    const Vector3 p{0.4f, 0.3f, 0};
+    line->CreateChildLine(p);
+    const std::vector<ChildLine*> drips = DripsOf(line->Owner());
+    ASSERT_EQ(drips.size(), 1u);
+    ChildLine* d = drips[0];
+    EXPECT_EQ(d->firstPoint, p);
+    EXPECT_EQ(d->secondPoint, p);
+    EXPECT_EQ(d->targetPoint, Vector3(p.x, p.y - drop, p.z));
+    EXPECT_EQ(d->startWidth, w0);
+    EXPECT_EQ(d->endWidth, w0);
+    EXPECT_EQ(d->targetWidth, w1);
+    EXPECT_EQ(d->moveLerpSpeed, speed);
+    EXPECT_EQ(d->widthLerpSpeed, speed);
+    EXPECT_TRUE(d->isLerping);
+    EXPECT_EQ(d->Owner()->name, "PaintLine");
+    EXPECT_EQ(d->lineRenderer->sortingOrder, line->sortingOrder);
+
+    s.app->Step();
+    const float t = std::min(1.0f, speed * platform::Time::smoothDeltaTime());
+    EXPECT_FLOAT_EQ(d->secondPoint.y, p.y + (p.y - drop - p.y) * t);
+    EXPECT_FLOAT_EQ(d->endWidth, w0 + (w1 - w0) * t);
+    EXPECT_EQ(d->lineRenderer->GetPosition(1), d->secondPoint);
+    EXPECT_FLOAT_EQ(d->lineRenderer->endWidth, d->endWidth);
+}
+
+TEST(StrokePaintManagerTest, DripsComeAtMostOnceEvery15MillisecondsFromStoredPoints) {
+    SplashApp s({.caching = LayerCaching::Off});
+    s.Down({0, 0});
+    platform::SceneObject* stroke = s.Current()->Owner();
+    EXPECT_TRUE(DripsOf(stroke).empty()) << "the first point makes none";
+    s.Move({0.01f, 0});  // the second point is always stored
+    EXPECT_EQ(DripsOf(stroke).size(), 1u);
+    s.Move({0.02f, 0});  // too close: not stored, no drip
+    EXPECT_EQ(DripsOf(stroke).size(), 1u);
+    s.Move({0.2f, 0});
+    EXPECT_EQ(DripsOf(stroke).size(), 2u);
+}
+
+TEST(StrokePaintManagerTest, NothingIsDrawnWhileAPopupIsOpen) {
+    SplashApp s;
+    s.Stroke({{0, 0}, {1, 0}});
+    GlobalVariables::isPopUpOpen = true;
+    s.Stroke({{0, 1}, {1, 1}});
+    EXPECT_EQ(s.Strokes().size(), 1u);
+    GlobalVariables::isPopUpOpen = false;
+    s.Stroke({{0, 1}, {1, 1}});
+    EXPECT_EQ(s.Strokes().size(), 2u);
+}
+
+TEST(StrokePaintManagerTest, AStrokeEndedWithoutAPointIsDestroyed) {
+    SplashApp s;
+    s.Manager()->LineBegan();
+    ASSERT_NE(s.Current(), nullptr);
+    s.Manager()->LineEnded();
+    s.app->Step();
+    EXPECT_TRUE(s.Strokes().empty());
+    EXPECT_EQ(s.Current(), nullptr);
+}
+
+TEST(StrokePaintManagerTest, TheScreenAsksForAnInterstitialAndStartsWithDrawingDisabled) {
+    SplashApp s;
+    EXPECT_EQ(platform::Ads::Requests(platform::AdKind::Interstitial), 1);
+    EXPECT_EQ(platform::Ads::Requests(platform::AdKind::Banner), 0);
+    StrokePaintManager::interactable = true;
+    s.app->LoadScene("7.Splash");
+    s.app->Step();
+    EXPECT_FALSE(StrokePaintManager::interactable);
+    EXPECT_FALSE(StrokePaintManager::clickDownOnDrawArea);
+    // The layout and its templates load cleanly.
+    s.Stroke({{0, 0}, {1, 0.5f}});
+    EXPECT_EQ(s.app->Log().Count(platform::LogLevel::Error), 0u);
+    EXPECT_EQ(s.app->Log().Count(platform::LogLevel::Warning), 0u);
+}
+
+}  // namespace
+}  // namespace huebloom
