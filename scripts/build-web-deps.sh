@@ -57,7 +57,8 @@ fetch_source() {
 cmake_dep() {
   local name="$1" pkg="$2"; shift 2
   local tree; tree="$(fetch_source "$pkg")"
-  local stamp="$stamp_dir/$name-$(basename "$tree")"
+  # The stamp names the options too: changing them here rebuilds that library.
+  local stamp="$stamp_dir/$name-$(basename "$tree")-$(echo "$opt_flags $*" | md5sum | cut -c1-8)"
   [ -f "$stamp" ] && return 0
   log "building $name"
   rm -rf "$build_dir/$name"
@@ -138,7 +139,7 @@ cmake_dep sdl2_image libsdl2-image "$sdl_dir" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMA
 cmake_dep sdl2_ttf libsdl2-ttf "$sdl_dir" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DFREETYPE_INCLUDE_DIRS="$sysroot/include/freetype2" -DFREETYPE_LIBRARY="$sysroot/lib/libfreetype.a"
 cmake_dep sdl2_mixer libsdl2-mixer "$sdl_dir" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VORBIS=VORBISFILE -DSDL2MIXER_VORBIS_VORBISFILE_SHARED=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF
 cmake_dep json-c json-c -DDISABLE_WERROR=ON -DBUILD_STATIC_LIBS=ON -DDISABLE_THREAD_LOCAL_STORAGE=ON
 

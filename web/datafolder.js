@@ -35,8 +35,16 @@ Module.preRun.push(function () {
   function touched(path) {
     if (typeof path === "string" && path.indexOf(root + "/") === 0) Module.huebloomPersist();
   }
-  ["onMovePath", "onDeletePath", "onMakeDirectory", "onWriteToFile"].forEach(function (hook) {
-    FS.trackingDelegate[hook] = function (path, other) { touched(path); touched(other); };
+  // Every change to the file system passes through these FS calls (the C library's rename, unlink,
+  // rmdir, mkdir and write end in them), so wrapping them sees each one.
+  ["rename", "unlink", "rmdir", "mkdir", "write"].forEach(function (name) {
+    var original = FS[name];
+    FS[name] = function (first, second) {
+      var result = original.apply(this, arguments);
+      if (name === "write") touched(first && first.path);
+      else { touched(first); touched(second); }
+      return result;
+    };
   });
   document.addEventListener("visibilitychange", function () {
     if (document.visibilityState === "hidden") Module.huebloomPersist();

@@ -30,6 +30,11 @@ foreach(pair SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf SDL2_mixer::SD
     set_target_properties(${pair} PROPERTIES INTERFACE_LINK_LIBRARIES ${pair}-static)
   endif()
 endforeach()
+# The static archives the SDL libraries were built against, in link order.
+foreach(lib vorbisfile vorbis ogg freetype png16 z)
+  list(APPEND HUEBLOOM_WEB_ARCHIVES "${HUEBLOOM_WEB_SYSROOT}/lib/lib${lib}.a")
+endforeach()
+set_property(TARGET SDL2_mixer::SDL2_mixer APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${HUEBLOOM_WEB_ARCHIVES})
 if(NOT TARGET libjpeg-turbo::turbojpeg AND TARGET libjpeg-turbo::turbojpeg-static)
   add_library(libjpeg-turbo::turbojpeg INTERFACE IMPORTED)
   set_target_properties(libjpeg-turbo::turbojpeg PROPERTIES INTERFACE_LINK_LIBRARIES libjpeg-turbo::turbojpeg-static)
@@ -71,6 +76,9 @@ add_link_options(-fexceptions -mtail-call)
 # Links the app for the browser: a page from web/shell.html, the resources packed under /resources,
 # the data folder on IndexedDB (mounted by the page before main runs).
 function(huebloom_web_app target)
+  # SDL's audio code calls these page helpers, which only emscripten's own SDL port would pull in. A
+  # file keeps their '$' away from the generator's escaping.
+  file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   target_link_options(${target} PRIVATE
     "--shell-file=${PROJECT_SOURCE_DIR}/web/shell.html"
@@ -81,7 +89,8 @@ function(huebloom_web_app target)
     -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=1
     -sFORCE_FILESYSTEM=1 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']")
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/datafolder.js")
 endfunction()
