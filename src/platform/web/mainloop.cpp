@@ -18,7 +18,24 @@ EM_JS(void, hb_app_stopped, (int exitCode), {
 });
 // clang-format on
 
+namespace {
+
+// What the frames cost inside the module, for the browser test's figures: the page's own frame
+// interval also counts compositing and waiting for the display.
+double g_stepMs = 0;
+int g_steps = 0;
+
+}  // namespace
+
 extern "C" {
+
+// Mean milliseconds of App::Step since the last call, then starts counting again; -1 with no frame.
+EMSCRIPTEN_KEEPALIVE double HuebloomTakeStepMs() {
+    double mean = g_steps ? g_stepMs / g_steps : -1;
+    g_stepMs = 0;
+    g_steps = 0;
+    return mean;
+}
 
 // Called by the page when the browser's back gesture or button fired: the app hears its back key.
 EMSCRIPTEN_KEEPALIVE void HuebloomBack() {
@@ -43,7 +60,11 @@ int App::Run() {
     emscripten_set_main_loop_arg(
         [](void* arg) {
             auto* app = static_cast<App*>(arg);
-            if (app->Step()) return;
+            double start = emscripten_get_now();
+            bool running = app->Step();
+            g_stepMs += emscripten_get_now() - start;
+            ++g_steps;
+            if (running) return;
             emscripten_cancel_main_loop();
             app->Shutdown();
             hb_app_stopped(app->exitCode_);
