@@ -7,7 +7,10 @@
 #   HUEBLOOM_WEB_DEPS   where sources, builds and the sysroot live (default ~/.cache/huebloom/web-deps);
 #                       kept outside the work tree so that every clone on the machine shares one build.
 #   JOBS                parallel compile jobs (default 6)
+#   --cached            build nothing: exit 0 when every library is already built, else 3
 set -euo pipefail
+check_only=0
+[ "${1:-}" = "--cached" ] && check_only=1
 
 deps_dir="${HUEBLOOM_WEB_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/huebloom/web-deps}"
 jobs="${JOBS:-6}"
@@ -36,6 +39,7 @@ log() { echo "build-web-deps: $*" >&2; }
 fetch_source() {
   local pkg="$1" dl="$src_dir/$1"
   if ! ls "$dl"/*.dsc >/dev/null 2>&1; then
+    [ "$check_only" = 1 ] && exit 3
     mkdir -p "$dl"
     log "fetching the source package $pkg"
     (cd "$dl" && { apt-get source --download-only -qq "$pkg" >/dev/null 2>&1 ||
@@ -60,6 +64,7 @@ cmake_dep() {
   # The stamp names the options too: changing them here rebuilds that library.
   local stamp="$stamp_dir/$name-$(basename "$tree")-$(echo "$opt_flags $*" | md5sum | cut -c1-8)"
   [ -f "$stamp" ] && return 0
+  [ "$check_only" = 1 ] && exit 3
   log "building $name"
   rm -rf "$build_dir/$name"
   emcmake cmake -S "$tree" -B "$build_dir/$name" -G Ninja -Wno-dev \
@@ -85,6 +90,7 @@ configure_dep() {
   local tree; tree="$(fetch_source "$pkg")"
   local stamp="$stamp_dir/$name-$(basename "$tree")"
   [ -f "$stamp" ] && return 0
+  [ "$check_only" = 1 ] && exit 3
   log "building $name"
   rm -rf "$build_dir/$name" && cp -a "$tree" "$build_dir/$name"
   # As Debian's own builds do, the host-type scripts are refreshed so that they know emscripten.
@@ -108,6 +114,7 @@ start=$(date +%s)
 zlib_tree="$(fetch_source zlib)"
 zlib_stamp="$stamp_dir/zlib-$(basename "$zlib_tree")"
 if [ ! -f "$zlib_stamp" ]; then
+  [ "$check_only" = 1 ] && exit 3
   log "building zlib"
   rm -rf "$build_dir/zlib" && cp -a "$zlib_tree" "$build_dir/zlib"
   (cd "$build_dir/zlib" && CFLAGS="$opt_flags" emconfigure ./configure --static --prefix="$sysroot" &&
@@ -146,6 +153,8 @@ cmake_dep json-c json-c -DDISABLE_WERROR=ON -DBUILD_STATIC_LIBS=ON -DDISABLE_THR
 # libmypaint's optional GLib, GEGL, OpenMP and translations stay off.
 configure_dep libmypaint libmypaint --disable-introspection --disable-openmp --disable-i18n \
   --disable-gegl --without-glib
+
+[ "$check_only" = 1 ] && exit 0
 
 # nlohmann/json and GLM are header-only: the desktop packages' headers serve the browser build too.
 for header_dir in nlohmann glm; do
