@@ -199,6 +199,7 @@ try {
   await tap(...P.sun);
   const fillTook = await expectColour(...P.sun, YELLOW, 6, "a tap fills the sun yellow", 10000);
   if (fillTook >= 0) figures["fill latency, touch end to pixels on screen (ms)"] = Date.now() - fillStart;
+  figures["fill: the longest App::Step around the tap (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
   const [white] = await pixels([P.white]);
   check(near(white, "FFFFFF", 6), "the rest of the page stays white");
   await shot("web-3-filled.png");

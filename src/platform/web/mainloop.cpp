@@ -23,6 +23,7 @@ namespace {
 // What the frames cost inside the module, for the browser test's figures: the page's own frame
 // interval also counts compositing and waiting for the display.
 double g_stepMs = 0;
+double g_stepMaxMs = 0;
 int g_steps = 0;
 
 }  // namespace
@@ -30,12 +31,16 @@ int g_steps = 0;
 extern "C" {
 
 // Mean milliseconds of App::Step since the last call, then starts counting again; -1 with no frame.
+// HuebloomStepMaxMs is the longest step in the same span (read it first).
 EMSCRIPTEN_KEEPALIVE double HuebloomTakeStepMs() {
     double mean = g_steps ? g_stepMs / g_steps : -1;
     g_stepMs = 0;
+    g_stepMaxMs = 0;
     g_steps = 0;
     return mean;
 }
+
+EMSCRIPTEN_KEEPALIVE double HuebloomStepMaxMs() { return g_stepMaxMs; }
 
 // Called by the page when the browser's back gesture or button fired: the app hears its back key.
 EMSCRIPTEN_KEEPALIVE void HuebloomBack() {
@@ -62,7 +67,9 @@ int App::Run() {
             auto* app = static_cast<App*>(arg);
             double start = emscripten_get_now();
             bool running = app->Step();
-            g_stepMs += emscripten_get_now() - start;
+            double spent = emscripten_get_now() - start;
+            g_stepMs += spent;
+            g_stepMaxMs = spent > g_stepMaxMs ? spent : g_stepMaxMs;
             ++g_steps;
             if (running) return;
             emscripten_cancel_main_loop();
