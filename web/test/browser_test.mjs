@@ -49,6 +49,16 @@ const browser = await puppeteer.launch({ executablePath: chromiumPath(), headles
 const page = await browser.newPage();
 const pageErrors = [];
 page.on("pageerror", (e) => pageErrors.push(e.message));
+// What the page says about its WebGL context, which the browser may take away and give back.
+const contextNotes = [];
+page.on("console", (m) => { if (/context|webgl/i.test(m.text())) contextNotes.push(m.text()); });
+await page.evaluateOnNewDocument(() => {
+  const watch = (c) => {
+    c.addEventListener("webglcontextlost", () => console.warn("Huebloom page: the WebGL context was lost"));
+    c.addEventListener("webglcontextrestored", () => console.warn("Huebloom page: the WebGL context was restored"));
+  };
+  document.addEventListener("DOMContentLoaded", () => { const c = document.getElementById("canvas"); if (c) watch(c); });
+});
 await page.emulate({
   userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36",
   viewport: { width: 960, height: 432, deviceScaleFactor: ratio, isMobile: true, hasTouch: true, isLandscape: true },
@@ -201,7 +211,7 @@ try {
   if (fillTook >= 0) figures["fill latency, touch end to pixels on screen (ms)"] = Date.now() - fillStart;
   figures["fill: the longest App::Step around the tap (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
   const [white] = await pixels([P.white]);
-  check(near(white, "FFFFFF", 6), "the rest of the page stays white");
+  check(near(white, "FFFFFF", 6), `the rest of the page stays white (#${white.map((v) => v.toString(16).padStart(2, "0")).join("")})`);
   await shot("web-3-filled.png");
 
   // Frame cost on the bucket page while nothing moves.
@@ -218,8 +228,11 @@ try {
   await expectColour(...P.yesColour, "C0ECD1", 10, "back asks whether to save and leave");
   await settle();
   await shot("web-4-exit.png");
+  await page.evaluate(() => Module._HuebloomTakeStepMs());
   await tap(...P.yes);
   await expectColour(...P.galleryArrow, "C2ECD3", 10, "Yes goes back to the gallery");
+  // Yes saves the page and its icon on the main thread, in the frame of the tap.
+  figures["save on Yes: the longest App::Step (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
   await expectColour(...P.thumbSun, YELLOW, 48, "the gallery thumbnail shows the fill");
   await shot("web-5-thumbnail.png");
   await settle();
@@ -266,6 +279,7 @@ for (const f of ["huebloom.html", "huebloom.js", "huebloom.wasm", "huebloom.data
 figures["download total, gzip (MB)"] = +(total / 1048576).toFixed(2);
 check(total <= 15 * 1048576, `the compressed download is at most 15 MB (${(total / 1048576).toFixed(2)} MB)`);
 
+if (contextNotes.length) console.log("WebGL notes:\n  " + contextNotes.slice(0, 20).join("\n  "));
 console.log("\nFigures (headless chromium, software WebGL):");
 for (const [k, v] of Object.entries(figures)) console.log(`  ${k}: ${v}`);
 console.log(`\nScreenshots in ${shots}`);
