@@ -51,7 +51,7 @@ const pageErrors = [];
 page.on("pageerror", (e) => pageErrors.push(e.message));
 // What the page says about its WebGL context, which the browser may take away and give back.
 const contextNotes = [];
-page.on("console", (m) => { if (/context|webgl/i.test(m.text())) contextNotes.push(m.text()); });
+page.on("console", (m) => { if (/context was (lost|restored)/i.test(m.text())) contextNotes.push(m.text()); });
 await page.evaluateOnNewDocument(() => {
   const watch = (c) => {
     c.addEventListener("webglcontextlost", () => console.warn("Huebloom page: the WebGL context was lost"));
