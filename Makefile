@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench fuzz assets clean
+.PHONY: all deps configure build run test bench fuzz assets clean web web-deps web-serve test-web
 
 all: build
 
@@ -49,4 +49,24 @@ assets:
 	@bash tools/build-assets.sh
 
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz $(WEB_BUILD)
+
+# The browser build (emscripten): libraries from Debian's sources, cached outside the tree, then the app
+# as build-web/huebloom.{html,js,wasm,data}. `make web-serve` serves it; `make test-web` drives it in
+# headless chromium.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_ENV = NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
+web-deps:
+	@bash scripts/install-deps.sh --web
+	@JOBS=$(JOBS) bash scripts/build-web-deps.sh
+
+web: web-deps
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
+
+test-web: web
+	node web/test/browser_test.mjs $(WEB_BUILD)

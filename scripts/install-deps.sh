@@ -2,6 +2,9 @@
 # Installs every Debian package the project needs to build, run and test, and nothing that is already
 # there. Safe to run again: it asks apt only when something is missing.
 set -euo pipefail
+# --web: also what the browser build needs (see the end of this file).
+web=0
+[ "${1:-}" = "--web" ] && web=1
 
 packages=(
   build-essential cmake pkg-config
@@ -12,6 +15,12 @@ packages=(
   fonts-comfortaa
 )
 
+# The browser build: Debian's emscripten, chromium for its test, and the tools that unpack and
+# configure Debian's source packages of the libraries (scripts/build-web-deps.sh).
+if [ "$web" = 1 ]; then
+  packages+=(emscripten chromium dpkg-dev autotools-dev ninja-build)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -19,16 +28,36 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "install-deps: installing ${missing[*]}"
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
+if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || [ "$web" = 1 ]; }; then
   command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install ${missing[*]}" >&2; exit 1; }
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$web" = 1 ]; then
+  # apt-get source needs a deb-src entry for the suite the machine runs; one is added beside the
+  # existing lists, once.
+  src_list=/etc/apt/sources.list.d/huebloom-web-src.sources
+  if [ ! -f "$src_list" ]; then
+    suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+    echo "install-deps: adding the deb-src entry $src_list (Debian $suite, main) for the browser build's library sources"
+    printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: $suite $suite-updates" \
+      "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" "" \
+      "Types: deb-src" "URIs: http://deb.debian.org/debian-security" "Suites: $suite-security" \
+      "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+      "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+    "${sudo_cmd[@]}" apt-get update -qq
+  fi
+  # The browser test's DevTools driver, from npm, pinned in web/package.json.
+  if [ ! -d "$(dirname "$0")/../web/node_modules/puppeteer-core" ]; then
+    echo "install-deps: installing the browser test's npm packages into web/node_modules"
+    (cd "$(dirname "$0")/../web" && npm install --no-audit --no-fund --loglevel=error)
+  fi
+fi

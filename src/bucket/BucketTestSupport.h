@@ -46,6 +46,7 @@ struct BucketOptions {
     std::string ads = "none";
     std::optional<std::filesystem::path> dataDir;
     bool withGameController = false;
+    float frameTime = 1.0f / 60.0f;  // the simulated length of every frame
 };
 
 // A headless app with fresh shell state, positioned as if the gallery had opened the garden page.
@@ -62,6 +63,7 @@ public:
         o.height = options.height;
         o.ads = options.ads;
         o.dataDir = options.dataDir;
+        o.frameTime = options.frameTime;
         app = std::make_unique<platform::testing::HeadlessApp>(o);
         // The tutorial is shown once per install: keep it out of the way unless a test wants it.
         platform::StoredSettings::SetString(PinchZoom::kTutorialKey, "");

@@ -115,6 +115,12 @@ void PaintSetUp::UpdateOutlineTexture(std::shared_ptr<Texture2D> outline) { Star
 
 platform::Routine PaintSetUp::OutlineRoutine(std::shared_ptr<Texture2D> outline) {
     co_await platform::WaitForSeconds(kOutlineDelay);
+    // Both delays are counted in frames' time: when frames are slow (a loaded phone, a browser tab)
+    // the two can end in the same frame, and the canvas's initialisation would then replace the page.
+    co_await platform::WaitUntil([this] {
+        Tintwork::Tintwork* canvas = paintEngine.Get();
+        return !canvas || canvas->Initialised();
+    });
     Tintwork::Tintwork* canvas = paintEngine.Get();
     if (!canvas) {
         LogError("PaintSetUp has no fill canvas to give the page to");

@@ -109,6 +109,25 @@ TEST_F(BucketPageTest, OpensWhiteUnderTheOutlineAfterTheCanvasHasInitialised) {
     EXPECT_EQ(1, platform::Ads::Requests(platform::AdKind::Banner)) << "the banner is asked for 1.5 s after the start";
 }
 
+// Slow frames (a loaded phone, a browser tab) can end the canvas' 0.5 s and the page set-up's 0.6 s
+// in one frame; the page must still arrive after the canvas has made its texture, not be replaced.
+TEST_F(BucketPageTest, SlowFramesStillOpenThePageWhiteUnderItsOutline) {
+    for (float frameTime : {0.1f, 0.25f, 0.3f, 0.55f}) {
+        BucketOptions options;
+        options.frameTime = frameTime;
+        Fresh(options);
+        b->LoadBucket();
+        b->app->RunFor(2.0f);
+        Tintwork::Tintwork* canvas = b->Canvas();
+        ASSERT_NE(canvas, nullptr);
+        ASSERT_EQ(1024, canvas->texWidth) << "frames of " << frameTime << " s";
+        ASSERT_EQ(1024u * 724u * 4u, canvas->MaskPixels().size()) << "frames of " << frameTime << " s";
+        Color32 c;
+        std::memcpy(&c, &canvas->pixels[0], 4);
+        EXPECT_EQ(kWhite, c) << "frames of " << frameTime << " s: the first pixel is " << ToText(c);
+    }
+}
+
 TEST_F(BucketPageTest, TheExitConfirmationSavesColoursAndIconThatComeBackOnTheNextVisit) {
     Open(WithController());
     b->TapPixel(sky.first, sky.second);

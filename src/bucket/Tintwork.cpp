@@ -67,6 +67,7 @@ void Tintwork::OwnMaterial() {
 
 Routine Tintwork::InitializeEverything() {
     shareRequest = {};
+    initialised_ = false;
     co_await WaitForSeconds(kInitialiseDelay);
 
     if (createCanvasMesh) {
@@ -124,6 +125,7 @@ Routine Tintwork::InitializeEverything() {
     }
 
     if (useMaskImage) ReadMaskImage();
+    initialised_ = true;
 }
 
 void Tintwork::CreateCanvasQuad() {

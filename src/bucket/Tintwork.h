@@ -74,6 +74,9 @@ public:
     void OnStart() override;
     // Runs the initialisation again (it waits the same delay first).
     void Initialize();
+    // True once the delayed initialisation has made the colour texture: a picture given before then
+    // would be replaced by it, so the page set-up waits for this.
+    bool Initialised() const { return initialised_; }
 
     // A pointer released on the canvas (the zoom and pan controller decided it was a tap).
     void DrawOnPointerUp();
@@ -102,6 +105,7 @@ public:
 
 private:
     platform::Routine InitializeEverything();
+    bool initialised_ = false;
     // The material that shows the colour layer: the mesh renderer's, else the UI image's.
     platform::Material* CanvasMaterial() const;
     // Gives this object its own copy of a shared material before changing it.

@@ -62,7 +62,11 @@ void GestureRecognizer::Report(GestureState state) {
     state_ = state;
     // A listener may remove itself or others.
     auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) CallLogged("A gesture listener", [&] { fn(*this); });
+    // A named listener rather than a structured binding: clang 14 (the browser build) cannot capture one.
+    for (auto& entry : listeners) {
+        auto& fn = entry.second;
+        CallLogged("A gesture listener", [&] { fn(*this); });
+    }
 }
 
 void GestureRecognizer::ProcessFrame(std::span<const Touch> touches, double now) {

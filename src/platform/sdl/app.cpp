@@ -319,6 +319,8 @@ bool App::Step() {
     return !quit_;
 }
 
+// The browser build runs frames from the page's animation-frame callback instead (web/mainloop.cpp).
+#ifndef __EMSCRIPTEN__
 int App::Run() {
     if (!initialised_) return 1;
     while (Step()) {
@@ -326,6 +328,7 @@ int App::Run() {
     Shutdown();
     return exitCode_;
 }
+#endif
 
 void App::Shutdown() {
     if (shutDown_) return;

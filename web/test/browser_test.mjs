@@ -1,0 +1,287 @@
+// The browser build in a real browser: Debian's chromium, headless, driven through the DevTools
+// protocol, emulating a 2400 x 1080 touch phone in landscape (960 x 432 CSS pixels at a device pixel
+// ratio of 2.5). It walks the bucket mode with real touch events — gallery, page, fill with a tap,
+// back, Yes, the thumbnail shows the fill, reopen, restored — then reloads the page and finds the
+// fill again (so it came back from IndexedDB), and pinches to zoom. Screenshots go to
+// <build>/test-web/; the figures it measured are printed at the end.
+//
+// Usage: node web/test/browser_test.mjs BUILD_DIR     (exit status 0 when every check passed)
+// Positions are the phone's pixels from the top-left corner, as in the app's own scripts.
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, statSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
+import puppeteer from "puppeteer-core";
+import { startServer } from "../serve.mjs";
+
+const build = resolve(process.argv[2] || "build-web");
+const shots = join(build, "test-web");
+mkdirSync(shots, { recursive: true });
+const ratio = 2.5;
+const results = [];
+const figures = {};
+let failed = 0;
+
+function check(ok, what) {
+  results.push(`${ok ? "ok  " : "FAIL"} ${what}`);
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failed++;
+  return ok;
+}
+
+function chromiumPath() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch { /* next */ }
+  }
+  throw new Error("chromium is not on PATH: run scripts/install-deps.sh --web");
+}
+
+const server = await startServer(build, 0);
+const address = `http://127.0.0.1:${server.address().port}/huebloom.html`;
+const profile = mkdtempSync(join(tmpdir(), "huebloom-chromium-"));
+const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+  // WebGL on the CPU: without a GPU, chromium offers it only when asked.
+  "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
+if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });
+const page = await browser.newPage();
+const pageErrors = [];
+page.on("pageerror", (e) => pageErrors.push(e.message));
+// What the page says about its WebGL context, which the browser may take away and give back.
+const contextNotes = [];
+page.on("console", (m) => { if (/context was (lost|restored)/i.test(m.text())) contextNotes.push(m.text()); });
+await page.evaluateOnNewDocument(() => {
+  const watch = (c) => {
+    c.addEventListener("webglcontextlost", () => console.warn("Huebloom page: the WebGL context was lost"));
+    c.addEventListener("webglcontextrestored", () => console.warn("Huebloom page: the WebGL context was restored"));
+  };
+  document.addEventListener("DOMContentLoaded", () => { const c = document.getElementById("canvas"); if (c) watch(c); });
+});
+await page.emulate({
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36",
+  viewport: { width: 960, height: 432, deviceScaleFactor: ratio, isMobile: true, hasTouch: true, isLandscape: true },
+});
+const cdp = await page.createCDPSession();
+
+// ---- seeing and touching -------------------------------------------------------------------
+
+// Colours at phone pixels, read from one screenshot decoded by the page itself.
+async function pixels(points) {
+  const png = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (data, pts) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return pts.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, png, points);
+}
+
+// Pixels of a region whose colour is within `tolerance` of `hex`.
+async function countNear(hex, [x, y, w, h], tolerance) {
+  const png = await page.screenshot({ encoding: "base64" });
+  return page.evaluate(async (data, hex, x, y, w, h, tol) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(x, y, w, h).data;
+    const want = [0, 2, 4].map((i) => parseInt(hex.substr(i, 2), 16));
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4)
+      if (Math.abs(d[i] - want[0]) <= tol && Math.abs(d[i + 1] - want[1]) <= tol && Math.abs(d[i + 2] - want[2]) <= tol) n++;
+    return n;
+  }, png, hex, x, y, w, h, tolerance);
+}
+
+const near = (rgb, hex, tol) => [0, 2, 4].every((i, k) => Math.abs(rgb[k] - parseInt(hex.substr(i, 2), 16)) <= tol);
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Waits until the pixel at (x, y) is near `hex`; the time it took in ms, or -1 after `timeoutMs`.
+// Polls a screenshot of just that pixel, which costs a few milliseconds instead of a whole frame's.
+async function pixelAt(x, y) {
+  const png = await page.screenshot({ encoding: "base64", clip: { x: x / ratio, y: y / ratio, width: 1, height: 1 } });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
+  }, png);
+}
+
+async function waitForColour(x, y, hex, tol, timeoutMs = 30000) {
+  const start = Date.now();
+  while (Date.now() - start < timeoutMs) {
+    if (near(await pixelAt(x, y), hex, tol)) return Date.now() - start;
+    await sleep(10);
+  }
+  return -1;
+}
+
+async function expectColour(x, y, hex, tol, what, timeoutMs) {
+  const took = await waitForColour(x, y, hex, tol, timeoutMs);
+  if (took < 0) {
+    const [rgb] = await pixels([[x, y]]);
+    check(false, `${what}: (${x}, ${y}) is #${rgb.map((v) => v.toString(16).padStart(2, "0")).join("")}, expected #${hex}`);
+  } else {
+    check(true, what);
+  }
+  return took;
+}
+
+async function shot(name) { await page.screenshot({ path: join(shots, name) }); }
+
+// A real touch (touchstart, touchend) at phone pixels.
+async function tap(x, y) {
+  const point = { x: x / ratio, y: y / ratio, id: 1 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await sleep(60);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+// Two fingers moving apart around (cx, cy), from `from` to `to` phone pixels apart.
+async function pinch(cx, cy, from, to, steps = 12) {
+  const at = (d) => [{ x: (cx - d / 2) / ratio, y: cy / ratio, id: 1 }, { x: (cx + d / 2) / ratio, y: cy / ratio, id: 2 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(from) });
+  for (let i = 1; i <= steps; i++) {
+    await sleep(35);
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: at(from + ((to - from) * i) / steps) });
+  }
+  await sleep(60);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+// A moment for a screen's entrance animation, so that its buttons take touches.
+const settle = () => sleep(1200);
+
+// ---- the walk ------------------------------------------------------------------------------
+
+const YELLOW = "FFD84D";
+const P = {
+  splashTile: [1837, 612], galleryArrow: [211, 580], bucketTile: [944, 704], garden: [1198, 582],
+  helpClose: [1857, 67], helpCloseColour: [1830, 67], palette: [122, 796], yellowSwatch: [1113, 797],
+  sun: [822, 295], white: [1100, 500], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
+};
+
+async function openMenu(label) {
+  const start = Date.now();
+  await page.goto(address, { waitUntil: "load" });
+  const took = await expectColour(...P.splashTile, "E2D7F8", 10, `${label}: the main menu shows`, 60000);
+  if (took >= 0) figures[`${label}: start to main menu (ms)`] = Date.now() - start;
+  await settle();
+}
+
+async function openGarden(label) {
+  await tap(...P.bucketTile);
+  await expectColour(...P.galleryArrow, "C2ECD3", 10, `${label}: the bucket gallery shows`);
+  await settle();
+  await tap(...P.garden);
+}
+
+try {
+  await openMenu("first visit");
+  await shot("web-1-menu.png");
+  const scale = await page.evaluate(() => ({ dpr: devicePixelRatio, w: document.getElementById("canvas").width,
+    h: document.getElementById("canvas").height }));
+  check(scale.w === 2400 && scale.h === 1080, `the canvas is sharp: ${scale.w} x ${scale.h} pixels at ratio ${scale.dpr}`);
+
+  await openGarden("first visit");
+  await expectColour(...P.helpCloseColour, "FFBDCF", 10, "the page opens with its first-visit tutorial");
+  await settle();
+  await tap(...P.helpClose);
+  await sleep(800);
+  await tap(...P.palette);
+  await expectColour(...P.yellowSwatch, YELLOW, 8, "the palette strip opens");
+  await tap(...P.yellowSwatch);
+  await sleep(500);
+  await shot("web-2-palette.png");
+  await page.evaluate(() => Module._HuebloomTakeStepMs());
+  const fillStart = Date.now();
+  await tap(...P.sun);
+  const fillTook = await expectColour(...P.sun, YELLOW, 6, "a tap fills the sun yellow", 10000);
+  if (fillTook >= 0) figures["fill latency, touch end to pixels on screen (ms)"] = Date.now() - fillStart;
+  figures["fill: the longest App::Step around the tap (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
+  const [white] = await pixels([P.white]);
+  check(near(white, "FFFFFF", 6), `the rest of the page stays white (#${white.map((v) => v.toString(16).padStart(2, "0")).join("")})`);
+  await shot("web-3-filled.png");
+
+  // Frame cost on the bucket page while nothing moves.
+  await page.evaluate(() => Module._HuebloomTakeStepMs());
+  const frames0 = await page.evaluate(() => new Promise((done) => {
+    let n = 0; const t0 = performance.now();
+    const tick = () => { if (++n < 120) requestAnimationFrame(tick); else done((performance.now() - t0) / n); };
+    requestAnimationFrame(tick);
+  }));
+  figures["bucket page: page frame interval (ms)"] = +frames0.toFixed(2);
+  figures["bucket page: App::Step inside the module (ms)"] = +(await page.evaluate(() => Module._HuebloomTakeStepMs())).toFixed(2);
+
+  await tap(...P.back);
+  await expectColour(...P.yesColour, "C0ECD1", 10, "back asks whether to save and leave");
+  await settle();
+  await shot("web-4-exit.png");
+  await page.evaluate(() => Module._HuebloomTakeStepMs());
+  await tap(...P.yes);
+  await expectColour(...P.galleryArrow, "C2ECD3", 10, "Yes goes back to the gallery");
+  // Yes saves the page and its icon on the main thread, in the frame of the tap.
+  figures["save on Yes: the longest App::Step (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
+  await expectColour(...P.thumbSun, YELLOW, 48, "the gallery thumbnail shows the fill");
+  await shot("web-5-thumbnail.png");
+  await settle();
+  await tap(...P.garden);
+  await expectColour(...P.sun, YELLOW, 8, "the page reopens with its fill");
+  await shot("web-6-restored.png");
+
+  // Everything written is in IndexedDB once the sync after it has finished; then a reload must find it.
+  const synced = await page.waitForFunction(() => Module.huebloomPersistIdle() && Module.huebloomSyncs > 0,
+    { timeout: 20000, polling: 100 }).then(() => true, () => false);
+  check(synced, "the data folder was synced to IndexedDB");
+  await openMenu("after a reload");
+  await openGarden("after a reload");
+  await expectColour(...P.sun, YELLOW, 8, "after a reload the page comes back filled from IndexedDB");
+  await settle();
+  await shot("web-7-after-reload.png");
+
+  // Pinch: the app zooms the page; the browser itself must not zoom.
+  const before = await countNear(YELLOW, [0, 0, 2400, 1080], 8);
+  await pinch(...P.sun, 200, 500);
+  await sleep(1000);
+  const after = await countNear(YELLOW, [0, 0, 2400, 1080], 8);
+  const viewportScale = await page.evaluate(() => (window.visualViewport ? visualViewport.scale : 1));
+  await shot("web-8-pinched.png");
+  check(after > before * 1.5, `a pinch zooms the page in (yellow pixels ${before} before, ${after} after)`);
+  check(viewportScale === 1, `the browser's own zoom stays off (visual viewport scale ${viewportScale})`);
+  check(pageErrors.length === 0, `no page errors${pageErrors.length ? ": " + pageErrors.join(" | ") : ""}`);
+} catch (e) {
+  check(false, `the walk stopped: ${e.stack || e}`);
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+// The page's download: what a phone fetches, compressed as a server would send it.
+let total = 0;
+for (const f of ["huebloom.html", "huebloom.js", "huebloom.wasm", "huebloom.data"]) {
+  const bytes = readFileSync(join(build, f));
+  const packed = gzipSync(bytes, { level: 9 }).length;
+  figures[`download ${f}: ${(statSync(join(build, f)).size / 1048576).toFixed(2)} MB, gzip (MB)`] = +(packed / 1048576).toFixed(2);
+  total += packed;
+}
+figures["download total, gzip (MB)"] = +(total / 1048576).toFixed(2);
+check(total <= 15 * 1048576, `the compressed download is at most 15 MB (${(total / 1048576).toFixed(2)} MB)`);
+
+if (contextNotes.length) console.log("WebGL notes:\n  " + contextNotes.slice(0, 20).join("\n  "));
+console.log("\nFigures (headless chromium, software WebGL):");
+for (const [k, v] of Object.entries(figures)) console.log(`  ${k}: ${v}`);
+console.log(`\nScreenshots in ${shots}`);
+console.log(`${results.length - failed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
