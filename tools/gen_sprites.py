@@ -391,6 +391,7 @@ def main(argv):
     with open(os.path.join(res, "sprites", "help", "help.json"), "w") as f:
         json.dump(help_records, f, indent=2)
         f.write("\n")
+    blank_page_sprites(sheet)
     sheet.write_manifest()
     # The app icon lives beside the resources, not among the sprites.
     s, c = sprite_surface(512, 512)
@@ -398,6 +399,38 @@ def main(argv):
     save_surface(s, os.path.join(res, "icon.png"))
     print(f"sprites: {len(sheet.manifest)}")
     return 0
+
+
+
+# --- the blank page of the brush gallery ---------------------------------------
+# The gallery's last brush card has no outline to show: a sheet of paper with a brush and a few
+# sparkles tells it apart as the page to paint freely on.
+
+def blank_page_badge(c, w, h):
+    cx, cy = w / 2, h / 2
+    fill_path(c, circle(cx, cy, w * 0.46), PASTELS["lavender"][0], 0.55)
+    # The sheet, a little turned, with its top-right corner folded over.
+    c.save()
+    c.translate(cx, cy)
+    c.rotate(-0.12)
+    sw, sh, fold = w * 0.42, h * 0.52, w * 0.12
+    x0, y0 = -sw / 2, -sh / 2
+    sheet_path = poly([(x0, y0), (x0 + sw - fold, y0), (x0 + sw, y0 + fold), (x0 + sw, y0 + sh), (x0, y0 + sh)])
+    ui.soft_shadow(c, sheet_path, 4, alpha=0.18)
+    fill_path(c, sheet_path, "FFFFFF")
+    stroke_path(c, sheet_path, PLUM, w * 0.03)
+    corner = poly([(x0 + sw - fold, y0), (x0 + sw - fold, y0 + fold), (x0 + sw, y0 + fold)])
+    fill_path(c, corner, PASTELS["lavender"][0])
+    stroke_path(c, corner, PLUM, w * 0.025)
+    c.restore()
+    # A brush laid across the sheet's lower corner, pink like the Brush mode.
+    GLYPHS["brush"](Glyph(c, cx + w * 0.16, cy + h * 0.14, w * 0.36))
+    for (sx, sy, r, colour) in [(0.22, 0.24, 0.06, "butter"), (0.8, 0.3, 0.045, "mint"), (0.24, 0.78, 0.04, "sky")]:
+        fill_path(c, star(w * sx, h * sy, w * r, w * r * 0.45, 4), PASTELS[colour][1])
+
+
+def blank_page_sprites(sheet):
+    sheet.make("ui/blank_page", 240, 240, blank_page_badge)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,9 @@
 #include "bucket/ColorLoader.h"
 #include "platform/core/json.h"
 #include "platform/core/resources.h"
+#include "platform/ui/eventsystem.h"
 #include "platform/ui/image.h"
+#include "platform/ui/scrollview.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
 
@@ -33,6 +35,66 @@ platform::Vector2 CentreOf(SceneObject* o) {
     return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
 }
 
+// The screen rectangle an element covers (bottom-left origin).
+platform::Rect ScreenRect(SceneObject* o) {
+    const auto c = platform::UiLayout::WorldCorners(o);
+    return {c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+bool Inside(const platform::Rect& inner, const platform::Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
+// At phone and tablet shapes the open strip leaves the whole page free: the page's bottom row takes
+// a fill through the open strip's row of the screen, the strip does not reach the page, and the first
+// and the last swatch show whole inside the strip's clip when scrolled to.
+TEST(BucketPaletteLayout, TheOpenStripLeavesThePageWholeAndTappableAndShowsEverySwatchWhole) {
+    const std::vector<Color> file = PaletteFile();
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1280, 720}, {2400, 1080}, {2048, 1536}, {1024, 768}, {2520, 1080}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        testing::BucketOptions o;
+        o.width = w;
+        o.height = h;
+        BucketApp b(o);
+        ASSERT_TRUE(b.app->Ok());
+        b.LoadBucket();
+        SceneObject* button = platform::FindObject("PaletteButton");
+        ASSERT_NE(button, nullptr);
+        b.MouseTap(CentreOf(button));
+        b.app->RunFor(0.3f);
+        SceneObject* strip = button->FindChild("Palette");
+        SceneObject* viewport = button->FindChild("Palette/Viewport");
+        SceneObject* content = button->FindChild("Palette/Viewport/Content");
+        ASSERT_TRUE(strip && viewport && content);
+        ASSERT_TRUE(strip->ActiveInHierarchy());
+
+        const platform::Rect page = ScreenRect(b.Canvas()->Owner());
+        const platform::Rect bar = ScreenRect(strip);
+        EXPECT_GT(page.y, bar.y + bar.height) << "the strip stays below the page";
+
+        // The bottom row of the page inside its frame: a tap there reaches the page, and fills.
+        const auto [x, y] = b.InsidePixelNear(300, 24);
+        const platform::Vector2 at = b.ScreenOf(x, y);
+        const platform::UiRaycastResult hit = platform::EventSystem::Raycast(at);
+        ASSERT_TRUE(hit.IsValid());
+        EXPECT_EQ(hit.object.Get(), b.Canvas()->Owner()) << "hit " << hit.object->Path();
+        b.MouseTap(at);
+        EXPECT_EQ(platform::Color32::From(file[0]), b.PixelAt(x, y));
+
+        auto* scroll = viewport->GetComponent<platform::ScrollView>();
+        ASSERT_NE(scroll, nullptr);
+        const platform::Rect clip = ScreenRect(viewport);
+        for (auto [position, entry] : std::vector<std::pair<float, int>>{{0.0f, 0}, {1.0f, content->ChildCount() - 1}}) {
+            scroll->SetHorizontalNormalizedPosition(position);
+            scroll->SetVelocity({0, 0});
+            b.app->Step();
+            EXPECT_TRUE(Inside(ScreenRect(content->Child(entry)->Child(0)), clip)) << "swatch " << entry << " at " << position;
+        }
+    }
+}
+
 class BucketPaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +103,7 @@ protected:
         b->LoadBucket();
         button = platform::FindObject("PaletteButton");
         ASSERT_NE(button, nullptr);
-        content = button->FindChild("Palette/Content");
+        content = button->FindChild("Palette/Viewport/Content");
         ASSERT_NE(content, nullptr);
     }
     SceneObject* Entry(int i) const { return content->Child(i); }
@@ -129,6 +191,23 @@ TEST_F(BucketPaletteTest, DraggingThePaletteListMarksScrollingUntilTheFingerLift
     EXPECT_FALSE(GlobalVariables::isScrolling);
     EXPECT_EQ(std::vector<int>{0}, OnEntries()) << "a drag picks nothing";
 }
+
+// The palette button carries a dot of the colour in use, open or closed.
+TEST_F(BucketPaletteTest, ThePaletteButtonShowsTheColourInUse) {
+    const std::vector<Color> file = PaletteFile();
+    auto* dot = button->FindChild("CurrentColor/Dot");
+    ASSERT_NE(dot, nullptr);
+    b->app->Step();
+    EXPECT_EQ(dot->GetComponent<platform::Image>()->color, file[0]);
+    OpenPalette();
+    const int green = 9;
+    b->MouseTap(CentreOf(Entry(green)->Child(0)));
+    b->MouseTap(CentreOf(button));
+    b->app->Step();
+    EXPECT_FALSE(content->ActiveInHierarchy());
+    EXPECT_EQ(dot->GetComponent<platform::Image>()->color, file[green]) << "shown while the palette is closed";
+}
+
 
 }  // namespace
 }  // namespace huebloom

@@ -16,6 +16,7 @@
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
 #include "shell/GlobalVariables.h"
+#include "shell/ShareNotice.h"
 #include "shell/ReleaseUnusedAssets.h"
 
 namespace huebloom {
@@ -321,9 +322,9 @@ void PaintSetUp::ShareArtWork() {
     std::erase_if(canvas->shareRequest.files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
     canvas->shareRequest.files.push_back({kShareFileName, std::move(*jpeg)});
     AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
-    if (platform::ShareResult shared = platform::Share(canvas->shareRequest); !shared) {
-        LogError("Sharing the bucket page failed: " + shared.error);
-    }
+    platform::ShareResult shared = platform::Share(canvas->shareRequest);
+    if (!shared) LogError("Sharing the bucket page failed: " + shared.error);
+    ShareNotice::Show(shared);
 }
 
 }  // namespace huebloom

@@ -14,6 +14,7 @@
 #include "platform/services/share.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 
 namespace huebloom {
 namespace {
@@ -389,6 +390,38 @@ TEST_F(BucketPageTest, TheShareButtonSharesTheOutlinedPictureAndCountsTheClick) 
         }
     }
     EXPECT_TRUE(analytics.HasEvent("Share_Click", "Bucket_Share_Image"));
+}
+
+// On the desktop the share writes into the exports folder: a second share keeps the first picture,
+// and each one tells the user, in the app's message popup, the file's name and its folder, whether or
+// not the system could show the folder.
+TEST_F(BucketPageTest, DesktopSharesKeepEarlierExportsAndSayWhereEachWent) {
+    Open(WithController());
+    std::vector<std::string> opened;
+    auto previous = platform::SetShareBackend(std::make_unique<platform::DesktopShareBackend>([&opened](std::string_view url) {
+        opened.emplace_back(url);
+        return false;  // as on a machine with nothing to open folders with
+    }));
+    auto* share = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Share");
+    ASSERT_NE(share, nullptr);
+    const std::filesystem::path exports = b->DataPath("exports");
+    for (const char* name : {"Art.jpg", "Art-2.jpg"}) {
+        SCOPED_TRACE(name);
+        b->TapPixel(sky.first, sky.second);
+        share->onClick.Invoke();
+        b->app->RunFor(0.3f);
+        EXPECT_TRUE(std::filesystem::is_regular_file(exports / name));
+        auto* message = GlobalVariables::FindObjectWithComponent<platform::Text>("Message");
+        ASSERT_NE(message, nullptr) << "the message popup is open";
+        EXPECT_NE(message->text.find(std::string("saved as ") + name + " in"), std::string::npos) << message->text;
+        EXPECT_NE(message->text.find("exports"), std::string::npos) << message->text;
+        platform::Input::InjectBack();
+        b->app->RunFor(0.6f);
+        EXPECT_EQ(platform::FindObject("SimpleTextPopUp"), nullptr) << "closed by the back key";
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(exports / "Art.jpg")) << "the first export is still there";
+    EXPECT_EQ(opened.size(), 2u);
+    platform::SetShareBackend(std::move(previous));
 }
 
 }  // namespace

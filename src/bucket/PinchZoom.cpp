@@ -162,6 +162,7 @@ void PinchZoom::SetPaintCanvasRect() {
     const float H = static_cast<float>(textureHeight);
     auto laidOut = [canvasObject] { return UiLayout::LocalRect(canvasObject); };
 
+    fittedScreen_ = platform::Screen::Size();
     frame->anchorMin = {0, 0};
     frame->anchorMax = {1, 1};
     frame->SetOffsets(initOffsetMinFrame, initOffsetMaxFrame);
@@ -287,6 +288,12 @@ void PinchZoom::OnPointerUp(platform::PointerEventData& e) {
 }
 
 void PinchZoom::OnUpdate() {
+    // A resized window (or a turned phone): back to the fitted layout for the new shape, so the page
+    // keeps its aspect and its hit-test quad matches what is drawn.
+    if (platform::Screen::Size() != fittedScreen_) {
+        rightDragging_ = false;
+        ResetCanvasTransform();
+    }
     Pinch();
     RightButtonDrag();
 }

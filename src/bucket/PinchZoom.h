@@ -1,5 +1,5 @@
 // Zoom and pan of the bucket page: lays the page frame out to fit the screen with the picture's
-// aspect ratio (again when a banner is announced), zooms it with two touches about the point between
+// aspect ratio (again when a banner is announced or the screen changes size), zooms it with two touches about the point between
 // them, or with the mouse wheel about the cursor, moves it with a right-button drag, keeps it within
 // its scale and position limits, snaps it back when it is almost unzoomed, and tells a tap (released
 // within 10 screen pixels of where it went down) from a drag; only taps reach the fill canvas. It
@@ -120,6 +120,8 @@ private:
     float CameraAspect() const;
     float FrameWidth() const;
 
+    // The screen size the page was last fitted to: a window resize refits it.
+    platform::Vector2 fittedScreen_{0, 0};
     int bannerSubscription_ = 0;
     bool rightDragging_ = false;
     platform::Vector3 rightDragOffset_{0, 0, 0};

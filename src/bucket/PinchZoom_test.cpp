@@ -9,6 +9,8 @@
 
 #include "bucket/BucketTestSupport.h"
 #include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/render/screenshot.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/uilayout.h"
@@ -115,6 +117,59 @@ TEST_F(PinchZoomTest, ATapOnTheOutlineOrDuringAFillChangesNothing) {
     b->TapPixel(x, y);
     EXPECT_EQ(before, Pixels()) << "a tap while a fill runs";
     EXPECT_EQ(uploads, b->Canvas()->tex->UploadStats().uploads);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A live window resize: each new shape re-fits the page with its aspect, and a tap on a region fills
+// that region (the hit-test quad follows what is drawn).
+
+TEST_F(PinchZoomTest, AfterEachWindowResizeThePageKeepsItsAspectAndATapFillsTheRegionUnderIt) {
+    struct Case {
+        int width, height;
+        int x, y;  // a colour-layer pixel inside a small region: the clouds and the sun of the garden
+        const char* region;
+    } cases[] = {
+        {1024, 768, 413, 632, "the left cloud"},
+        {1360, 560, 826, 652, "the right cloud"},
+        {2400, 1080, 107, 624, "the sun"},
+    };
+    auto drawnAspect = [this] {
+        const auto corners = UiLayout::WorldCorners(canvasObject);
+        return glm::distance(corners[0], corners[3]) / glm::distance(corners[0], corners[1]);
+    };
+    // The shape a screen opened at each size has.
+    std::vector<float> freshAspect;
+    for (const Case& c : cases) {
+        BucketOptions size;
+        size.width = c.width;
+        size.height = c.height;
+        ASSERT_NO_FATAL_FAILURE(Open(size));
+        freshAspect.push_back(drawnAspect());
+    }
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + c.region);
+        b->app->app().ResizeWindow(c.width, c.height);
+        b->app->Step(2);
+        ASSERT_EQ(platform::Screen::width(), c.width);
+        ASSERT_EQ(platform::Screen::height(), c.height);
+        EXPECT_NEAR(drawnAspect(), freshAspect[i], 0.002f) << "the page keeps the shape it has when opened at this size";
+
+        const auto [x, y] = b->InsidePixelNear(c.x, c.y);
+        ASSERT_EQ(b->PixelAt(x, y), kWhite);
+        const Vector2 at = b->ScreenOf(x, y);
+        b->MouseTap(at);
+        const platform::Color32 filled = b->PixelAt(x, y);
+        EXPECT_NE(filled, kWhite) << "the tapped region took the colour";
+        b->app->Step();
+        const auto frame = platform::ReadFramePixelsNow();
+        ASSERT_TRUE(frame);
+        const auto shown = frame->At(static_cast<int>(at.x), c.height - 1 - static_cast<int>(at.y));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(testing::Near(*shown, filled, 8)) << "on screen " << testing::ToText(*shown) << ", filled "
+                                                     << testing::ToText(filled);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

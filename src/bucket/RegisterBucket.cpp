@@ -4,6 +4,7 @@
 #include "bucket/ColorButtonAnimation.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
+#include "bucket/CurrentColorSwatch.h"
 #include "bucket/PaintSetUp.h"
 #include "bucket/PinchZoom.h"
 #include "bucket/PixelAlignedCamera.h"
@@ -24,6 +25,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::StrokeColorLoader>("StrokeColorLoader");
     ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
     ComponentRegistry::Register<huebloom::ColorButtonAnimation>("ColorButtonAnimation");
+    ComponentRegistry::Register<huebloom::CurrentColorSwatch>("CurrentColorSwatch");
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.

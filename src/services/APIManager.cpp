@@ -171,6 +171,12 @@ bool APIManager::ShowAd() const { return ads_show_flag == "on"; }
 
 platform::Routine APIManager::FetchRoutine() {
     baseURL = test ? testURL : apiURL;
+    if (platform::buildconfig::IsUnconfiguredAddress(*baseURL)) {
+        // The desktop build's placeholder: nothing to fetch, and nothing that went wrong.
+        platform::LogInfo(std::string(kLogPrefix) + "no address is configured (" + kAddressVariable +
+                          " sets one); the built-in defaults are used");
+        co_return;
+    }
     // The routine holds the request: stopping it, or destroying this object, ends the download.
     std::shared_ptr<platform::HttpRequest> request = platform::HttpClient::Default().Get(*baseURL, requestSettings);
     co_await request->Wait();

@@ -511,6 +511,33 @@ TEST_F(RemoteConfigTest, SecondFetchSendsARequestButAppliesNothing) {
     EXPECT_EQ(Ads::NetworkOrder(AdKind::Banner).at(0).network, "alpha");
 }
 
+// The desktop build's placeholder address (and any other under ".invalid") is "none configured": one
+// information line, no request, no warning, and the defaults stay.
+TEST_F(RemoteConfigTest, WithoutAConfiguredAddressNothingIsFetchedAndNothingWarns) {
+    EXPECT_TRUE(platform::buildconfig::IsUnconfiguredAddress(platform::buildconfig::kConfigEndpoint));
+    EXPECT_FALSE(platform::buildconfig::IsUnconfiguredAddress(server.Url("/config")));
+    EXPECT_FALSE(platform::buildconfig::IsUnconfiguredAddress("https://invalid.example/x?h=a.invalid"));
+    for (bool useTest : {false, true}) {
+        unsetenv(APIManager::kAddressVariable);
+        unsetenv(APIManager::kTestAddressVariable);
+        if (useTest) UseAddress("https://other.config.invalid:8443/doc");
+        app->Log().Clear();
+        APIManager* m = AddManager([useTest](APIManager& a) { a.test = useTest; });
+        app->Step(3);
+        EXPECT_EQ(platform::HttpClient::Default().ActiveCount(), 0u) << "no request is made";
+        EXPECT_EQ(server.configHits.load(), 0);
+        size_t notes = 0;
+        for (const platform::LogLine& line : app->Log().Lines())
+            if (line.level == LogLevel::Info && line.text.find("no address is configured") != std::string::npos) ++notes;
+        EXPECT_EQ(notes, 1u) << "test " << useTest;
+        EXPECT_EQ(app->Log().Count(LogLevel::Warning), 0u) << "test " << useTest;
+        EXPECT_FALSE(m->isJsonFetched);
+        ExpectDefaults(*m, "unconfigured");
+        platform::Destroy(m->Owner());
+        app->Step();
+    }
+}
+
 // At most once means once applied: after a failed first fetch, a later one still applies.
 TEST_F(RemoteConfigTest, FetchAfterAFailedOneApplies) {
     UseAddress(server.Url("/flaky"));

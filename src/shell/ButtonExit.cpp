@@ -50,6 +50,13 @@ bool PopUpShown() {
 void ButtonExit::OnBackKey() {
     if (!IsActiveAndEnabled() || IsDestroying()) return;
     if (PopUpShown() || SceneFader::canvasObject) return;
+    // An open side menu is on top of the screen: the key folds it, as its close button would.
+    auto* menu = GlobalVariables::FindObjectWithComponent<LeftSettingMenuAnimator>("LeftSettingsMenu");
+    if (menu && menu->flag) {
+        if (platform::Button* close = menu->closeButton.Get()) close->Press();
+        else menu->SetToInitPosition();
+        return;
+    }
     // Pressed as a pointer would: an inactive or non-interactable button ignores it.
     if (auto* button = GetComponent<platform::Button>()) button->Press();
 }

@@ -1,7 +1,8 @@
 // The back button of every screen, and the back key (Escape, or the phone's back key) that does the
 // same: 2.1 s after the screen starts, a press goes straight back from a gallery, and opens the exit
 // confirmation everywhere else; either way the side menu folds. The key is ignored while a popup or a
-// transition covers the button, as the button itself cannot be reached then. Relies on
+// transition covers the button, as the button itself cannot be reached then (the popup answers it
+// itself); while the side menu is open the key only folds it. Relies on
 // GlobalVariables, SceneFader, GameController and the side menu.
 #pragma once
 

@@ -165,6 +165,23 @@ TEST_F(BackButtonTest, PressingBackFoldsTheSideMenu) {
         EXPECT_FLOAT_EQ(child->Rect()->anchoredPosition.y, 0.0f) << child->name << " is back on the settings button";
 }
 
+TEST_F(BackButtonTest, WithTheSideMenuOpenTheBackKeyOnlyFoldsIt) {
+    ASSERT_NO_FATAL_FAILURE(Open("2.MainMenu", {"2.MainMenu"}, ""));
+    app->RunFor(2.2f);
+    auto* menu = GlobalVariables::FindObjectWithComponent<LeftSettingMenuAnimator>("LeftSettingsMenu");
+    ASSERT_NE(menu, nullptr);
+    menu->OnSettingButtonClick();
+    app->RunFor(0.3f);
+    ASSERT_TRUE(menu->flag);
+    platform::Input::InjectBack();
+    app->RunFor(0.3f);
+    EXPECT_FALSE(menu->flag);
+    EXPECT_FALSE(Question()) << "the exit question waits for the next press";
+    platform::Input::InjectBack();
+    app->Step(3);
+    EXPECT_TRUE(Question());
+}
+
 TEST_F(BackButtonTest, YesOnTheMainMenuQuitsAndDeeperMovesBackAGallery) {
     ASSERT_NO_FATAL_FAILURE(Open("2.MainMenu", {"2.MainMenu"}, "Bucket"));
     app->RunFor(2.2f);

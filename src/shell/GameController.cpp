@@ -1,5 +1,7 @@
 #include "shell/GameController.h"
 
+#include "shell/FitToSafeArea.h"
+
 #include "platform/services/buildconfig.h"
 #include "platform/ui/graphic.h"
 #include "platform/net/http.h"
@@ -80,6 +82,8 @@ platform::Routine GameController::CreateAndOpenPopUp(std::string popUpName) {
     rect.pivot = {0.5f, 0.5f};
     rect.SetOffsets({0, 0}, {0, 0});
     popUp->transform.localScale = {1, 1, 1};
+    // Every popup stays whole on short and narrow screens (and through a resize while it is open).
+    if (!popUp->GetComponent<FitToSafeArea>()) popUp->AddComponent<FitToSafeArea>();
 
     if (auto* backdrop = popUp->GetComponent<platform::Graphic>())
         platform::TweenAlpha(backdrop, kPopUpBackdropAlpha, kPopUpAlphaSeconds);

@@ -48,10 +48,13 @@ void IconButtonController::OnStart() {
         platform::LogError("IconButtonController on '" + Owner()->Path() + "' has no Button");
         return;
     }
-    if (auto thumbnail = LoadThumbnail(Page)) {
+    std::shared_ptr<platform::Sprite> thumbnail = LoadThumbnail(Page);
+    if (thumbnail) {
         if (auto* target = dynamic_cast<platform::Image*>(button->targetGraphic.Get())) target->SetSprite(thumbnail);
         else platform::LogError("IconButtonController on '" + Owner()->Path() + "': the button's target graphic is no Image");
     }
+    // A page without an outline would be a bare white card: until it is painted on, it says what it is.
+    if (platform::SceneObject* blank = Owner()->FindChild(kBlankPageBadge)) blank->SetActive(!Page.isColoringPage && !thumbnail);
     if (Page.isColoringPage && Owner()->ChildCount() > 0) {
         if (auto* icon = Owner()->Child(0)->GetComponent<platform::Image>()) icon->SetSprite(Page.IconSprite());
     }

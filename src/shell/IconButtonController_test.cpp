@@ -15,6 +15,7 @@
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/ui/uilayout.h"
 #include "shell/DrawingMenuController.h"
 #include "shell/SceneFader.h"
@@ -181,6 +182,34 @@ TEST_F(GalleryTest, AColouredPageShowsItsThumbnailUnderItsIconAndTheOthersShowTh
         auto* icon = strip->Child(i)->Child(0)->GetComponent<platform::Image>();
         ASSERT_TRUE(icon->sprite) << "page " << i << " shows its icon sprite";
         EXPECT_EQ(icon->sprite, platform::Sprite::Load(list.pages[static_cast<size_t>(i)].iconSpritePath)) << "page " << i;
+    }
+}
+
+// The brush gallery's blank page has no outline to show: unpainted, it carries its badge and label;
+// once painted, its thumbnail is the picture. Colouring pages never show the badge.
+TEST_F(GalleryTest, TheBlankBrushPageSaysWhatItIsUntilItIsPaintedOn) {
+    platform::PageListResult list = platform::LoadPageList("pages/brush/pages.json");
+    ASSERT_FALSE(list.pages.empty());
+    ASSERT_FALSE(list.pages.back().isColoringPage) << "the list ends with the blank page";
+    for (bool painted : {false, true}) {
+        SCOPED_TRACE(painted ? "painted" : "unpainted");
+        ASSERT_NO_FATAL_FAILURE(Open("Brush", [&] {
+            if (!painted) return;
+            ASSERT_TRUE(platform::Storage::CreateFolder("icons"));
+            ASSERT_TRUE(platform::Storage::WriteFileAtomic(list.pages.back().iconPath, SolidJpeg(90, 200, 120)));
+        }));
+        platform::SceneObject* strip = Strip("Brush");
+        ASSERT_EQ(strip->ChildCount(), static_cast<int>(list.pages.size()));
+        for (int i = 0; i < strip->ChildCount(); ++i) {
+            platform::SceneObject* badge = strip->Child(i)->FindChild(IconButtonController::kBlankPageBadge);
+            ASSERT_NE(badge, nullptr) << "page " << i;
+            const bool blank = i == strip->ChildCount() - 1;
+            EXPECT_EQ(badge->ActiveSelf(), blank && !painted) << "page " << i;
+        }
+        auto* label = strip->Child(strip->ChildCount() - 1)->FindChild("BlankPage/Label")->GetComponent<platform::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, "A blank page\nto paint freely");
+        app.reset();
     }
 }
 

@@ -30,6 +30,7 @@ float LeftSettingMenuAnimator::FirstChildWidthFor(int screenWidthPixels) {
 
 void LeftSettingMenuAnimator::Describe(platform::Fields& f) {
     f.Field("moveDistanceInY", &LeftSettingMenuAnimator::moveDistanceInY)
+        .Field("coveredWhileOpen", &LeftSettingMenuAnimator::coveredWhileOpen)
         .Method("OnSettingButtonClick", &LeftSettingMenuAnimator::OnSettingButtonClick)
         .Method("SetToInitPosition", &LeftSettingMenuAnimator::SetToInitPosition);
 }
@@ -102,6 +103,13 @@ void LeftSettingMenuAnimator::OnSettingButtonClick() {
         if (platform::SceneObject* b = buttonList[k].Get()) MoveTo(b, -(static_cast<float>(k) * moveDistanceInY));
     flag = true;
     if (closeButton) closeButton->Owner()->SetActive(true);
+    ScaleCovered(0);
+}
+
+void LeftSettingMenuAnimator::ScaleCovered(float scale) {
+    std::erase_if(tweeners, [](const platform::TweenHandle& t) { return !t.IsRunning(); });
+    for (auto& covered : coveredWhileOpen)
+        if (covered) tweeners.push_back(platform::TweenScale(covered.Get(), {scale, scale, 1}, kTweenSeconds));
 }
 
 void LeftSettingMenuAnimator::SetToInitPosition() {
@@ -109,6 +117,7 @@ void LeftSettingMenuAnimator::SetToInitPosition() {
         if (b) MoveTo(b.Get(), 0);
     flag = false;
     if (closeButton) closeButton->Owner()->SetActive(false);
+    ScaleCovered(1);
 }
 
 void LeftSettingMenuAnimator::OnDestroy() {

@@ -1,7 +1,8 @@
 // The settings side menu ("LeftSettingsMenu"): a column of buttons stacked on the settings button
 // that fans out downwards when it is pressed and folds back when it is pressed again, when its close
 // button is pressed, or when the screen's back or rate-us button asks. It wires the help and rate-us
-// children too; the sound child is ButtonSound's own. Relies on tweens, the UI button and layout
+// children too; the sound child is ButtonSound's own. Buttons of the screen that the open column
+// would reach are shrunk away while it is open. Relies on tweens, the UI button and layout
 // maths, and GameController for the popups.
 #pragma once
 
@@ -37,6 +38,9 @@ public:
     bool flag = false;  // open
     std::vector<platform::TweenHandle> tweeners;
     platform::Ref<platform::Button> closeButton;
+    // Buttons of the screen that the open column would lie on or next to (the share-app heart under
+    // its close button on short screens): they shrink away while the menu is open.
+    std::vector<platform::Ref<platform::SceneObject>> coveredWhileOpen;
 
     void OnSettingButtonClick();
     void SetToInitPosition();
@@ -52,6 +56,7 @@ private:
     void ApplyFirstChildWidth();
     platform::Button* ChildButton(SettingButtons which) const;
     void MoveTo(platform::SceneObject* button, float y);
+    void ScaleCovered(float scale);
 
     int widthForScreen_ = -1;  // the screen width the first child's width was chosen for
 };

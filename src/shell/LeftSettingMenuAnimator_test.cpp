@@ -133,6 +133,23 @@ TEST_F(SideMenuTest, HelpAndRateUsOpenTheirPopUpsAndLeaveTheMenuOpen) {
     EXPECT_TRUE(menu->flag) << "rate-us in the menu does not close the menu";
 }
 
+// On a 20:9 phone the open column reaches down to the share-app heart: the heart shrinks away while
+// the menu is open (so the column's close button does not read as one more item beside it) and comes
+// back when it folds.
+TEST_F(SideMenuTest, TheButtonsUnderTheOpenColumnShrinkAwayUntilItFolds) {
+    ASSERT_NO_FATAL_FAILURE(Open(2400, 1080));
+    app->RunFor(2.2f);
+    platform::SceneObject* heart = platform::FindObject("Button_ShareApp");
+    ASSERT_NE(heart, nullptr);
+    ASSERT_EQ(menu->coveredWhileOpen.size(), 2u) << "the layout names the buttons under the column";
+    menu->OnSettingButtonClick();
+    app->RunFor(0.3f);
+    EXPECT_FLOAT_EQ(heart->transform.localScale.x, 0.0f);
+    Press("Button_Close");
+    app->RunFor(0.3f);
+    EXPECT_FLOAT_EQ(heart->transform.localScale.x, 1.0f) << "back when the menu folds";
+}
+
 TEST_F(SideMenuTest, LeavingTheScreenMidSlideStopsItsTweens) {
     ASSERT_NO_FATAL_FAILURE(Open());
     Press("Button_Setting");

@@ -1,7 +1,8 @@
 // The base of every popup: the shared close (click, fade the backdrop, shrink the panel, then 0.5 s
 // later clear isPopUpOpen and destroy the popup), the banner rule the dialogs apply when they
-// close without leaving the screen, and the binding of a dialog's buttons. Opening is
-// GameController's. Relies on tweens, routines and the advertising seam.
+// close without leaving the screen, the binding of a dialog's buttons, and the back key, which
+// presses the dismissing button of the popup on top (and nothing below it). Opening is
+// GameController's. Relies on tweens, routines, input.h and the advertising seam.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,14 @@ public:
     void OnCloseButtonClicked();
     platform::Routine ClosePopUp();
 
+    // The open popup drawn over every other one (null when none is open); a closing one no longer
+    // counts.
+    static PopUp* TopOpen();
+    bool IsClosing() const { return closing_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
     // Shows the banner again when the rule holds for the current depth and category.
     static void ApplyBannerRule(BannerRule rule);
     static bool BannerRuleHolds(BannerRule rule);
@@ -41,8 +50,18 @@ protected:
     // Both listen weakly: a click that arrives after the popup is gone does nothing. A missing
     // button binds nothing.
     void BindButton(const platform::Ref<platform::Button>& button, std::function<void()> action);
-    // The dismissing answer: the shared close, then the banner as `rule` has it.
+    // The dismissing answer: the shared close, then the banner as `rule` has it. It is also what
+    // the back key presses.
     void BindCloseButton(const platform::Ref<platform::Button>& button, BannerRule rule);
+    // For a popup whose dismissing answer is not the shared close (rate-us' "No thanks").
+    void AnswerBackKeyWith(const platform::Ref<platform::Button>& button) { backKeyButton_ = button; }
+
+private:
+    void OnBackKey();
+
+    platform::Ref<platform::Button> backKeyButton_;
+    int backKeyListener_ = 0;
+    bool closing_ = false;
 };
 
 }  // namespace huebloom

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/input.h"
 #include "platform/services/ads.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
@@ -126,6 +127,53 @@ TEST_F(DialogTest, CancellingAsksForTheBannerOnlyWhereTheRuleHolds) {
         app->RunFor(0.6f);
         EXPECT_FALSE(Shown(c.popUp)) << c.popUp << " closes";
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The back key.
+
+TEST_F(DialogTest, TheBackKeyClosesThePopUpOnTopAsItsDismissingButtonWould) {
+    struct Case {
+        const char* popUp;
+        bool closes;  // the loading spinner has no button to answer with
+    } cases[] = {
+        {"HelpPopUp", true},      {"RateUsPopUp", true},   {"ClearPopUp", true},       {"ExitPopUp", true},
+        {"InternetPopUp", true},  {"SimpleTextPopUp", true}, {"LoadingPopUp", false},
+    };
+    GlobalVariables::currentScene = {"2.MainMenu", "3.DrawingMenu", "5.Bucket"};
+    GlobalVariables::currentPaintCategory = "Bucket";
+    for (const Case& c : cases) {
+        int cleared = 0;
+        ModeHooks::ResetForTesting();
+        ModeHooks::Register(PaintType::Bucket, {.clear = [&cleared] { ++cleared; }, .save = {}});
+        ASSERT_NE(Open<PopUp>(c.popUp), nullptr) << c.popUp;
+        app->RunFor(0.3f);
+        platform::Input::InjectBack();
+        app->RunFor(0.6f);
+        EXPECT_EQ(Shown(c.popUp), !c.closes) << c.popUp;
+        EXPECT_EQ(cleared, 0) << c.popUp << ": back is the cancel, never the yes";
+        EXPECT_EQ(share.QuitCount(), 0) << c.popUp;
+        EXPECT_FALSE(SceneFader::canvasObject) << c.popUp << ": back closed the popup and did not leave the screen";
+        if (!c.closes) {
+            for (platform::SceneObject* child : canvas->Children())
+                if (child->name == c.popUp) platform::Destroy(child);
+            app->Step();
+        }
+    }
+}
+
+TEST_F(DialogTest, OneBackPressClosesOnlyTheTopOfTwoPopUps) {
+    GlobalVariables::currentScene = {"2.MainMenu"};
+    ASSERT_NE(Open<ExitPopUp>("ExitPopUp"), nullptr);
+    ASSERT_NE(Open<HelpPopUp>("HelpPopUp"), nullptr);
+    platform::Input::InjectBack();
+    app->RunFor(0.6f);
+    EXPECT_FALSE(Shown("HelpPopUp"));
+    EXPECT_TRUE(Shown("ExitPopUp")) << "the one below waits for its own press";
+    platform::Input::InjectBack();
+    app->RunFor(0.6f);
+    EXPECT_FALSE(Shown("ExitPopUp"));
+    EXPECT_EQ(share.QuitCount(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

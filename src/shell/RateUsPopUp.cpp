@@ -48,6 +48,7 @@ void RateUsPopUp::OnStart() {
     platform::Ads::HideBanner();
     BindButton(rateButton, [this] { OnRateUsClicked(); });
     BindButton(noThanksButton, [this] { OnRateLaterClicked(); });
+    AnswerBackKeyWith(noThanksButton);
 }
 
 void RateUsPopUp::RateApplication(int32_t rate) {

@@ -23,6 +23,7 @@
 #include "shell/IconButtonController.h"
 #include "shell/LeftSettingMenuAnimator.h"
 #include "shell/MainMenuController.h"
+#include "shell/FitToSafeArea.h"
 #include "shell/PinToSafeArea.h"
 #include "shell/Rotate.h"
 #include "shell/SwipeController.h"
@@ -54,5 +55,6 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<IconButtonController>("IconButtonController");
     platform::ComponentRegistry::Register<GalleryFiller>("GalleryFiller");
     platform::ComponentRegistry::Register<PinToSafeArea>("PinToSafeArea");
+    platform::ComponentRegistry::Register<FitToSafeArea>("FitToSafeArea");
     platform::ComponentRegistry::Register<Rotate>("Rotate");
 }

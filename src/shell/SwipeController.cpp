@@ -97,6 +97,7 @@ void SwipeController::OnUpdate() {
     if (pageCount_ == 1) {
         scroll_pos = 0;
         StepPage(Owner()->Child(0), true);
+        ShowArrows(0, 1);
         return;
     }
 
@@ -116,6 +117,16 @@ void SwipeController::OnUpdate() {
     const int centred = CentredPage();
     if (centred < 0 || centred >= count) return;
     for (int i = 0; i < count; ++i) StepPage(Owner()->Child(i), i == centred);
+    ShowArrows(centred, count);
+}
+
+void SwipeController::ShowArrows(int centred, int count) {
+    // An arrow that leads nowhere is not shown: none before the first page, none after the last.
+    auto show = [](const platform::Ref<platform::Button>& button, bool shown) {
+        if (button && button->Owner()->ActiveSelf() != shown) button->Owner()->SetActive(shown);
+    };
+    show(prevButton, centred > 0);
+    show(nextButton, centred < count - 1);
 }
 
 void SwipeController::OnNextButtonClick() {

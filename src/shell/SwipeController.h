@@ -1,7 +1,8 @@
 // The paging strip of a gallery: the pages (children of this object, laid out in a row by its
 // horizontal layout group inside a horizontal scroll view) glide to the page nearest to where the
 // finger let go; the centred page grows to full size and is the only one that reacts to taps, its
-// neighbours shrink. Next and Previous step one page. Side padding lets the first and last page sit
+// neighbours shrink. Next and Previous step one page, and each shows only where there is a page to
+// step to. Side padding lets the first and last page sit
 // in the middle of the viewport. It does not open pictures (IconButtonController does). Relies on the
 // UI scrollbar, layout group and layout maths, and on input.h for the held pointer.
 #pragma once
@@ -55,6 +56,7 @@ private:
     void ApplyPadding();
     bool InWindow(int page) const;
     void StepPage(platform::SceneObject* page, bool centred);
+    void ShowArrows(int centred, int count);
 
     int pageCount_ = 0;
     float paddedForWidth_ = -1;  // the viewport width the padding was computed for

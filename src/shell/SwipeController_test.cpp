@@ -172,6 +172,29 @@ TEST_F(SwipeStripTest, NextAndPreviousStepOnePageAndStopAtTheEnds) {
     EXPECT_NEAR(scrollbar->Value(), 0.75f, 1e-3) << "Previous steps back from where the bar is";
 }
 
+TEST_F(SwipeStripTest, EachArrowShowsOnlyWhereThereIsAPageToStepTo) {
+    ASSERT_NO_FATAL_FAILURE(Build(3));
+    app->RunFor(1.0f);
+    auto shown = [&] {
+        return std::make_pair(swipe->prevButton->Owner()->ActiveSelf(), swipe->nextButton->Owner()->ActiveSelf());
+    };
+    EXPECT_EQ(shown(), std::make_pair(false, true)) << "the first page";
+    swipe->nextButton->Press();
+    app->RunFor(2.0f);
+    EXPECT_EQ(shown(), std::make_pair(true, true)) << "the middle page";
+    swipe->nextButton->Press();
+    app->RunFor(2.0f);
+    EXPECT_EQ(shown(), std::make_pair(true, false)) << "the last page";
+    DragTo(0);
+    app->RunFor(2.0f);
+    EXPECT_EQ(shown(), std::make_pair(false, true)) << "dragged back to the first";
+
+    app.reset();
+    ASSERT_NO_FATAL_FAILURE(Build(1));
+    app->RunFor(1.0f);
+    EXPECT_EQ(shown(), std::make_pair(false, false)) << "a strip of one page";
+}
+
 TEST_F(SwipeStripTest, TheFirstAndLastPageCanBeCentredInTheViewport) {
     ASSERT_NO_FATAL_FAILURE(Build(5));
     const float viewportWidth = platform::UiLayout::LocalRect(viewport).width;

@@ -1,7 +1,7 @@
 # Runs one scripted headless session of the app and checks how it ended: the exit code, optionally
 # a text in its log and files it must have written. Run through `cmake -P` by the e2e tests, so
 # that a crash can never pass for an expected failure.
-#   -DAPP=binary -DSCRIPT=file -DWORKDIR=folder -DEXIT_CODE=n
+#   -DAPP=binary -DSCRIPT=file|NONE -DWORKDIR=folder -DEXIT_CODE=n
 #   [-DLOG_CONTAINS=text] [-DEXPECT_FILES=a;b] (relative to WORKDIR) [-DARGS=more;app;options]
 #   [-DEXPECT_SAME=written=expected;...] (written relative to WORKDIR, expected an absolute path)
 foreach(var APP SCRIPT WORKDIR EXIT_CODE)
@@ -14,8 +14,13 @@ endforeach()
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 
+# SCRIPT=NONE runs the app with its options alone (a run that must end by itself).
+set(script_args --script "${SCRIPT}")
+if(SCRIPT STREQUAL "NONE")
+  set(script_args)
+endif()
 execute_process(
-  COMMAND "${APP}" --headless --fixed-dt 0.016666 --data-dir "${WORKDIR}/data" --script "${SCRIPT}" ${ARGS}
+  COMMAND "${APP}" --headless --fixed-dt 0.016666 --data-dir "${WORKDIR}/data" ${script_args} ${ARGS}
   WORKING_DIRECTORY "${WORKDIR}"
   RESULT_VARIABLE code
   OUTPUT_VARIABLE out

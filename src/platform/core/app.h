@@ -71,6 +71,9 @@ public:
     int ExitCode() const { return exitCode_; }
     // The app goes to the background (true) or comes back (false).
     void SetPaused(bool paused);
+    // Resizes the window as a user dragging its border would: the screen size follows in the next
+    // frame's input phase, through the same window event.
+    void ResizeWindow(int width, int height);
 
     const AppOptions& Options() const { return options_; }
     SceneRuntime& Runtime() { return *runtime_; }

@@ -16,6 +16,8 @@
 #include "platform/render/screenshot.h"
 #include "platform/core/time.h"
 #include "platform/ui/text.h"
+#include "platform/ui/uilayer.h"
+#include "platform/ui/uilayout.h"
 
 namespace platform {
 namespace {
@@ -26,6 +28,7 @@ constexpr size_t kMaxCommands = 100000;
 constexpr double kMaxSeconds = 3600;
 constexpr double kMaxFrames = 10000000;
 constexpr double kMaxCoordinate = 100000;
+constexpr double kMaxWindowSide = 16384;
 constexpr int kMaxFingerId = 9;
 constexpr int kMaxTolerance = 255;
 
@@ -70,6 +73,8 @@ const std::vector<Syntax>& Grammar() {
         {"expect-text", K::ExpectText, {}, "PATH TEXT"},
         {"log-contains", K::LogContains, {}, "TEXT"},
         {"expect-pixel", K::ExpectPixel, {"X", "Y"}, "RRGGBB [TOLERANCE]"},
+        {"tap-object", K::TapObject, {}, "PATH"},
+        {"resize", K::Resize, {"WIDTH", "HEIGHT"}, {}},
         {"quit", K::Quit, {}, {}},
     };
     return g;
@@ -90,6 +95,8 @@ std::string CheckNumber(std::string_view arg, double v) {
         if (v < 0 || v > kMaxFrames || v != std::floor(v)) return "a whole number of frames";
     } else if (arg == "ID") {
         if (v < 0 || v > kMaxFingerId || v != std::floor(v)) return "a finger id from 0 to 9";
+    } else if (arg == "WIDTH" || arg == "HEIGHT") {
+        if (v < 1 || v > kMaxWindowSide || v != std::floor(v)) return "a whole number of pixels from 1 to 16384";
     } else if (arg == "D1" || arg == "D2") {
         if (v < 0 || v > kMaxCoordinate) return "a distance in pixels";
     } else if (std::abs(v) > kMaxCoordinate) {
@@ -220,6 +227,14 @@ std::optional<std::string> ScriptObjectText(std::string_view path) {
     return text->text;
 }
 
+std::optional<Vector2> ScriptObjectCentre(std::string_view path) {
+    SceneObject* o = ScriptFindActive(path);
+    UiLayer* layer = o && o->Rect() ? UiLayer::Of(o) : nullptr;
+    if (!layer) return std::nullopt;
+    const std::array<Vector3, 4> corners = UiLayout::WorldCorners(o);
+    return layer->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+}
+
 ScriptHost AppScriptHost() {
     ScriptHost h;
     h.now = [] { return Time::timeAsDouble(); };
@@ -234,6 +249,10 @@ ScriptHost AppScriptHost() {
     h.objectActive = ScriptObjectActive;
     h.objectText = ScriptObjectText;
     h.screenHeight = [] { return static_cast<float>(Screen::height()); };
+    h.objectCentre = ScriptObjectCentre;
+    h.resize = [](int width, int height) {
+        if (App* app = App::Current()) app->ResizeWindow(width, height);
+    };
     h.screenshot = [](const std::filesystem::path& p, std::function<void(bool)> done) {
         RequestScreenshot(p, std::move(done));
     };
@@ -478,6 +497,30 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
             }
             return Progress::Next;
         }
+
+        case K::TapObject: {
+            // As tap, at the object's middle wherever the layout put it on this screen.
+            if (stage_ == 0) {
+                const std::optional<Vector2> centre = host_.objectCentre ? host_.objectCentre(c.text) : std::nullopt;
+                if (!centre) {
+                    Fail(c, "tap-object: no active object with a rectangle at '" + c.text + "'");
+                    return Progress::Later;
+                }
+                Input::InjectTouchDown(kGestureFinger0, *centre);
+                stage_ = 1;
+                return Progress::Later;
+            }
+            Input::InjectTouchUp(kGestureFinger0);
+            return Progress::Next;
+        }
+
+        case K::Resize:
+            // The new size is in place from the next frame on.
+            if (first) {
+                if (host_.resize) host_.resize(static_cast<int>(n[0]), static_cast<int>(n[1]));
+                return Progress::Later;
+            }
+            return Progress::Next;
 
         case K::Quit: Finish(0); return Progress::Later;
     }

@@ -38,6 +38,8 @@ struct ScriptCommand {
         ExpectText,
         LogContains,
         ExpectPixel,
+        TapObject,
+        Resize,
         Quit,
     };
     Kind kind = Kind::Quit;
@@ -66,6 +68,10 @@ struct ScriptHost {
     // The text of the first Text element at or under the active object at a path, if any.
     std::function<std::optional<std::string>(std::string_view path)> objectText;
     std::function<float()> screenHeight;               // to turn top-left script pixels around
+    // The screen point (bottom-left origin) at the middle of the active object at a path, if it has a
+    // rectangle on a layer.
+    std::function<std::optional<Vector2>(std::string_view path)> objectCentre;
+    std::function<void(int width, int height)> resize;
     std::function<void(const std::filesystem::path&, std::function<void(bool ok)>)> screenshot;
     // The pixels of the next drawn frame (nothing when they cannot be read).
     std::function<void(std::function<void(std::optional<FramePixels>)>)> framePixels;

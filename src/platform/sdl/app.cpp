@@ -60,7 +60,8 @@ std::string CommandLineHelp() {
            "  --data-dir DIR         keep saves and settings in DIR (or set HUEBLOOM_DATA_DIR)\n"
            "  --resources DIR        read packed resources from DIR\n"
            "  --script FILE          run scripted input (see docs/scripts.md)\n"
-           "  --screenshot FILE      write the last frame as PNG when the app quits\n"
+           "  --screenshot FILE      write the last frame as PNG when the app quits; alone (no\n"
+           "                         --frames, no --script) the first frame, then quit\n"
            "  --ads none|house       advertising backend (house: a placeholder banner)\n"
            "  --log-level LEVEL      info, warning, error or off\n";
 }
@@ -250,6 +251,11 @@ void App::SetPaused(bool paused) {
     runtime_->BroadcastPause(paused);
 }
 
+void App::ResizeWindow(int width, int height) {
+    if (!video_ || !video_->window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(video_->window, width, height);
+}
+
 bool App::Step() {
     if (!initialised_ || quit_) return false;
 
@@ -301,6 +307,9 @@ bool App::Step() {
     SDL_SetRenderDrawColor(video_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(video_->renderer);
     // --screenshot takes the last frame: the one that reaches --frames, or the one a quit came in.
+    // Given alone it takes the first drawn frame and ends the run, so the command comes back.
+    const bool shotAlone = options_.screenshot && !options_.frames && !options_.script;
+    if (shotAlone) RequestQuit(exitCode_);
     if (options_.screenshot && (quit_ || (options_.frames && framesRun_ + 1 >= *options_.frames)))
         RequestScreenshot(*options_.screenshot);
     RunFramePhase(FramePhase::Draw);

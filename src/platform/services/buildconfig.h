@@ -31,6 +31,17 @@ inline constexpr std::string_view kConfigEndpoint =
     "PLACEHOLDER-access_token-not-a-real-one-PLACEHOLDER-access_token-not-a-real-one-PLACEH"
     "&lib=PLACEHOLDERLIBRARYID0000000000000";
 
+// True for an address that stands for "none configured": its host is under ".invalid", a name that
+// never resolves. The app asks nobody for such an address rather than failing to reach it.
+constexpr bool IsUnconfiguredAddress(std::string_view url) {
+    size_t start = url.find("://");
+    if (start == std::string_view::npos) return url.empty();
+    url.remove_prefix(start + 3);
+    std::string_view host = url.substr(0, url.find_first_of("/:?#"));
+    constexpr std::string_view suffix = ".invalid";
+    return host.size() >= suffix.size() && host.substr(host.size() - suffix.size()) == suffix;
+}
+
 // The page the internet check fetches: any small https page that answers quickly. Tests point the
 // check at a loopback server through GameController::SetProbeAddressForTesting.
 inline constexpr std::string_view kInternetProbeAddress = "https://www.example.com/";

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "platform/core/log.h"
@@ -69,6 +70,21 @@ std::string FileUrl(const std::filesystem::path& path) {
     return url;
 }
 
+// An earlier export is never replaced: "Art.jpg", then "Art-2.jpg", "Art-3.jpg" and so on. Anything
+// already at a name (a file, a folder, a link) makes it taken.
+std::optional<std::filesystem::path> FreeExportPath(const std::filesystem::path& folder, const std::string& name) {
+    constexpr int kMaxNumber = 9999;
+    const std::filesystem::path plain(name);
+    const std::string stem = plain.stem().string(), extension = plain.extension().string();
+    for (int n = 1; n <= kMaxNumber; ++n) {
+        const std::filesystem::path candidate = folder / (n == 1 ? name : stem + "-" + std::to_string(n) + extension);
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(candidate, ec);
+        if (status.type() == std::filesystem::file_type::not_found) return candidate;
+    }
+    return std::nullopt;
+}
+
 ShareResult Refused(std::string error) {
     LogError(error);
     ShareResult result;
@@ -96,27 +112,30 @@ ShareResult DesktopShareBackend::Share(const ShareRequest& request) {
     if (!Storage::CreateFolder(exports)) return Refused("Could not share: the folder " + exports.string() + " could not be created.");
 
     ShareResult result;
+    std::string firstStem;
     for (const ShareFile& file : request.files) {
-        std::filesystem::path target = exports / file.name;
-        WriteResult written = Storage::WriteFileAtomic(target, file.bytes);
+        std::optional<std::filesystem::path> target = FreeExportPath(exports, file.name);
+        if (!target) return Refused("Could not share: " + exports.string() + " holds too many files named like \"" + file.name + "\".");
+        if (firstStem.empty()) firstStem = target->stem().string();
+        WriteResult written = Storage::WriteFileAtomic(*target, file.bytes);
         if (!written) {
             result.error = written.error;
             return result;
         }
-        result.written.push_back(target);
+        result.written.push_back(*target);
     }
     if (!request.text.empty()) {
-        std::string base = request.files.empty() ? "Shared" : std::filesystem::path(request.files.front().name).stem().string();
+        std::string base = request.files.empty() ? "Shared" : firstStem;
         // The text never replaces a file shared beside it.
         while (names.count(base + ".txt")) base += "-text";
-        std::string textName = base + ".txt";
-        std::filesystem::path target = exports / textName;
-        WriteResult written = Storage::WriteFileAtomic(target, request.text);
+        std::optional<std::filesystem::path> target = FreeExportPath(exports, base + ".txt");
+        if (!target) return Refused("Could not share: " + exports.string() + " holds too many files named like \"" + base + ".txt\".");
+        WriteResult written = Storage::WriteFileAtomic(*target, request.text);
         if (!written) {
             result.error = written.error;
             return result;
         }
-        result.written.push_back(target);
+        result.written.push_back(*target);
     }
     result.ok = true;
     LogInfo("Shared " + std::to_string(result.written.size()) + " file(s) into " + exports.string() + ".");

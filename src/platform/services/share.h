@@ -27,7 +27,7 @@ struct ShareRequest {
 struct ShareResult {
     bool ok = false;
     std::string error;                          // empty when ok
-    std::vector<std::filesystem::path> written;  // the desktop backend's files, text file last
+    std::vector<std::filesystem::path> written;  // the desktop backend's files as named there, text file last
     explicit operator bool() const { return ok; }
 };
 
@@ -45,7 +45,8 @@ public:
 using SystemOpener = std::function<bool(std::string_view url)>;
 
 // Files are written atomically into <data folder>/exports/ (the text into a .txt named after the first
-// file, or "Shared.txt"), then the folder is handed to the opener. A machine with nothing to open it
+// file, or "Shared.txt"), each under its own name or, when that is taken by an earlier export, the
+// first free one of "Art-2.jpg", "Art-3.jpg", ...; then the folder is handed to the opener. A machine with nothing to open it
 // with is normal here: that is logged as information and the share still counts as done.
 class DesktopShareBackend : public ShareBackend {
 public:

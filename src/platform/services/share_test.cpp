@@ -58,11 +58,32 @@ TEST_F(ShareTest, DesktopWritesTheFilesAndTheTextIntoExportsThenOpensTheFolder) 
     encodedFolder.replace(encodedFolder.find(' '), 1, "%20");
     EXPECT_EQ(opened_[0], "file://" + encodedFolder + "/exports");
 
-    // Sharing again replaces the earlier export whole.
-    ShareRequest again;
-    again.files.push_back({"Art.jpg", {9}});
-    ASSERT_TRUE(Share(again));
-    EXPECT_EQ(Exported("Art.jpg"), std::string("\x09"));
+    // Sharing again keeps the earlier export: the new one takes the next free number, its text too.
+    ShareRequest again = ArtRequest();
+    again.files[0].bytes = {9};
+    ShareResult second = Share(again);
+    ASSERT_TRUE(second) << second.error;
+    EXPECT_EQ(Exported("Art.jpg"), std::string("\xFF\xD8\xFF\xE0\x01\x02\x03", 7)) << "the first export is kept";
+    EXPECT_EQ(Exported("Art-2.jpg"), std::string("\x09"));
+    expected = {folder_ / "exports" / "Art-2.jpg", folder_ / "exports" / "Art-2.txt"};
+    EXPECT_EQ(second.written, expected) << "the result names the files as written";
+}
+
+TEST_F(ShareTest, EachExportTakesTheFirstFreeNumberWhateverHoldsTheTakenNames) {
+    ASSERT_TRUE(std::filesystem::create_directories(folder_ / "exports" / "Art-2.jpg"));  // a folder holds one name
+    std::filesystem::create_symlink(folder_ / "nowhere", folder_ / "exports" / "Art-3.jpg");  // a dangling link another
+    struct Case {
+        const char* expected;
+    } cases[] = {{"Art.jpg"}, {"Art-4.jpg"}, {"Art-5.jpg"}};
+    for (const Case& c : cases) {
+        ShareRequest request;
+        request.files.push_back({"Art.jpg", {7}});
+        ShareResult result = Share(request);
+        ASSERT_TRUE(result) << result.error;
+        ASSERT_EQ(result.written.size(), 1u);
+        EXPECT_EQ(result.written[0].filename(), c.expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder_ / "exports" / "Art-3.jpg")) << "a link is never written through";
 }
 
 TEST_F(ShareTest, TextAloneAndNameClashesGetTheirOwnTextFile) {

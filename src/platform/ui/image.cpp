@@ -21,6 +21,7 @@ void Image::Describe(Fields& f) {
         .Field("material", &Image::material)
         .Enum("imageType", &Image::type, {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}})
         .Field("preserveAspect", &Image::preserveAspect)
+        .Field("coverAspect", &Image::coverAspect)
         .Field("fillCenter", &Image::fillCenter)
         .Enum("fillMethod", &Image::fillMethod,
               {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial360", FillMethod::Radial360}})
@@ -62,6 +63,7 @@ Image::Inputs Image::CurrentInputs() const {
     in.texture = MainTexture();
     in.type = type;
     in.preserveAspect = preserveAspect;
+    in.coverAspect = coverAspect;
     in.fillCenter = fillCenter;
     in.fillClockwise = fillClockwise;
     in.fillMethod = fillMethod;
@@ -81,7 +83,7 @@ bool Image::MeshInputsChanged() {
 // aspect ratio, placed by the rectangle's pivot.
 Rect Image::DrawnRect() const {
     Rect r = LayoutRect();
-    if (!preserveAspect || type == ImageType::Sliced) return r;
+    if (!preserveAspect || coverAspect || type == ImageType::Sliced) return r;
     const Vector2 size = PreferredSize();
     if (size.x <= 0 || size.y <= 0 || r.width == 0 || r.height == 0) return r;
     const UiRect* ur = Owner() ? Owner()->Rect() : nullptr;
@@ -110,13 +112,34 @@ void Image::BuildMesh(MeshBuilder& mesh) {
     }
     const Rect r = DrawnRect();
     switch (type) {
-        case ImageType::Simple: BuildSimple(mesh, r, uv0, uv1, c); break;
+        case ImageType::Simple:
+            if (coverAspect) CropToCover(r, uv0, uv1);
+            BuildSimple(mesh, r, uv0, uv1, c);
+            break;
         case ImageType::Sliced:
             if (sprite && sprite->HasBorder()) BuildSliced(mesh, r, uv0, uv1, c);
             else BuildSimple(mesh, r, uv0, uv1, c);
             break;
         case ImageType::Filled: BuildFilled(mesh, r, uv0, uv1, c); break;
     }
+}
+
+void Image::CropToCover(const Rect& r, Vector2& uv0, Vector2& uv1) const {
+    const Vector2 size = PreferredSize();
+    if (size.x <= 0 || size.y <= 0 || r.width == 0 || r.height == 0) return;
+    const UiRect* ur = Owner() ? Owner()->Rect() : nullptr;
+    const Vector2 pivot = ur ? ur->pivot : Vector2(0.5f);
+    const float spriteRatio = size.x / size.y;
+    const float rectRatio = std::abs(r.width / r.height);
+    // The part of the sprite kept, as a fraction of each side; the rest is cut on both sides in the
+    // proportion of the pivot.
+    Vector2 kept(1, 1);
+    if (spriteRatio > rectRatio) kept.x = rectRatio / spriteRatio;
+    else kept.y = spriteRatio / rectRatio;
+    const Vector2 span = uv1 - uv0;
+    const Vector2 cut = span * (Vector2(1, 1) - kept);
+    uv0 += cut * pivot;
+    uv1 = uv0 + span * kept;
 }
 
 void Image::BuildSimple(MeshBuilder& mesh, const Rect& r, Vector2 uv0, Vector2 uv1, Color32 c) const {

@@ -135,6 +135,40 @@ TEST(ImageTest, SpriteCoordinatesColourAndAspect) {
     EXPECT_FLOAT_EQ(e.x1 - e.x0, 100);
 }
 
+// Covering: the whole rectangle is drawn, and the sprite's part shown keeps the sprite's aspect (a
+// circle stays round on any screen shape), cut evenly about the centre.
+TEST(ImageTest, CoverAspectFillsTheRectangleAndCropsTheSpriteEvenly) {
+    struct Case {
+        Rect rect;
+        Vector2 uv0, uv1;  // within the sprite's full 0..1 square
+    } cases[] = {
+        {{0, 0, 100, 100}, {0.25f, 0}, {0.75f, 1}},      // a 2:1 sprite in a square: the middle half of its width
+        {{0, 0, 400, 100}, {0, 0.25f}, {1, 0.75f}},      // 4:1: the middle half of its height
+        {{0, 0, 200, 100}, {0, 0}, {1, 1}},              // its own aspect: nothing cut
+        {{-50, -50, 150, 100}, {0.125f, 0}, {0.875f, 1}},  // 3:2
+    };
+    auto texture = std::make_shared<Texture2D>(200, 100);
+    for (const Case& c : cases) {
+        Image img;
+        img.SetSprite(Sprite::Create(texture, Rect{0, 0, 200, 100}));
+        img.preserveAspect = true;  // cover wins
+        img.coverAspect = true;
+        const MeshBuilder& m = img.UpdateMesh(c.rect);
+        ASSERT_EQ(m.VertexCount(), 4);
+        const auto& v = m.Vertices();
+        const std::string what = std::to_string(c.rect.width) + " x " + std::to_string(c.rect.height);
+        EXPECT_FLOAT_EQ(v[0].position.x, c.rect.x) << what;
+        EXPECT_FLOAT_EQ(v[2].position.x, c.rect.x + c.rect.width) << what;
+        EXPECT_FLOAT_EQ(v[2].position.y, c.rect.y + c.rect.height) << what;
+        EXPECT_NEAR(v[0].uv.x, c.uv0.x, 1e-5f) << what;
+        EXPECT_NEAR(v[0].uv.y, c.uv0.y, 1e-5f) << what;
+        EXPECT_NEAR(v[2].uv.x, c.uv1.x, 1e-5f) << what;
+        EXPECT_NEAR(v[2].uv.y, c.uv1.y, 1e-5f) << what;
+        // Texels per unit are the same both ways: the aspect is kept.
+        EXPECT_NEAR((v[2].uv.x - v[0].uv.x) * 200 / c.rect.width, (v[2].uv.y - v[0].uv.y) * 100 / c.rect.height, 1e-4f) << what;
+    }
+}
+
 TEST(ImageTest, MeshIsRebuiltOnlyWhenSomethingItShowsChanged) {
     Image img;
     img.UpdateMesh(kRect);
