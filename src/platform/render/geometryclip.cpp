@@ -118,37 +118,30 @@ bool FindUprightRect(const std::vector<DrawVertex>& vertices, const uint32_t* fi
     return true;
 }
 
-// Cuts one axis of a rectangle, [p0, p1] with texture coordinate t0 at p0 and t1 at p1, to [lo, hi];
-// a cut edge moves outward onto a whole texel when `texels` is set.
-void CutAxis(float& p0, float& p1, float& t0, float& t1, float lo, float hi, float texels) {
+// Cuts one axis of a rectangle, [p0, p1] with texture coordinate t0 at p0 and t1 at p1, to [lo, hi].
+void CutAxis(float& p0, float& p1, float& t0, float& t1, float lo, float hi) {
     const float o0 = p0, span = p1 - p0, oT0 = t0, dt = t1 - t0;
     auto tAt = [&](float p) { return oT0 + (p - o0) / span * dt; };
-    auto pAt = [&](float t) { return o0 + (t - oT0) / dt * span; };
-    auto cut = [&](float wanted, bool lowEnd, float& p, float& t) {
-        float tw = tAt(wanted);
-        if (texels > 0 && dt != 0) {
-            // Outward is towards the end being cut off.
-            const bool towardsLowerT = (dt > 0) == lowEnd;
-            tw = (towardsLowerT ? std::floor(tw * texels) : std::ceil(tw * texels)) / texels;
-            const float moved = pAt(tw);
-            if (lowEnd ? moved <= p : moved >= p) return;  // the whole texel reaches past the rectangle's own edge
-            wanted = moved;
-        }
-        p = wanted, t = tw;
-    };
-    if (p0 < lo) cut(lo, true, p0, t0);
-    if (p1 > hi) cut(hi, false, p1, t1);
+    if (p0 < lo) t0 = tAt(lo), p0 = lo;
+    if (p1 > hi) t1 = tAt(hi), p1 = hi;
 }
 
-void ClipRect(std::vector<DrawVertex>& vertices, UprightRect r, const Bounds& b, const Vector2& texels, std::vector<uint32_t>& out) {
-    CutAxis(r.x0, r.x1, r.u0, r.u1, b.x0, b.x1, texels.x);
-    CutAxis(r.y0, r.y1, r.v0, r.v1, b.y0, b.y1, texels.y);
+// The cut rectangle goes out as four triangles about its centre. SDL 2.26's software renderer
+// copies two triangles that make an upright rectangle as a scaled rectangle copy, and that copy
+// takes some parts of some textures from the wrong place (measured: a 1536 x 1086 picture cut to
+// the screen showed texels a hundred pixels away); its triangle path draws them where they are,
+// and no slower.
+void ClipRect(std::vector<DrawVertex>& vertices, UprightRect r, const Bounds& b, std::vector<uint32_t>& out) {
+    CutAxis(r.x0, r.x1, r.u0, r.u1, b.x0, b.x1);
+    CutAxis(r.y0, r.y1, r.v0, r.v1, b.y0, b.y1);
     const uint32_t base = static_cast<uint32_t>(vertices.size());
     vertices.push_back({{r.x0, r.y0}, r.color, {r.u0, r.v0}});
     vertices.push_back({{r.x0, r.y1}, r.color, {r.u0, r.v1}});
     vertices.push_back({{r.x1, r.y1}, r.color, {r.u1, r.v1}});
     vertices.push_back({{r.x1, r.y0}, r.color, {r.u1, r.v0}});
-    out.insert(out.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    vertices.push_back({{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, r.color, {(r.u0 + r.u1) / 2, (r.v0 + r.v1) / 2}});
+    const uint32_t c = base + 4;
+    out.insert(out.end(), {base, base + 1, c, base + 1, base + 2, c, base + 2, base + 3, c, base + 3, base, c});
 }
 
 }  // namespace
@@ -179,7 +172,7 @@ void ClipTriangles(std::vector<DrawVertex>& vertices, std::span<const uint32_t> 
             const DrawVertex* ends[2] = {&corners[0], &corners[1]};
             const Reach reach = ReachOf(ends, 2, b);
             if (reach == Reach::Inside) out.insert(out.end(), &indices[i], &indices[i] + 6);
-            else if (reach == Reach::Across) ClipRect(vertices, rect, b, clip.texelGrid, out);
+            else if (reach == Reach::Across) ClipRect(vertices, rect, b, out);
             i += 3;
             continue;
         }

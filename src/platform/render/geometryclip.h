@@ -18,10 +18,6 @@ namespace platform {
 struct GeometryClip {
     Rect bounds;       // screen pixels, the draw list's orientation
     float slack = 1;   // triangles reaching less than this past the bounds are left whole
-    // The texture's size in texels, or zero when untextured. Cut edges of upright rectangles are
-    // moved outward onto whole texels, as a renderer that copies rectangles by whole texels would
-    // otherwise shift the picture by up to a texel.
-    Vector2 texelGrid{0, 0};
 };
 
 // True when some triangle of `indices` reaches past the bounds by more than the slack.
@@ -29,8 +25,9 @@ bool NeedsClip(std::span<const DrawVertex> vertices, std::span<const uint32_t> i
 
 // Appends to `out` the triangles of `indices` (into `vertices`) cut to the clip; corners made by a
 // cut are appended to `vertices`. Two triangles that share a diagonal and make an upright
-// rectangle with texture coordinates along its sides and one colour stay such a pair, so that a
-// renderer that copies rectangles still recognises them.
+// rectangle with texture coordinates along its sides and one colour are cut as one rectangle, which
+// comes out as four triangles about its centre (never as a pair a renderer would copy as a
+// rectangle: see geometryclip.cpp).
 void ClipTriangles(std::vector<DrawVertex>& vertices, std::span<const uint32_t> indices, const GeometryClip& clip,
                    std::vector<uint32_t>& out);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -18,7 +19,7 @@ void AddQuad(std::vector<DrawVertex>& v, std::vector<uint32_t>& idx, float x0, f
     idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
 }
 
-const GeometryClip kScreen{{0, 0, 100, 50}, 1, {0, 0}};
+const GeometryClip kScreen{{0, 0, 100, 50}, 1};
 
 TEST(GeometryClipTest, TrianglesInsideStayAsTheyAreAndThoseOutsideGo) {
     struct Case {
@@ -47,46 +48,32 @@ TEST(GeometryClipTest, TrianglesInsideStayAsTheyAreAndThoseOutsideGo) {
     }
 }
 
-// A page zoomed to ten times the screen comes out as one rectangle the size of the bounds, still two
-// triangles sharing a diagonal, its texture coordinates where the big quad had them.
+// A page zoomed to ten times the screen comes out the size of the bounds: four triangles about its
+// centre, its texture coordinates where the big quad had them.
 TEST(GeometryClipTest, AnUprightRectangleIsCutToTheBoundsWithItsTextureCoordinates) {
     std::vector<DrawVertex> v;
     std::vector<uint32_t> idx, out;
     AddQuad(v, idx, -450, -225, 550, 275, {10, 20, 30, 40});
     ClipTriangles(v, idx, kScreen, out);
-    ASSERT_EQ(out.size(), 6u);
-    EXPECT_EQ(out[0], out[3]);
-    EXPECT_EQ(out[2], out[4]);
+    ASSERT_EQ(out.size(), 12u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
     for (uint32_t i : out) {
         const DrawVertex& p = v[i];
-        EXPECT_TRUE(p.position.x == -1 || p.position.x == 101) << p.position.x;
-        EXPECT_TRUE(p.position.y == -1 || p.position.y == 51) << p.position.y;
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
         EXPECT_NEAR(p.uv.x, (p.position.x + 450) / 1000, 1e-5);
         EXPECT_NEAR(p.uv.y, (p.position.y + 225) / 500, 1e-5);
         EXPECT_EQ(p.color, (Color32{10, 20, 30, 40}));
     }
-}
-
-// With a texture of 100 x 50 texels (10 screen pixels each) the cut edges move outward onto whole
-// texels, and the texture coordinates stay with the positions.
-TEST(GeometryClipTest, CutEdgesOfATexturedRectangleLandOnWholeTexels) {
-    std::vector<DrawVertex> v;
-    std::vector<uint32_t> idx, out;
-    AddQuad(v, idx, -455, -223, 545, 277);
-    GeometryClip clip = kScreen;
-    clip.texelGrid = {100, 50};
-    ClipTriangles(v, idx, clip, out);
-    ASSERT_EQ(out.size(), 6u);
-    for (uint32_t i : out) {
-        const DrawVertex& p = v[i];
-        const float tu = p.uv.x * 100, tv = p.uv.y * 50;
-        EXPECT_NEAR(tu, std::round(tu), 1e-3);
-        EXPECT_NEAR(tv, std::round(tv), 1e-3);
-        EXPECT_NEAR(p.uv.x, (p.position.x + 455) / 1000, 1e-5);
-        EXPECT_NEAR(p.uv.y, (p.position.y + 223) / 500, 1e-5);
-        // Outward: the cut covers at least the grown bounds, by less than a texel more.
-        EXPECT_TRUE((p.position.x <= -1 && p.position.x > -11) || (p.position.x >= 101 && p.position.x < 111)) << p.position.x;
-        EXPECT_TRUE((p.position.y <= -1 && p.position.y > -11) || (p.position.y >= 51 && p.position.y < 61)) << p.position.y;
+    EXPECT_EQ(x0, -1);
+    EXPECT_EQ(x1, 101);
+    EXPECT_EQ(y0, -1);
+    EXPECT_EQ(y1, 51);
+    // Every triangle has the centre as a corner: no two of them make an upright rectangle.
+    for (size_t t = 0; t < out.size(); t += 3) {
+        bool centre = false;
+        for (int k = 0; k < 3; ++k) centre = centre || v[out[t + k]].position == Vector2(50, 25);
+        EXPECT_TRUE(centre) << "triangle " << t / 3;
     }
 }
 

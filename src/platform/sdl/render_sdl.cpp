@@ -270,11 +270,7 @@ void CutToVisible(const DrawList& list, int targetWidth, int targetHeight, Visib
     out.ranges.resize(batches.size());
     needs.assign(batches.size(), 0);
     bool any = false;
-    auto clipOf = [&](const DrawBatch& batch) {
-        GeometryClip clip{VisibleBounds(batch, targetWidth, targetHeight)};
-        if (batch.texture) clip.texelGrid = {static_cast<float>(batch.texture->width()), static_cast<float>(batch.texture->height())};
-        return clip;
-    };
+    auto clipOf = [&](const DrawBatch& batch) { return GeometryClip{VisibleBounds(batch, targetWidth, targetHeight)}; };
     auto span = [&](const DrawBatch& batch) {
         const size_t first = std::min<size_t>(batch.firstIndex, list.Indices().size());
         return std::span<const uint32_t>(list.Indices().data() + first, std::min<size_t>(batch.indexCount, list.Indices().size() - first));
