@@ -1,7 +1,8 @@
 // Whole frames of the real "5.Bucket" screen (headless, software renderer) with the garden page
 // unzoomed, zoomed twice and zoomed as far as the screen allows, at a 1280 x 720 screen and a
 // 2400 x 1080 phone in landscape. A zoomed page is a quad many times the screen; what it costs
-// beyond the unzoomed frame is the price of drawing what is off screen.
+// beyond the unzoomed frame is the price of drawing what is off screen. Also the load of a page's
+// sharp outline.
 // Run: SDL_VIDEODRIVER=dummy build/bench_bucket_zoom
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,24 @@ BENCHMARK(BM_BucketFrameZoomed)
     ->Args({2400, 1080, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// What showing the sharp outline adds to opening a page: reading and decoding its PNG (2048 x 1448)
+// and its first upload.
+void BM_SharpOutlineLoad(benchmark::State& state) {
+    BucketApp b;
+    const platform::PageConfiguration page = huebloom::testing::GardenPage();
+    for (auto _ : state) {
+        platform::Texture2D::ClearLoadCache();
+        std::shared_ptr<platform::Texture2D> sharp = page.OutlineSharp();
+        if (!sharp) {
+            state.SkipWithError("the garden page has no sharp outline");
+            return;
+        }
+        sharp->Apply();
+        benchmark::DoNotOptimize(sharp.get());
+    }
+}
+BENCHMARK(BM_SharpOutlineLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
