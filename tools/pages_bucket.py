@@ -16,7 +16,9 @@ from assetlib.lineart import (butterfly, cloud, coral, daisy, kelp, leaf, octopu
 W, H = 1024, 724
 DESIGN_W, DESIGN_H = W, H
 LINE_SCALE = 1.0
-FRAME = rrect(16, 16, W - 32, H - 32, 40)
+FRAME_BOX = (16, 16, W - 32, H - 32, 40)  # x, y, width, height, corner radius
+FRAME_LINE = LINE + 1
+FRAME = rrect(*FRAME_BOX)
 
 
 def framed(ink, content):
@@ -24,7 +26,7 @@ def framed(ink, content):
     ink.clip(FRAME)
     content(ink)
     ink.unclip()
-    ink.stroke(FRAME, LINE + 1)
+    ink.stroke(FRAME, FRAME_LINE)
 
 
 # --- 1. Flower garden ----------------------------------------------------

@@ -128,6 +128,12 @@ platform::Routine PaintSetUp::OutlineRoutine(std::shared_ptr<Texture2D> outline)
         co_return;
     }
     if (outline) canvas->SetArtMask(*outline, platform::FilterMode::Bilinear);
+    // The mask is the page's own pixels, stair-stepped once zoomed or on a large screen; a sharp
+    // drawing of the same lines, covering every mask pixel, is shown where the page has one.
+    if (const std::shared_ptr<Texture2D> sharp = outline && selectedPage ? selectedPage->OutlineSharp() : nullptr) {
+        sharp->filterMode = platform::FilterMode::Bilinear;
+        canvas->ShowOutline(sharp);
+    }
     SetUpQuadPaint();
 }
 

@@ -13,8 +13,10 @@
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/data/storage.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/image.h"
 
 namespace huebloom {
 namespace {
@@ -127,6 +129,36 @@ TEST_F(BucketPageTest, SlowFramesStillOpenThePageWhiteUnderItsOutline) {
         std::memcpy(&c, &canvas->pixels[0], 4);
         EXPECT_EQ(kWhite, c) << "frames of " << frameTime << " s: the first pixel is " << ToText(c);
     }
+}
+
+// Outside the page's rounded frame is no part of the picture: taps there colour nothing, while the
+// screen shows the page's sharp outline drawing over the colours.
+TEST_F(BucketPageTest, TheMarginOutsideTheFrameTakesNoColour) {
+    Open();
+    const std::vector<uint8_t> before = b->Canvas()->pixels;
+    struct Case {
+        const char* where;
+        int x, y;  // colour-layer pixels, row 0 at the bottom
+    };
+    const Case cases[] = {
+        {"bottom-left corner", 3, 3},
+        {"outside the rounded top-left corner", 22, 700},
+        {"above the frame", 512, 719},
+        {"right of the frame", 1019, 360},
+        {"below the frame", 300, 6},
+    };
+    for (const Case& c : cases) {
+        b->TapPixel(c.x, c.y);
+        EXPECT_EQ(kWhite, b->PixelAt(c.x, c.y)) << c.where;
+        EXPECT_TRUE(b->Canvas()->pixels == before) << c.where << ": the tap coloured something";
+    }
+    b->TapPixel(sky.first, sky.second);
+    EXPECT_EQ(FillColour(), b->PixelAt(sky.first, sky.second)) << "inside the frame a tap still fills";
+
+    const auto* outline = b->Canvas()->Owner()->Child(0)->GetComponent<platform::Image>();
+    ASSERT_TRUE(outline && outline->sprite && outline->sprite->texture);
+    EXPECT_EQ(2048, outline->sprite->texture->width());
+    EXPECT_EQ(platform::FilterMode::Bilinear, outline->sprite->texture->filterMode);
 }
 
 TEST_F(BucketPageTest, TheExitConfirmationSavesColoursAndIconThatComeBackOnTheNextVisit) {
@@ -380,15 +412,19 @@ TEST_F(BucketPageTest, TheShareButtonSharesTheOutlinedPictureAndCountsTheClick) 
     EXPECT_EQ(1024, picture->width);
     EXPECT_EQ(724, picture->height);
     EXPECT_TRUE(Near(FillColour(), FileColor(*picture, sky.first, sky.second), kJpegTolerance));
-    // An outline pixel shows the outline's black over the colours.
+    // The middle of a line shows the outline's ink over the colours; the margin stays white.
     const auto mask = b->Canvas()->MaskPixels();
-    for (int x = 0; x < 1024; ++x) {
+    auto line = [&](int x) {
         const size_t i = (static_cast<size_t>(x) + 362u * 1024u) * 4;
-        if (mask[i + 3] == 255 && mask[i + 4 + 3] == 255 && mask[i - 4 + 3] == 255) {
-            EXPECT_TRUE(Near({0, 0, 0, 255}, FileColor(*picture, x, 362), 8)) << "x " << x << ToText(FileColor(*picture, x, 362));
+        return mask[i] == 0 && mask[i + 3] == 255;
+    };
+    for (int x = 1; x < 1023; ++x) {
+        if (line(x - 1) && line(x) && line(x + 1)) {
+            EXPECT_TRUE(Near({58, 50, 72, 255}, FileColor(*picture, x, 362), 12)) << "x " << x << ToText(FileColor(*picture, x, 362));
             break;
         }
     }
+    EXPECT_TRUE(Near(kWhite, FileColor(*picture, 4, 362), kJpegTolerance)) << ToText(FileColor(*picture, 4, 362));
     EXPECT_TRUE(analytics.HasEvent("Share_Click", "Bucket_Share_Image"));
 }
 

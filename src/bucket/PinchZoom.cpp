@@ -11,6 +11,7 @@
 #include "platform/render/screen.h"
 #include "platform/data/storage.h"
 #include "platform/ui/eventsystem.h"
+#include "platform/ui/rectmask.h"
 #include "platform/ui/uilayer.h"
 #include "platform/ui/uilayout.h"
 #include "shell/AudioManager.h"
@@ -204,6 +205,34 @@ void PinchZoom::SetPaintCanvasRect() {
     // banner arriving) would leave taps landing on the old shape.
     Tintwork::Tintwork* engine = paintEngine.Get();
     if (engine && engine->createCanvasMesh && engine->GetComponent<platform::MeshCollider>()) engine->CreateCanvasQuad();
+    KeepPageWindow();
+}
+
+std::optional<platform::Rect> PinchZoom::PageWindow() const {
+    platform::SceneObject* frame = objectToScale.Get();
+    platform::SceneObject* parent = frame ? frame->Parent() : nullptr;
+    const platform::UiLayer* layer = parent ? platform::UiLayer::Of(parent) : nullptr;
+    platform::SceneObject* canvas = Owner()->ChildCount() > 0 ? Owner()->Child(0) : nullptr;
+    if (!layer || !frame->Rect() || !canvas || !canvas->Rect()) return std::nullopt;
+    // The page's own rectangle (origin at its pivot) where the fitted layout puts it, in the
+    // frame's parent's space: the zoom's scale and pan play no part.
+    const platform::Rect own = UiLayout::LocalRect(canvas);
+    const Vector3 at = initialPosition + canvas->transform.localPosition;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3 local{at.x + own.x + ((i & 1) ? own.width : 0), at.y + own.y + ((i & 2) ? own.height : 0), 0};
+        const Vector2 screen = layer->WorldToScreen(parent->transform.TransformPoint(local));
+        x0 = i ? std::min(x0, screen.x) : screen.x, x1 = i ? std::max(x1, screen.x) : screen.x;
+        y0 = i ? std::min(y0, screen.y) : screen.y, y1 = i ? std::max(y1, screen.y) : screen.y;
+    }
+    return platform::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+void PinchZoom::KeepPageWindow() {
+    platform::SceneObject* frame = objectToScale.Get();
+    auto* mask = frame && frame->Parent() ? frame->Parent()->GetComponent<platform::RectMask>() : nullptr;
+    if (!mask) return;
+    mask->screenRect = PageWindow();
 }
 
 void PinchZoom::ResetCanvasTransform() {

@@ -3,7 +3,8 @@
 // them, or with the mouse wheel about the cursor, moves it with a right-button drag, keeps it within
 // its scale and position limits, snaps it back when it is almost unzoomed, and tells a tap (released
 // within 10 screen pixels of where it went down) from a drag; only taps reach the fill canvas. It
-// also starts the first-visit tutorial. It does not fill (Tintwork) or load pages (PaintSetUp).
+// also starts the first-visit tutorial, and keeps the zoomed page inside the window the fitted page
+// takes. It does not fill (Tintwork) or load pages (PaintSetUp).
 // Relies on the UI toolkit's pointer events and rectangles, raw input, ads.h and stored settings.
 #pragma once
 
@@ -77,6 +78,8 @@ public:
     void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
+    // Keeps the page window up to date (a window resize is followed at once).
+    void OnLateUpdate() override { KeepPageWindow(); }
     void OnDisable() override;
     void OnPause(bool paused) override;
 
@@ -95,6 +98,13 @@ public:
     void DrawIsIntended(bool intended);
     // The advertising seam's banner notice.
     void AdManager_onBannerLoaded(bool loaded);
+
+    // The zoomed page shows only where the fitted page is: the clip of the frame's parent (a
+    // RectMask) is kept on the page's rectangle at scale 1 in its fitted place, which the layout
+    // keeps clear of the tool buttons at every aspect.
+    void KeepPageWindow();
+    // That window in screen pixels, or nothing without a frame in a UI layer.
+    std::optional<platform::Rect> PageWindow() const;
 
     // The frame's position in its parent (the anchored position; its anchors are centred on the
     // parent's pivot, so it is also the local position) with the transform's z.

@@ -13,6 +13,7 @@
 #include "platform/render/screenshot.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rectmask.h"
 #include "platform/ui/uilayout.h"
 
 namespace huebloom {
@@ -364,6 +365,46 @@ TEST_F(PinchZoomTest, TheWheelZoomsAboutTheCursorWithinTheSameLimits) {
     EXPECT_FLOAT_EQ(1, Scale());
     EXPECT_EQ(Vector2(0), Position()) << "zooming all the way out snaps back";
     EXPECT_FALSE(ResetShown());
+}
+
+// Zoomed in, the page shows only in the window the fitted page takes, clear of the tool buttons at
+// every aspect; a tap on the page outside that window (where the page goes on under the clip)
+// fills nothing.
+TEST_F(PinchZoomTest, TheZoomedPageStaysInTheWindowOfTheFittedPage) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{2048, 1536}}) {
+        BucketOptions o;
+        o.width = w;
+        o.height = h;
+        Open(o);
+        const auto corners = UiLayout::WorldCorners(canvasObject);
+        const platform::Rect fitted{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+        auto* mask = frame->Parent()->GetComponent<platform::RectMask>();
+        ASSERT_NE(mask, nullptr);
+        Input::InjectMouseMove(CanvasCentre());
+        b->app->Step();
+        for (int i = 0; i < 30; ++i) {
+            Input::InjectScroll(1);
+            b->app->Step();
+        }
+        ASSERT_FLOAT_EQ(zoom->scaleMax, Scale());
+        ASSERT_TRUE(mask->screenRect);
+        const platform::Rect window = *mask->screenRect;
+        EXPECT_NEAR(fitted.x, window.x, 0.5f) << w << "x" << h;
+        EXPECT_NEAR(fitted.y, window.y, 0.5f) << w << "x" << h;
+        EXPECT_NEAR(fitted.width, window.width, 0.5f) << w << "x" << h;
+        EXPECT_NEAR(fitted.height, window.height, 0.5f) << w << "x" << h;
+        for (const char* name : {"Button_Back", "Button_Clear", "Button_Share", "Button_Setting"}) {
+            platform::SceneObject* button = platform::FindObject(name);
+            ASSERT_NE(button, nullptr) << name;
+            const auto bc = UiLayout::WorldCorners(button);
+            const bool apart = bc[2].x <= window.x || bc[0].x >= window.x + window.width || bc[2].y <= window.y ||
+                               bc[0].y >= window.y + window.height;
+            EXPECT_TRUE(apart) << name << " overlaps the page window at " << w << "x" << h;
+        }
+        const std::vector<uint8_t> before = Pixels();
+        b->MouseTap({window.x - 6, window.y + window.height * 0.5f});
+        EXPECT_EQ(before, Pixels()) << "a tap outside the window reached the zoomed page at " << w << "x" << h;
+    }
 }
 
 TEST_F(PinchZoomTest, ARightButtonDragMovesTheZoomedPageAndNotTheFittedOne) {

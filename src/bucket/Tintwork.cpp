@@ -256,6 +256,8 @@ bool Tintwork::SetArtMask(const Texture2D& outline, FilterMode mode) {
     return true;
 }
 
+void Tintwork::ShowOutline(const std::shared_ptr<Texture2D>& picture) { ShowInImage(OutlineImage(), picture); }
+
 void Tintwork::ReadMaskImage() {
     if (!maskTex) return;
     if (maskTex->width() != texWidth || maskTex->height() != texHeight) {

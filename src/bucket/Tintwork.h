@@ -90,6 +90,9 @@ public:
     // A new boundary mask from the outline (each channel above 0.3 becomes 255, else 0), shown above
     // the colours, and its regions labelled for the fills.
     bool SetArtMask(const platform::Texture2D& outline, platform::FilterMode mode);
+    // Shows `picture` as the outline instead of the mask (a sharper drawing of the same lines); the
+    // fills still follow the mask.
+    void ShowOutline(const std::shared_ptr<platform::Texture2D>& picture);
     // The boundary mask from `maskTex`, channel bytes as they are.
     void ReadMaskImage();
     // The hit-test quad over the UI rectangle, with its collider.

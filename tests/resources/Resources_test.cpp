@@ -244,6 +244,7 @@ struct PageRecord {
     std::string assetName;
     fs::path outline;
     fs::path icon;
+    std::optional<fs::path> sharp;
 };
 
 std::vector<PageRecord> ReadPageRecords(const std::string& kind) {
@@ -260,13 +261,30 @@ std::vector<PageRecord> ReadPageRecords(const std::string& kind) {
             continue;
         }
         out.push_back({r["id"].get<std::string>(), r["assetName"].get<std::string>(),
-                       kResources / r["outline"].get<std::string>(), kResources / r["icon"].get<std::string>()});
+                       kResources / r["outline"].get<std::string>(), kResources / r["icon"].get<std::string>(), std::nullopt});
+        if (r.contains("outlineSharp")) out.back().sharp = kResources / r["outlineSharp"].get<std::string>();
     }
     return out;
 }
 
 constexpr int kMinRegions = 20;
 constexpr int kMaxRegions = 200;
+
+// The sharp copy shown on screen is twice the outline's size and opaque over every pixel the
+// canvas takes for outline, so that a fill always reaches under the drawn line.
+void ExpectSharpCoversOutline(const std::string& id, const Rgba& outline, const fs::path& path) {
+    const auto sharp = LoadPng(path);
+    ASSERT_TRUE(sharp) << id << ": cannot decode " << path;
+    ASSERT_EQ(sharp->width, outline.width * 2) << id;
+    ASSERT_EQ(sharp->height, outline.height * 2) << id;
+    int uncovered = 0;
+    for (int y = 0; y < outline.height; ++y)
+        for (int x = 0; x < outline.width; ++x) {
+            if (outline.At(x, y)[3] < kCut) continue;
+            for (int k = 0; k < 4; ++k) uncovered += sharp->At(2 * x + (k & 1), 2 * y + (k >> 1))[3] == 255 ? 0 : 1;
+        }
+    EXPECT_EQ(uncovered, 0) << id << ": texels of the sharp copy over outline pixels that are not opaque";
+}
 
 void ExpectPageSet(const std::string& kind, std::size_t minPages, int width, int height, bool blankAllowed) {
     const auto records = ReadPageRecords(kind);
@@ -281,7 +299,10 @@ void ExpectPageSet(const std::string& kind, std::size_t minPages, int width, int
         EXPECT_EQ(outline->width, width) << r.id;
         EXPECT_EQ(outline->height, height) << r.id;
         const RegionCount count = CountRegions(*outline);
-        EXPECT_EQ(count.transparentBorderRegions, 1) << r.id << ": the clear border is split";
+        // Outside the frame is no part of the picture: no region a fill could start in reaches
+        // the edge (the blank page is one region, edge to edge).
+        EXPECT_EQ(count.transparentBorderRegions, count.hasInk ? 0 : 1) << r.id << ": the margin is not sealed";
+        if (r.sharp) ExpectSharpCoversOutline(r.id, *outline, *r.sharp);
         if (!count.hasInk) {
             ++blank;
             EXPECT_TRUE(blankAllowed) << r.id << " has no lines";

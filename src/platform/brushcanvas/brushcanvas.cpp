@@ -72,6 +72,11 @@ std::shared_ptr<Texture2D> PageConfiguration::Outline() const {
     return Texture2D::Load(outlinePath);
 }
 
+std::shared_ptr<Texture2D> PageConfiguration::OutlineSharp() const {
+    if (outlineSharpPath.empty()) return nullptr;
+    return Texture2D::Load(outlineSharpPath);
+}
+
 std::shared_ptr<Sprite> PageConfiguration::IconSprite() const {
     if (iconSpritePath.empty()) return nullptr;
     return Sprite::Load(iconSpritePath);
@@ -96,6 +101,7 @@ std::optional<PageConfiguration> PageConfiguration::FromJson(const Json& record,
     page.uniqueId = *id;
     page.assetName = JsonString(record, "assetName").value_or("");
     page.outlinePath = JsonString(record, "outline").value_or("");
+    page.outlineSharpPath = JsonString(record, "outlineSharp").value_or("");
     page.iconSpritePath = JsonString(record, "icon").value_or("");
     page.iconPath = "icons/" + page.uniqueId + ".jpg";
     if (record.contains("coloringPage")) {

@@ -25,16 +25,20 @@ struct PageConfiguration {
     std::string uniqueId;        // "bucket_garden"
     std::string assetName;       // shown to the user and tested for being set before a save is read
     std::string outlinePath;     // resource path of the outline drawing
+    // Optional: the outline drawn at twice the size and anti-aliased, shown on screen while the
+    // fills keep to the outline drawing's pixels.
+    std::string outlineSharpPath;
     std::string iconSpritePath;  // resource path of the sprite drawn over the gallery thumbnail
     std::string iconPath;        // the gallery thumbnail in the data folder: "icons/<id>.jpg"
     bool isColoringPage = true;  // a colouring page shows its icon sprite in the gallery
 
     // Loaded by path on first use and shared; nothing when the path is empty or the file is missing.
     std::shared_ptr<Texture2D> Outline() const;
+    std::shared_ptr<Texture2D> OutlineSharp() const;
     std::shared_ptr<Sprite> IconSprite() const;
 
     // A record from one member of a pages.json list: {"id", "assetName", "outline", "icon",
-    // optional "coloringPage"}. Nothing, with `error` set, when the id is missing or unsafe.
+    // optional "outlineSharp" and "coloringPage"}. Nothing, with `error` set, when the id is missing or unsafe.
     static std::optional<PageConfiguration> FromJson(const Json& record, std::string& error);
 
     // Layout fields name a page of a packed list, {"pages": "pages/bucket/pages.json", "id": "..."},

@@ -78,6 +78,13 @@ CameraView Camera::View() const {
     v.pixelsPerUnit = v.pixelRect.height / (2 * size);
     if (v.pixelRect.width < static_cast<float>(Screen::width()) || v.pixelRect.height < static_cast<float>(Screen::height()))
         v.clip = v.pixelRect;
+    if (scissor) {
+        const Rect& a = v.pixelRect;
+        const Rect& b = *scissor;
+        const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+        const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+        v.clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
     return v;
 }
 

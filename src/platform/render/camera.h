@@ -41,6 +41,10 @@ public:
     uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn (bit per object layer)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
+    // Screen pixels (origin at the bottom-left): when set, what this camera's renderers (meshes,
+    // sprites, lines) draw is cut to it as well as to the viewport (a zoomed canvas kept inside its
+    // area). Code sets it, or a CameraClip (ui/cameraclip.h) keeps it on a UI rectangle.
+    std::optional<Rect> scissor;
 
     static void Describe(Fields& f);
 
@@ -50,6 +54,8 @@ public:
     static const std::vector<Camera*>& AllCameras();
 
     Rect PixelRect() const;
+    // False for screen points outside the scissor (pointers there should not reach what it hides).
+    bool SeesScreenPoint(Vector2 screen) const { return !scissor || scissor->Contains(screen); }
     int pixelWidth() const;
     int pixelHeight() const;
     float Aspect() const;  // width / height of the viewport

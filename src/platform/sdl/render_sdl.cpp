@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/render/geometryclip.h"
 #include "platform/sdl/video.h"
 
 namespace platform {
@@ -274,10 +275,66 @@ bool IsSoftwareRenderer(SDL_Renderer* r) {
     return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// Runs a list's batches on the current SDL target. `flipHeight` > 0 flips y (the window).
-void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int flipHeight) {
-    const auto& verts = list.Vertices();
-    const auto& indices = list.Indices();
+// The part of the target a batch can show in: the target itself and the batch's clip.
+Rect VisibleBounds(const DrawBatch& batch, int targetWidth, int targetHeight) {
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(targetWidth), y1 = static_cast<float>(targetHeight);
+    if (batch.clip) {
+        x0 = std::max(x0, batch.clip->x), y0 = std::max(y0, batch.clip->y);
+        x1 = std::min(x1, batch.clip->x + batch.clip->width), y1 = std::min(y1, batch.clip->y + batch.clip->height);
+    }
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// The list's geometry with every batch cut to what it can show (geometryclip.h); the list's own
+// arrays when nothing reaches past its bounds.
+struct VisibleGeometry {
+    const std::vector<DrawVertex>* vertices = nullptr;
+    const std::vector<uint32_t>* indices = nullptr;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;  // first index and count per batch
+};
+
+void CutToVisible(const DrawList& list, int targetWidth, int targetHeight, VisibleGeometry& out) {
+    static std::vector<DrawVertex> vertices;
+    static std::vector<uint32_t> indices;
+    static std::vector<char> needs;
+    const auto& batches = list.Batches();
+    out.vertices = &list.Vertices();
+    out.indices = &list.Indices();
+    out.ranges.resize(batches.size());
+    needs.assign(batches.size(), 0);
+    bool any = false;
+    auto clipOf = [&](const DrawBatch& batch) { return GeometryClip{VisibleBounds(batch, targetWidth, targetHeight)}; };
+    auto span = [&](const DrawBatch& batch) {
+        const size_t first = std::min<size_t>(batch.firstIndex, list.Indices().size());
+        return std::span<const uint32_t>(list.Indices().data() + first, std::min<size_t>(batch.indexCount, list.Indices().size() - first));
+    };
+    for (size_t b = 0; b < batches.size(); ++b) {
+        out.ranges[b] = {batches[b].firstIndex, batches[b].indexCount};
+        needs[b] = NeedsClip(list.Vertices(), span(batches[b]), clipOf(batches[b])) ? 1 : 0;
+        any = any || needs[b];
+    }
+    if (!any) return;
+    vertices.assign(list.Vertices().begin(), list.Vertices().end());
+    indices.clear();
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const uint32_t first = static_cast<uint32_t>(indices.size());
+        const std::span<const uint32_t> source = span(batches[b]);
+        if (needs[b]) ClipTriangles(vertices, source, clipOf(batches[b]), indices);
+        else indices.insert(indices.end(), source.begin(), source.end());
+        out.ranges[b] = {first, static_cast<uint32_t>(indices.size()) - first};
+    }
+    out.vertices = &vertices;
+    out.indices = &indices;
+}
+
+// Runs a list's batches on the current SDL target of `targetWidth` x `targetHeight` pixels.
+// `flipHeight` > 0 flips y (the window).
+void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int flipHeight, int targetWidth,
+             int targetHeight) {
+    static VisibleGeometry visible;
+    CutToVisible(list, targetWidth, targetHeight, visible);
+    const auto& verts = *visible.vertices;
+    const auto& indices = *visible.indices;
     const auto& batches = list.Batches();
     static std::vector<float> xy;
     xy.resize(verts.size() * 2);
@@ -325,10 +382,10 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
             snappedUv[2 * i] = verts[i].uv.x;
             snappedUv[2 * i + 1] = verts[i].uv.y;
         }
-        for (const DrawBatch& batch : batches) {
-            if (batch.firstIndex + static_cast<size_t>(batch.indexCount) > indices.size()) continue;
-            SnapSoftwareRectangles(xy, snappedUv, std::span<const uint32_t>(indices.data() + batch.firstIndex, batch.indexCount),
-                                   batch.texture);
+        for (size_t b = 0; b < batches.size(); ++b) {
+            const auto [first, count] = visible.ranges[b];
+            if (first + static_cast<size_t>(count) > indices.size()) continue;
+            SnapSoftwareRectangles(xy, snappedUv, std::span<const uint32_t>(indices.data() + first, count), batches[b].texture);
         }
         uvs = snappedUv.empty() ? nullptr : snappedUv.data();
         uvStride = static_cast<int>(2 * sizeof(float));
@@ -337,7 +394,8 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
     for (size_t b = 0; b < batches.size(); ++b) {
         runClears(b);
         const DrawBatch& batch = batches[b];
-        if (batch.indexCount == 0) continue;
+        const auto [firstIndex, indexCount] = visible.ranges[b];
+        if (indexCount == 0) continue;
         if (batch.clip) {
             SDL_Rect rc = toSdlRect(*batch.clip);
             SDL_RenderSetClipRect(r, &rc);
@@ -369,7 +427,7 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors,
                                   static_cast<int>(sizeof(DrawVertex)), tex ? uvs : nullptr,
                                   uvStride, static_cast<int>(verts.size()),
-                                  indices.data() + batch.firstIndex, static_cast<int>(batch.indexCount), 4) != 0) {
+                                  indices.data() + firstIndex, static_cast<int>(indexCount), 4) != 0) {
             static int reported = 0;
             if (reported++ < 5) LogError(std::string("Drawing a batch failed: ") + SDL_GetError());
         }
@@ -486,7 +544,7 @@ bool DrawToTarget(GpuTexture* g, const DrawList& list) {
         LogError(std::string("A render target could not be made current: ") + SDL_GetError());
         return false;
     }
-    Execute(r, list, {}, 0);
+    Execute(r, list, {}, 0, g->width, g->height);
     return true;
 }
 
@@ -529,7 +587,7 @@ void DrawFrame(const DrawList& list, std::span<const ClearCommand> clears) {
     if (SDL_GetRenderTarget(r)) SDL_SetRenderTarget(r, nullptr);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
-    Execute(r, list, clears, h);
+    Execute(r, list, clears, h, w, h);
 }
 
 }  // namespace sdl

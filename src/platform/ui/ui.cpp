@@ -19,6 +19,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     ComponentRegistry::Register<ContentSizeFitter>("ContentSizeFitter");
     ComponentRegistry::Register<RectMask>("RectMask");
+    ComponentRegistry::Register<CameraClip>("CameraClip");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/ui/graphic.h"
 #include "platform/ui/button.h"
+#include "platform/ui/cameraclip.h"
 #include "platform/ui/contentsizefitter.h"
 #include "platform/ui/eventsystem.h"
 #include "platform/ui/eventtrigger.h"

@@ -154,7 +154,7 @@ void UiLayer::LayoutTree() {
                 if (g && g->IsActiveAndEnabled()) layer.elements_.push_back({g, world, rect, onScreen, clip});
             }
             if (auto* mask = o->GetComponent<RectMask>(); mask && mask->IsActiveAndEnabled()) {
-                const Rect b = Bounds(onScreen);
+                const Rect b = mask->screenRect ? *mask->screenRect : Bounds(onScreen);
                 clip = clip ? Intersect(*clip, b) : b;
             }
             if (auto* group = o->GetComponent<HorizontalLayoutGroup>(); group && group->IsActiveAndEnabled())

@@ -1,0 +1,113 @@
+#include "platform/render/geometryclip.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+namespace {
+
+// A quad from (x0, y0) to (x1, y1) with texture coordinates 0..1 across it, as DrawList::AddQuad
+// lays one out.
+void AddQuad(std::vector<DrawVertex>& v, std::vector<uint32_t>& idx, float x0, float y0, float x1, float y1, Color32 c = {}) {
+    const uint32_t b = static_cast<uint32_t>(v.size());
+    v.push_back({{x0, y0}, c, {0, 0}});
+    v.push_back({{x0, y1}, c, {0, 1}});
+    v.push_back({{x1, y1}, c, {1, 1}});
+    v.push_back({{x1, y0}, c, {1, 0}});
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
+
+const GeometryClip kScreen{{0, 0, 100, 50}, 1};
+
+TEST(GeometryClipTest, TrianglesInsideStayAsTheyAreAndThoseOutsideGo) {
+    struct Case {
+        const char* what;
+        float x0, y0, x1, y1;
+        size_t indicesOut;
+        bool needsClip;
+    };
+    const Case cases[] = {
+        {"inside", 10, 10, 40, 40, 6, false},
+        {"within the slack of the edge", -0.5f, 0, 100.5f, 50, 6, false},
+        {"left of the bounds", -80, 10, -2, 40, 0, true},
+        {"above the bounds", 10, 60, 40, 90, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<DrawVertex> v;
+        std::vector<uint32_t> idx, out;
+        AddQuad(v, idx, c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(NeedsClip(v, idx, kScreen), c.needsClip) << c.what;
+        ClipTriangles(v, idx, kScreen, out);
+        EXPECT_EQ(out.size(), c.indicesOut) << c.what;
+        EXPECT_EQ(v.size(), 4u) << c.what << ": no corner is added";
+        if (c.indicesOut == 6) {
+            EXPECT_EQ(out, idx) << c.what;
+        }
+    }
+}
+
+// A page zoomed to ten times the screen comes out the size of the bounds: four triangles about its
+// centre, its texture coordinates where the big quad had them.
+TEST(GeometryClipTest, AnUprightRectangleIsCutToTheBoundsWithItsTextureCoordinates) {
+    std::vector<DrawVertex> v;
+    std::vector<uint32_t> idx, out;
+    AddQuad(v, idx, -450, -225, 550, 275, {10, 20, 30, 40});
+    ClipTriangles(v, idx, kScreen, out);
+    ASSERT_EQ(out.size(), 12u);
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (uint32_t i : out) {
+        const DrawVertex& p = v[i];
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+        EXPECT_NEAR(p.uv.x, (p.position.x + 450) / 1000, 1e-5);
+        EXPECT_NEAR(p.uv.y, (p.position.y + 225) / 500, 1e-5);
+        EXPECT_EQ(p.color, (Color32{10, 20, 30, 40}));
+    }
+    EXPECT_EQ(x0, -1);
+    EXPECT_EQ(x1, 101);
+    EXPECT_EQ(y0, -1);
+    EXPECT_EQ(y1, 51);
+    // Every triangle has the centre as a corner: no two of them make an upright rectangle.
+    for (size_t t = 0; t < out.size(); t += 3) {
+        bool centre = false;
+        for (int k = 0; k < 3; ++k) centre = centre || v[out[t + k]].position == Vector2(50, 25);
+        EXPECT_TRUE(centre) << "triangle " << t / 3;
+    }
+}
+
+// A turned triangle across a corner of the bounds: every corner of the result lies within the grown
+// bounds and carries the texture coordinate and colour the triangle had there.
+TEST(GeometryClipTest, ATriangleAcrossTheBoundsIsCutWithItsCoordinatesAndColours) {
+    std::vector<DrawVertex> v = {{{-60, -20}, {0, 0, 0, 255}, {0, 0}},
+                                 {{80, 140}, {200, 0, 0, 255}, {1, 0}},
+                                 {{130, -40}, {0, 200, 0, 255}, {0, 1}}};
+    std::vector<uint32_t> idx = {0, 1, 2}, out;
+    ClipTriangles(v, idx, kScreen, out);
+    ASSERT_GE(out.size(), 3u);
+    ASSERT_EQ(out.size() % 3, 0u);
+    // Barycentric coordinates of a point in the original triangle.
+    auto weights = [&](Vector2 p) {
+        const Vector2 a = v[0].position, b = v[1].position, c = v[2].position;
+        const float d = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+        const float wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / d;
+        const float wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / d;
+        return glm::vec3(wa, wb, 1 - wa - wb);
+    };
+    for (uint32_t i : out) {
+        const DrawVertex& p = v[i];
+        EXPECT_GE(p.position.x, -1.001f);
+        EXPECT_LE(p.position.x, 101.001f);
+        EXPECT_GE(p.position.y, -1.001f);
+        EXPECT_LE(p.position.y, 51.001f);
+        const glm::vec3 w = weights(p.position);
+        EXPECT_NEAR(p.uv.x, w.y, 1e-4);
+        EXPECT_NEAR(p.uv.y, w.z, 1e-4);
+        EXPECT_NEAR(p.color.r, 200 * w.y, 1.0);
+        EXPECT_NEAR(p.color.g, 200 * w.z, 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace platform
