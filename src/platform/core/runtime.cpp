@@ -252,7 +252,8 @@ void SceneRuntime::Untrack(const std::unordered_set<const Component*>& gone) {
                    tracked_.end());
 }
 
-void SceneRuntime::BroadcastPause(bool paused) {
+void SceneRuntime::BroadcastPause(PauseState state) {
+    const bool paused = state == PauseState::Paused;
     std::vector<Component*> all = tracked_;
     for (Component* c : all)
         if (c && c->created_ && !c->destroying_) SafeCall(c, "OnPause", [c, paused] { c->OnPause(paused); });

@@ -16,6 +16,9 @@ namespace platform {
 
 class TweenRunner;
 
+// The app going to the background (Paused) or coming back (Resumed).
+enum class PauseState { Paused, Resumed };
+
 class SceneRuntime {
 public:
     SceneRuntime();
@@ -29,7 +32,7 @@ public:
 
     // Takes an object tree built off-line (by the layout loader) into the runtime at the roots.
     // With Deliver::Later the caller calls DeliverActivation itself once every root is in place.
-    enum class Deliver { Now, Later };
+    using Deliver = platform::Deliver;
     SceneObject* AddRoot(std::unique_ptr<SceneObject> root, Deliver deliver = Deliver::Now);
     std::vector<SceneObject*> Roots() const;
     void DeliverActivation(SceneObject* object);
@@ -43,7 +46,8 @@ public:
     void RunTweens();
     void RunLateUpdate();
     void ProcessDestruction();
-    void BroadcastPause(bool paused);
+    // Every live component hears OnPause(state == PauseState::Paused).
+    void BroadcastPause(PauseState state);
     // Disables and destroys every object (the app is quitting).
     void Shutdown();
 

@@ -310,7 +310,7 @@ void SceneObject::AdoptOffline(std::unique_ptr<SceneObject> child) {
     children_.push_back(std::move(child));
 }
 
-Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_index type, bool deliver) {
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_index type, Deliver deliver) {
     c->owner_ = this;
     c->typeName_ = ComponentTypeName(type);
     Component* raw = c.get();
@@ -318,7 +318,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_
     if (inRuntime_) {
         SceneRuntime& rt = SceneRuntime::Current();
         rt.Track(raw);
-        if (deliver && activeInHierarchy_) rt.DeliverEnable(raw);
+        if (deliver == Deliver::Now && activeInHierarchy_) rt.DeliverEnable(raw);
     }
     return raw;
 }

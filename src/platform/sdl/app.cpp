@@ -247,7 +247,7 @@ void App::RequestQuit(int exitCode) {
 void App::SetPaused(bool paused) {
     if (paused_ == paused || !runtime_) return;
     paused_ = paused;
-    runtime_->BroadcastPause(paused);
+    runtime_->BroadcastPause(paused ? PauseState::Paused : PauseState::Resumed);
 }
 
 bool App::Step() {
@@ -332,7 +332,7 @@ void App::Shutdown() {
     shutDown_ = true;
     if (runtime_) {
         // The app is going away: components hear OnPause(true), then OnDisable and OnDestroy.
-        runtime_->BroadcastPause(true);
+        runtime_->BroadcastPause(PauseState::Paused);
         runtime_->Shutdown();
     }
     RunFramePhase(FramePhase::Shutdown);
