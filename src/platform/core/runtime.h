@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <ranges>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -34,7 +35,11 @@ public:
     // With Deliver::Later the caller calls DeliverActivation itself once every root is in place.
     using Deliver = platform::Deliver;
     SceneObject* AddRoot(std::unique_ptr<SceneObject> root, Deliver deliver = Deliver::Now);
-    std::vector<SceneObject*> Roots() const;
+    // The root objects in order, read in place (no list is built): it must not be held across
+    // the adding or removing of roots.
+    auto Roots() const {
+        return std::views::transform(roots_, [](const std::unique_ptr<SceneObject>& r) { return r.get(); });
+    }
     void DeliverActivation(SceneObject* object);
     void DeliverDeactivation(SceneObject* object);
 

@@ -107,6 +107,16 @@ std::string Component::Describe() const {
     return typeName_ + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'";
 }
 
+void SafeCall(Component* c, const char* what, void (Component::*callback)()) {
+    try {
+        (c->*callback)();
+    } catch (const std::exception& e) {
+        LogError(std::string(what) + " of " + c->Describe() + " failed: " + e.what());
+    } catch (...) {
+        LogError(std::string(what) + " of " + c->Describe() + " failed with an unknown exception");
+    }
+}
+
 void SafeCall(Component* c, const char* what, const std::function<void()>& fn) {
     try {
         fn();

@@ -161,6 +161,9 @@ private:
 
 // Runs a component callback, logging an exception as an error with the component's type.
 void SafeCall(Component* c, const char* what, const std::function<void()>& fn);
+// The same for one of the component's own callbacks, without a std::function (every frame calls it
+// for every component).
+void SafeCall(Component* c, const char* what, void (Component::*callback)());
 
 // The component type name used in layouts and messages: the registered name, else a readable one.
 std::string ComponentTypeName(std::type_index type);

@@ -30,6 +30,14 @@ Frame& Last() {
     return f;
 }
 
+// A stable insertion sort for the few cameras and layers of a frame: std::stable_sort would take a
+// scratch buffer from the heap on every frame.
+template <class T, class Less>
+void StableSortFew(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i)
+        for (size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
+}
+
 // Walks the hierarchy depth-first (the order objects are listed and drawn in), collecting the
 // enabled cameras and renderers of active objects.
 void Collect(SceneObject* o, std::vector<Camera*>& cameras, std::vector<Entry>& renderers) {
@@ -65,16 +73,16 @@ FrameStats SceneRenderer::BuildFrame(DrawList& list, std::vector<ClearCommand>& 
     if (SceneRuntime* rt = SceneRuntime::TryCurrent())
         for (SceneObject* root : rt->Roots()) Collect(root, cameras, renderers);
 
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSortFew(cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // Collected in hierarchy order, so a stable sort by sorting order gives both keys; scenes are
     // usually sorted already (strokes get rising orders), which costs one pass.
     auto bySortingOrder = [](const Entry& a, const Entry& b) { return a.sortingOrder < b.sortingOrder; };
     if (!std::is_sorted(renderers.begin(), renderers.end(), bySortingOrder))
         std::stable_sort(renderers.begin(), renderers.end(), bySortingOrder);
 
-    std::vector<LayerDrawer*> drawers = LayerDrawers();
-    std::stable_sort(drawers.begin(), drawers.end(),
-                     [](const LayerDrawer* a, const LayerDrawer* b) { return a->SortingOrder() < b->SortingOrder(); });
+    static std::vector<LayerDrawer*> drawers;
+    drawers.assign(LayerDrawers().begin(), LayerDrawers().end());
+    StableSortFew(drawers, [](const LayerDrawer* a, const LayerDrawer* b) { return a->SortingOrder() < b->SortingOrder(); });
 
     for (Camera* cam : cameras) {
         ++stats.cameras;
