@@ -93,6 +93,7 @@ TEST_F(EventSystemTest, LayersStackBySortingOrderBeforeHierarchy) {
     Tap({10, 10});
     EXPECT_TRUE(Heard("Under click 0")) << Journal();
     topRoot->SetActive(true);
+    Step();  // laid out again: its elements are known from this frame on
     journal.clear();
     Tap({10, 10});
     EXPECT_TRUE(Heard("Over click 0")) << Journal();
