@@ -53,7 +53,15 @@ Vector3 Transform::Position() const { return Vector3(WorldMatrix()[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
     SceneObject* p = owner_ ? owner_->Parent() : nullptr;
-    localPosition = p ? Vector3(glm::inverse(p->transform.WorldMatrix()) * glm::vec4(world, 1)) : world;
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    // Under a parent scaled to nothing every local position lands on the same world point: there is
+    // none to find, and the one it has is kept (inverting would give NaNs).
+    const glm::mat4 parent = p->transform.WorldMatrix();
+    if (std::abs(glm::determinant(parent)) < 1e-12f) return;
+    localPosition = Vector3(glm::inverse(parent) * glm::vec4(world, 1));
 }
 
 glm::quat Transform::Rotation() const {

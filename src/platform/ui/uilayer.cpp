@@ -218,7 +218,10 @@ std::optional<Vector2> UiLayer::ScreenToLocal(const SceneObject* object, Vector2
     if (!object) return std::nullopt;
     Vector3 origin, direction;
     ScreenRay(screen, origin, direction);
-    const glm::mat4 inv = glm::inverse(object->transform.WorldMatrix());
+    // An object scaled to nothing on an axis covers no area: no point of the screen is on it.
+    const glm::mat4 world = object->transform.WorldMatrix();
+    if (std::abs(glm::determinant(world)) < 1e-12f) return std::nullopt;
+    const glm::mat4 inv = glm::inverse(world);
     const Vector3 o(inv * glm::vec4(origin, 1));
     const Vector3 d(inv * glm::vec4(direction, 0));
     if (std::abs(d.z) < 1e-9f) return std::nullopt;
