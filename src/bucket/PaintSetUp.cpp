@@ -120,7 +120,12 @@ platform::Routine PaintSetUp::OutlineRoutine(std::shared_ptr<Texture2D> outline)
         LogError("PaintSetUp has no fill canvas to give the page to");
         co_return;
     }
-    if (outline) canvas->SetArtMask(*outline, platform::FilterMode::Bilinear);
+    if (outline) {
+        canvas->SetArtMask(*outline, platform::FilterMode::Bilinear);
+        // The mask has what the page needs; the outline picture (shared, kept in the load cache)
+        // needs no decoded copy until something reads it again.
+        outline->ReleaseCpuCopy();
+    }
     SetUpQuadPaint();
 }
 
