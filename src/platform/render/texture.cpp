@@ -9,6 +9,7 @@
 
 #include "platform/media/codecs.h"
 #include "platform/core/log.h"
+#include "platform/core/redraw.h"
 #include "platform/core/resources.h"
 #include "platform/sdl/render_sdl.h"
 
@@ -236,6 +237,7 @@ bool Texture2D::LoadRawTextureRows(std::span<const uint8_t> whole, int firstRow,
 }
 
 void Texture2D::Apply(CpuCopy afterUpload) {
+    RequestRedraw();
     if (afterUpload == CpuCopy::Release) {
         if (source_) releaseAfterUpload_ = true;
         else LogWarning("Texture '" + name + "' keeps its texels on the CPU: nothing could make them again once released");
