@@ -194,12 +194,6 @@ void SceneRenderer::DrawFrameNow() {
         drawn.clears = f.clears;
         drawn.valid = true;
     }
-    // Pictures drawn for the first time are decoded side by side before the backend uploads them.
-    static std::vector<Texture2D*> undecoded;
-    undecoded.clear();
-    for (const DrawBatch& b : f.list.Batches())
-        if (b.texture && b.texture->TexelsNeededForUpload()) undecoded.push_back(const_cast<Texture2D*>(b.texture));
-    if (undecoded.size() > 1) Texture2D::MakeTexelsTogether(undecoded);
     sdl::DrawFrame(f.list, f.clears);
     sdl::ServeScreenshotRequests();
 }

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <map>
-#include <thread>
 
 #include "platform/media/codecs.h"
 #include "platform/core/log.h"
@@ -84,32 +82,6 @@ std::vector<uint8_t>& Texture2D::WritableTexels() {
     Texels();
     source_ = nullptr;
     return pixels_;
-}
-
-void Texture2D::MakeTexelsTogether(std::span<Texture2D* const> textures) {
-    std::vector<Texture2D*> todo;
-    for (Texture2D* t : textures)
-        if (t && t->pixels_.empty() && t->source_ && std::find(todo.begin(), todo.end(), t) == todo.end()) todo.push_back(t);
-    if (todo.size() < 2) return;  // one is made where it is needed, on this thread
-    std::vector<std::optional<std::vector<uint8_t>>> made(todo.size());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) {
-            try {
-                made[i] = todo[i]->source_();
-            } catch (...) {
-                made[i].reset();  // reported by Texels() when it tries again
-            }
-        }
-    };
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min(todo.size(), cores) - 1;
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
-    work();
-    for (std::thread& w : workers) w.join();
-    for (size_t i = 0; i < todo.size(); ++i)
-        if (made[i] && made[i]->size() == todo[i]->TexelBytes()) todo[i]->pixels_ = std::move(*made[i]);
 }
 
 void Texture2D::ReleaseCpuCopy() {

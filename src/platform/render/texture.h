@@ -134,13 +134,6 @@ public:
     // Whether the texels are on the CPU now (they are made on demand when not).
     bool HasCpuCopy() const { return !pixels_.empty(); }
     bool HasSource() const { return static_cast<bool>(source_); }
-    // True when the next draw must make the texels first: they are not on the CPU, and the GPU
-    // has none yet (or must be sent changes).
-    bool TexelsNeededForUpload() const { return pixels_.empty() && source_ && (!gpu_ || pending_ || dirty_); }
-    // Makes the texels of these textures (those not on the CPU) side by side on worker threads:
-    // the first frame of a screen decodes several pictures, each on its own core. A source that
-    // fails is left to report itself when the texels are next asked for.
-    static void MakeTexelsTogether(std::span<Texture2D* const> textures);
 
     // Bookkeeping of the upload path.
     std::optional<PixelRect> DirtyRect() const { return dirty_; }            // changed, not applied

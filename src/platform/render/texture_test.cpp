@@ -220,23 +220,5 @@ TEST(Texture2DLoadTest, APictureThatCannotBeMadeShowsTransparentAndSaysSoOnce) {
     EXPECT_TRUE(log.Contains("'broken' could not be made from its picture"));
 }
 
-TEST(Texture2DLoadTest, PicturesMadeTogetherMatchThoseMadeOneByOne) {
-    Texture2D::ClearLoadCache();
-    std::vector<std::shared_ptr<Texture2D>> loaded;
-    std::vector<Texture2D*> all;
-    for (const char* p : kPictures) {
-        loaded.push_back(Texture2D::Load(p));
-        ASSERT_TRUE(loaded.back()) << p;
-        all.push_back(loaded.back().get());
-    }
-    all.push_back(all[0]);  // named twice, made once
-    Texture2D::MakeTexelsTogether(all);
-    for (size_t i = 0; i < loaded.size(); ++i) {
-        EXPECT_TRUE(loaded[i]->HasCpuCopy()) << kPictures[i];
-        EXPECT_EQ(DecodedFile(kPictures[i]), Raw(*loaded[i])) << kPictures[i];
-    }
-    Texture2D::ClearLoadCache();
-}
-
 }  // namespace
 }  // namespace platform
