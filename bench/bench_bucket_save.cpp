@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "bucket/BucketTestSupport.h"
 #include "bucket/FloodFillTools.h"
 #include "platform/media/codecs.h"
@@ -132,4 +133,4 @@ BENCHMARK(BM_PageSetUp)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+HUEBLOOM_BENCHMARK_MAIN();

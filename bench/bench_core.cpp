@@ -2,6 +2,7 @@
 // layout. Run with `make bench`.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
 #include "platform/core/layout.h"
 #include "platform/core/runtime.h"
 #include "platform/testing/headless_app.h"
@@ -49,11 +50,13 @@ Json MakeLayout(int objects) {
     Json roots = Json::array();
     const int perRoot = 20;
     for (int r = 0; r < objects / perRoot; ++r) {
+        // A scene path starts at a root: every child points at the first child of its own root.
+        const std::string first = "Root" + std::to_string(r) + "/Child0";
         Json children = Json::array();
         for (int c = 0; c < perRoot - 1; ++c)
             children.push_back({{"name", "Child" + std::to_string(c)},
                                 {"rect", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}},
-                                {"components", {{{"type", "Idle"}, {"speed", c}, {"label", "x"}, {"target", "Child0"}}}}});
+                                {"components", {{{"type", "Idle"}, {"speed", c}, {"label", "x"}, {"target", first}}}}});
         roots.push_back({{"name", "Root" + std::to_string(r)}, {"components", {{{"type", "Idle"}}}}, {"children", children}});
     }
     return roots;
@@ -70,7 +73,7 @@ void BM_Build2000ObjectLayout(benchmark::State& state) {
         for (const Json& d : layout) built.push_back(BuildObject(d, ctx));
         std::vector<SceneObject*> roots;
         for (auto& o : built) roots.push_back(o.get());
-        ctx.Resolve(roots, false);
+        ctx.Resolve(roots, LoadContext::Paths::FromSceneRoots);
         for (auto& o : built) rt.AddRoot(std::move(o), SceneRuntime::Deliver::Later);
         for (SceneObject* r : roots) rt.DeliverActivation(r);
         state.PauseTiming();
@@ -84,4 +87,4 @@ BENCHMARK(BM_Build2000ObjectLayout)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+HUEBLOOM_BENCHMARK_MAIN();

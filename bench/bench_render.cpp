@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "bench_support.h"
 #include "platform/render/render.h"
 #include "platform/testing/headless_app.h"
 
@@ -109,4 +110,4 @@ BENCHMARK(BM_TextureUpload1024x724)->ArgName("dirtyRect")->Arg(0)->Arg(1)->Unit(
 }  // namespace
 }  // namespace platform
 
-BENCHMARK_MAIN();
+HUEBLOOM_BENCHMARK_MAIN();

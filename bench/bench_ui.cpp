@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/render/scenerenderer.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/ui.h"
@@ -102,4 +103,4 @@ BENCHMARK(BM_FrameEmpty)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportA
 }  // namespace
 }  // namespace platform
 
-BENCHMARK_MAIN();
+HUEBLOOM_BENCHMARK_MAIN();

@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(PaletteButtonTest, ShowsByGrowingOverAFifthOfASecondAndHidesAtOnce) {
-    EXPECT_FALSE(palette->ActiveSelf()) << "hidden when the screen opens";
+    EXPECT_EQ(0, Scale()) << "hidden (scaled to nothing) when the screen opens";
     EXPECT_FALSE(animation->flag);
     Click();
     EXPECT_TRUE(palette->ActiveSelf());

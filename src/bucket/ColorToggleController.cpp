@@ -43,8 +43,11 @@ void ColorToggleController::OnValueChanged(bool) {
 void ColorToggleController::OnUpdate() {
     platform::Toggle* t = toggle.Get();
     PaintSetUp* manager = bucketPaintSetupManager.Get();
-    // Without notifying: this only mirrors the fill colour, it does not pick one.
-    if (t && manager) t->SetIsOnWithoutNotify(manager->currentColor == color);
+    if (!t || !manager) return;
+    // Without notifying: this only mirrors the fill colour, it does not pick one. The toggle (and
+    // its check mark) is touched only on the frame the fill colour moves to or from this entry.
+    const bool on = manager->currentColor == color;
+    if (t->IsOn() != on) t->SetIsOnWithoutNotify(on);
 }
 
 }  // namespace huebloom

@@ -124,7 +124,7 @@ protected:
     SceneObject* button = nullptr;
 };
 
-// The palette is hidden (inactive) until its button shows it: it loads when it is first shown.
+// The palette is scaled to nothing until its button shows it; its entries load with the screen.
 TEST_F(BucketPaletteTest, EntriesShowThePaletteFileInOrderAndTheFirstOneIsTheFillColour) {
     const std::vector<Color> file = PaletteFile();
     EXPECT_EQ(file[0], b->SetUp()->currentColor) << "the layout's starting colour is the first entry's";

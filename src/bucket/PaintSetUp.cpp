@@ -127,7 +127,12 @@ platform::Routine PaintSetUp::OutlineRoutine(std::shared_ptr<Texture2D> outline)
         LogError("PaintSetUp has no fill canvas to give the page to");
         co_return;
     }
-    if (outline) canvas->SetArtMask(*outline, platform::FilterMode::Bilinear);
+    if (outline) {
+        canvas->SetArtMask(*outline, platform::FilterMode::Bilinear);
+        // The mask has what the page needs; the outline picture (shared, kept in the load cache)
+        // needs no decoded copy until something reads it again.
+        outline->ReleaseCpuCopy();
+    }
     // The mask is the page's own pixels, stair-stepped once zoomed or on a large screen; a sharp
     // drawing of the same lines, covering every mask pixel, is shown where the page has one.
     if (const std::shared_ptr<Texture2D> sharp = outline && selectedPage ? selectedPage->OutlineSharp() : nullptr) {

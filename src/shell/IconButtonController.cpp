@@ -35,7 +35,8 @@ std::shared_ptr<platform::Sprite> IconButtonController::LoadThumbnail(const plat
         platform::LogWarning("Gallery thumbnail " + page.iconPath + " is damaged; the page icon is shown alone");
         return nullptr;
     }
-    texture->Apply();
+    // The thumbnail is only drawn: the file it came from can make its texels again if ever needed.
+    texture->Apply(platform::CpuCopy::Release);
     // A file of another size still shows, cut to what it has.
     platform::Rect rect{0, 0, static_cast<float>(std::min(kThumbnailWidth, texture->width())),
                         static_cast<float>(std::min(kThumbnailHeight, texture->height()))};

@@ -93,6 +93,7 @@ private:
     int exitCode_ = 0;
     int64_t framesRun_ = 0;
     uint64_t lastCounter_ = 0;
+    double idleWaited_ = 0;  // seconds the loop slept on an idle screen since the last frame
 };
 
 }  // namespace platform

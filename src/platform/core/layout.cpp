@@ -168,9 +168,9 @@ SceneObject* LoadContext::FindByPath(std::string_view path) const {
     return nullptr;
 }
 
-void LoadContext::Resolve(const std::vector<SceneObject*>& roots, bool templateRelative) {
+void LoadContext::Resolve(const std::vector<SceneObject*>& roots, Paths paths) {
     roots_ = roots;
-    templateRelative_ = templateRelative;
+    templateRelative_ = paths == Paths::FromTemplateRoot;
     for (auto& p : pending_) {
         objectPath_ = p.objectPath;
         SceneObject* o = FindByPath(p.path);
@@ -271,7 +271,7 @@ void ReadComponent(const Json& j, SceneObject& o, LoadContext& ctx) {
         ctx.Error("unknown component type '" + *typeName + "'");
         return;
     }
-    Component* c = o.AttachComponent(type->make(), type->type, false);
+    Component* c = o.AttachComponent(type->make(), type->type, Deliver::Later);
     for (auto& [key, value] : j.items()) {
         if (key == "type") continue;
         if (key == "enabled") {
@@ -364,7 +364,7 @@ SceneObject* Instantiate(std::string_view templatePath, SceneObject* parent) {
     LoadContext ctx(std::string(templatePath) + ".json");
     std::unique_ptr<SceneObject> root = BuildObject(it->second, ctx);
     if (!root) return nullptr;
-    ctx.Resolve({root.get()}, true);
+    ctx.Resolve({root.get()}, LoadContext::Paths::FromTemplateRoot);
     SceneRuntime& rt = SceneRuntime::Current();
     SceneObject* raw = rt.AddRoot(std::move(root), SceneRuntime::Deliver::Later);
     if (parent) raw->SetParent(parent, ParentMode::KeepLocal);
@@ -388,7 +388,7 @@ bool BuildSceneFromLayout(std::string_view name) {
         if (auto o = BuildObject(d, ctx)) built.push_back(std::move(o));
     std::vector<SceneObject*> roots;
     for (auto& o : built) roots.push_back(o.get());
-    ctx.Resolve(roots, false);
+    ctx.Resolve(roots, LoadContext::Paths::FromSceneRoots);
     SceneRuntime& rt = SceneRuntime::Current();
     for (auto& o : built) rt.AddRoot(std::move(o), SceneRuntime::Deliver::Later);
     // Every object of the scene exists before the first OnCreate runs.

@@ -110,7 +110,8 @@ public:
     void DeferBinding(EventList::Binding* binding);
 
     // Resolution against the layout's roots (a scene's root objects, or a template's one root).
-    void Resolve(const std::vector<SceneObject*>& roots, bool templateRelative);
+    enum class Paths { FromSceneRoots, FromTemplateRoot };
+    void Resolve(const std::vector<SceneObject*>& roots, Paths paths);
     SceneObject* FindByPath(std::string_view path) const;
 
 private:

@@ -99,6 +99,16 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner, std::s
     return RoutineHandle(state);
 }
 
+std::optional<double> RoutineScheduler::SecondsUntilNextResume() const {
+    std::optional<double> soonest;
+    for (const auto& s : states_) {
+        if (!s || s->finished || s->stopRequested) continue;
+        const double in = s->wait.kind == RoutineWait::Kind::Seconds ? std::max(0.0, s->wait.deadline - Time::timeAsDouble()) : 0.0;
+        soonest = soonest ? std::min(*soonest, in) : in;
+    }
+    return soonest;
+}
+
 bool RoutineScheduler::Ready(const RoutineState& s) const {
     // Every wait lasts at least until the next frame's routine step, as in the usual engines: a
     // routine never resumes in the same frame it waited in.

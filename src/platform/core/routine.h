@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -131,6 +132,10 @@ public:
     void StopOwnedBy(const void* owner);
     void StopAll();
     size_t RunningCount() const;
+    // Seconds until the next routine may resume: nothing when none waits, 0 when one resumes at
+    // the next frame (NextFrame, WaitUntil), else until the earliest WaitForSeconds ends. The frame
+    // loop sleeps that long at most on an idle screen.
+    std::optional<double> SecondsUntilNextResume() const;
 
 private:
     void Resume(const std::shared_ptr<RoutineState>& state);

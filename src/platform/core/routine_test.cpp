@@ -70,6 +70,23 @@ TEST_F(RoutineTest, WaitForSecondsResumesOnTheSixthFrame) {
     EXPECT_EQ(host->resumedOnFrame, 30);
 }
 
+// What an idle screen may sleep for: until the earliest timed wait ends, not at all while a routine
+// resumes every frame, as long as it likes when none waits.
+TEST_F(RoutineTest, TheSchedulerTellsWhenTheNextRoutineResumes) {
+    RoutineScheduler& routines = app.Runtime().Routines();
+    EXPECT_FALSE(routines.SecondsUntilNextResume());
+    host->StartRoutine(host->Wait(0.5f));
+    ASSERT_TRUE(routines.SecondsUntilNextResume());
+    EXPECT_NEAR(0.5, *routines.SecondsUntilNextResume(), 1e-6);
+    app.Step(6);
+    EXPECT_NEAR(0.4, *routines.SecondsUntilNextResume(), 1e-4);
+    RoutineHandle ticking = host->StartRoutine(host->Forever());
+    EXPECT_EQ(0, *routines.SecondsUntilNextResume());
+    ticking.Stop();
+    app.Step(30);
+    EXPECT_FALSE(routines.SecondsUntilNextResume()) << "both are over";
+}
+
 TEST_F(RoutineTest, RunsAtOnceThenNestsAndWaits) {
     host->StartRoutine(host->Parent());
     EXPECT_EQ(host->steps, (std::vector<std::string>{"parent begins", "child begins"}));

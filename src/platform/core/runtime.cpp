@@ -48,13 +48,6 @@ SceneObject* SceneRuntime::AddRoot(std::unique_ptr<SceneObject> root, Deliver de
     return raw;
 }
 
-std::vector<SceneObject*> SceneRuntime::Roots() const {
-    std::vector<SceneObject*> out;
-    out.reserve(roots_.size());
-    for (auto& r : roots_) out.push_back(r.get());
-    return out;
-}
-
 std::unique_ptr<SceneObject> SceneRuntime::TakeRoot(SceneObject* root) {
     for (auto it = roots_.begin(); it != roots_.end(); ++it)
         if (it->get() == root) {
@@ -160,7 +153,7 @@ void SceneRuntime::RunStart() {
         if (c->started_ || c->destroying_ || !c->Owner() || c->Owner()->IsDestroying()) continue;
         if (!c->IsActiveAndEnabled()) continue;  // started when it is next enabled
         c->started_ = true;
-        SafeCall(c, "OnStart", [c] { c->OnStart(); });
+        SafeCall(c, "OnStart", &Component::OnStart);
     }
 }
 
@@ -170,7 +163,7 @@ void SceneRuntime::RunEachLive(const char* what, void (Component::*callback)()) 
     for (size_t i = 0; i < n; ++i) {
         Component* c = tracked_[i];
         if (!c || !c->started_ || !c->enableDelivered_ || c->destroying_) continue;
-        SafeCall(c, what, [c, callback] { (c->*callback)(); });
+        SafeCall(c, what, callback);
     }
 }
 
@@ -252,7 +245,8 @@ void SceneRuntime::Untrack(const std::unordered_set<const Component*>& gone) {
                    tracked_.end());
 }
 
-void SceneRuntime::BroadcastPause(bool paused) {
+void SceneRuntime::BroadcastPause(PauseState state) {
+    const bool paused = state == PauseState::Paused;
     std::vector<Component*> all = tracked_;
     for (Component* c : all)
         if (c && c->created_ && !c->destroying_) SafeCall(c, "OnPause", [c, paused] { c->OnPause(paused); });

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <ranges>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -15,6 +16,9 @@
 namespace platform {
 
 class TweenRunner;
+
+// The app going to the background (Paused) or coming back (Resumed).
+enum class PauseState { Paused, Resumed };
 
 class SceneRuntime {
 public:
@@ -29,9 +33,13 @@ public:
 
     // Takes an object tree built off-line (by the layout loader) into the runtime at the roots.
     // With Deliver::Later the caller calls DeliverActivation itself once every root is in place.
-    enum class Deliver { Now, Later };
+    using Deliver = platform::Deliver;
     SceneObject* AddRoot(std::unique_ptr<SceneObject> root, Deliver deliver = Deliver::Now);
-    std::vector<SceneObject*> Roots() const;
+    // The root objects in order, read in place (no list is built): it must not be held across
+    // the adding or removing of roots.
+    auto Roots() const {
+        return std::views::transform(roots_, [](const std::unique_ptr<SceneObject>& r) { return r.get(); });
+    }
     void DeliverActivation(SceneObject* object);
     void DeliverDeactivation(SceneObject* object);
 
@@ -43,7 +51,8 @@ public:
     void RunTweens();
     void RunLateUpdate();
     void ProcessDestruction();
-    void BroadcastPause(bool paused);
+    // Every live component hears OnPause(state == PauseState::Paused).
+    void BroadcastPause(PauseState state);
     // Disables and destroys every object (the app is quitting).
     void Shutdown();
 

@@ -53,7 +53,15 @@ Vector3 Transform::Position() const { return Vector3(WorldMatrix()[3]); }
 
 void Transform::SetPosition(const Vector3& world) {
     SceneObject* p = owner_ ? owner_->Parent() : nullptr;
-    localPosition = p ? Vector3(glm::inverse(p->transform.WorldMatrix()) * glm::vec4(world, 1)) : world;
+    if (!p) {
+        localPosition = world;
+        return;
+    }
+    // Under a parent scaled to nothing every local position lands on the same world point: there is
+    // none to find, and the one it has is kept (inverting would give NaNs).
+    const glm::mat4 parent = p->transform.WorldMatrix();
+    if (std::abs(glm::determinant(parent)) < 1e-12f) return;
+    localPosition = Vector3(glm::inverse(parent) * glm::vec4(world, 1));
 }
 
 glm::quat Transform::Rotation() const {
@@ -105,6 +113,16 @@ void Component::StopAllRoutines() {
 
 std::string Component::Describe() const {
     return typeName_ + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'";
+}
+
+void SafeCall(Component* c, const char* what, void (Component::*callback)()) {
+    try {
+        (c->*callback)();
+    } catch (const std::exception& e) {
+        LogError(std::string(what) + " of " + c->Describe() + " failed: " + e.what());
+    } catch (...) {
+        LogError(std::string(what) + " of " + c->Describe() + " failed with an unknown exception");
+    }
 }
 
 void SafeCall(Component* c, const char* what, const std::function<void()>& fn) {
@@ -310,7 +328,7 @@ void SceneObject::AdoptOffline(std::unique_ptr<SceneObject> child) {
     children_.push_back(std::move(child));
 }
 
-Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_index type, bool deliver) {
+Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_index type, Deliver deliver) {
     c->owner_ = this;
     c->typeName_ = ComponentTypeName(type);
     Component* raw = c.get();
@@ -318,7 +336,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> c, std::type_
     if (inRuntime_) {
         SceneRuntime& rt = SceneRuntime::Current();
         rt.Track(raw);
-        if (deliver && activeInHierarchy_) rt.DeliverEnable(raw);
+        if (deliver == Deliver::Now && activeInHierarchy_) rt.DeliverEnable(raw);
     }
     return raw;
 }

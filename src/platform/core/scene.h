@@ -78,6 +78,9 @@ private:
 
 enum class ParentMode { KeepWorld, KeepLocal };
 enum class IncludeInactive { No, Yes };
+// When a component attached to a live object hears OnEnable: at once, or later from whoever is
+// still building the tree (the layout loader delivers activation once every reference is set).
+enum class Deliver { Now, Later };
 
 // Placement of an object: local position, rotation (Euler angles in degrees, applied Z, X, Y as in
 // the usual engines) and scale, relative to the parent.
@@ -158,6 +161,9 @@ private:
 
 // Runs a component callback, logging an exception as an error with the component's type.
 void SafeCall(Component* c, const char* what, const std::function<void()>& fn);
+// The same for one of the component's own callbacks, without a std::function (every frame calls it
+// for every component).
+void SafeCall(Component* c, const char* what, void (Component::*callback)());
 
 // The component type name used in layouts and messages: the registered name, else a readable one.
 std::string ComponentTypeName(std::type_index type);
@@ -217,7 +223,7 @@ public:
 
     // Internal: used by the runtime and the layout loader.
     void AdoptOffline(std::unique_ptr<SceneObject> child);  // builds a tree not yet in the runtime
-    Component* AttachComponent(std::unique_ptr<Component> c, std::type_index type, bool deliverLifecycle);
+    Component* AttachComponent(std::unique_ptr<Component> c, std::type_index type, Deliver deliver);
 
 private:
     friend class SceneRuntime;
@@ -270,7 +276,7 @@ template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
-    return static_cast<T*>(AttachComponent(std::move(c), typeid(T), true));
+    return static_cast<T*>(AttachComponent(std::move(c), typeid(T), Deliver::Now));
 }
 
 template <class T>

@@ -41,7 +41,7 @@ TEST_F(SceneTest, LifecycleThroughAddComponent) {
         o->SetActive(c.objectActive);
         auto r = std::make_unique<Recorder>();
         r->SetEnabled(c.componentEnabled);
-        o->AttachComponent(std::move(r), typeid(Recorder), true);
+        o->AttachComponent(std::move(r), typeid(Recorder), platform::Deliver::Now);
         EXPECT_EQ(Journal(), c.afterAdd) << c.name;
         Journal().clear();
         app.Step();
@@ -97,7 +97,7 @@ TEST_F(SceneTest, SetEnabledPairsEnableWithDisableAndStartsOnce) {
     SceneObject* o = CreateObject("A");
     auto r = std::make_unique<Recorder>();
     r->SetEnabled(false);
-    auto* c = static_cast<Recorder*>(o->AttachComponent(std::move(r), typeid(Recorder), true));
+    auto* c = static_cast<Recorder*>(o->AttachComponent(std::move(r), typeid(Recorder), platform::Deliver::Now));
     app.Step();
     EXPECT_EQ(Journal(), (Calls{"A.create"})) << "a disabled component does not start";
 

@@ -1,5 +1,6 @@
 #include "platform/media/codecs.h"
 
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/sdl/pngdecoder.h"
 #include "platform/data/storage.h"
 
 namespace platform {
@@ -37,18 +37,59 @@ uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// The header's size, checked; `handle` is a decompressor. Nothing (with a warning) when unusable.
+std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes) {
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
+                            &colorspace) != 0) {
+        Refuse("a JPEG picture", std::string("bad header (") + tjGetErrorStr2(handle) + ")");
+        return std::nullopt;
+    }
+    // Data that ends inside the header reads as a header without a frame.
+    if (width <= 0 || height <= 0) {
+        Refuse("a JPEG picture", "the header gives no size");
+        return std::nullopt;
+    }
+    if (!WithinCap(width, height)) {
+        Refuse("a JPEG picture", "its size " + SizeText(width, height) + " is over the limit of " +
+                                     SizeText(kMaxImageDimension, kMaxImageDimension));
+        return std::nullopt;
+    }
+    return ImageSize{width, height};
+}
+
+// The first chunk must be IHDR (13 bytes of data): its size is read here, before SDL_image takes
+// any memory for pixels, because the loader offers no way to set limits.
+std::optional<ImageSize> PngSize(std::span<const uint8_t> bytes) {
+    const char* why = nullptr;
+    int64_t width = 0, height = 0;
+    if (bytes.size() < 8 + 8 + 13 + 4) {
+        why = "the file is too short";
+    } else if (BigEndian32(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+        why = "the header chunk is missing";
+    } else {
+        width = BigEndian32(bytes.data() + 16);
+        height = BigEndian32(bytes.data() + 20);
+        if (width == 0 || height == 0) why = "the header gives no size";
+    }
+    if (why) {
+        Refuse("a PNG picture", why);
+        return std::nullopt;
+    }
+    if (!WithinCap(width, height)) {
+        Refuse("a PNG picture", "its size " + SizeText(width, height) + " is over the limit of " +
+                                    SizeText(kMaxImageDimension, kMaxImageDimension));
+        return std::nullopt;
+    }
+    return ImageSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows) {
     TurboHandle handle(tjInitDecompress());
     if (!handle) return Refuse("a JPEG picture", "the decoder could not start");
-    int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
-                            &colorspace) != 0)
-        return Refuse("a JPEG picture", std::string("bad header (") + tjGetErrorStr2(handle.get()) + ")");
-    // Data that ends inside the header reads as a header without a frame.
-    if (width <= 0 || height <= 0) return Refuse("a JPEG picture", "the header gives no size");
-    if (!WithinCap(width, height))
-        return Refuse("a JPEG picture", "its size " + SizeText(width, height) + " is over the limit of " +
-                                  SizeText(kMaxImageDimension, kMaxImageDimension));
+    const std::optional<ImageSize> size = JpegSize(handle.get(), bytes);
+    if (!size) return std::nullopt;
+    const int width = size->width, height = size->height;
     DecodedImage image;
     image.width = width;
     image.height = height;
@@ -63,33 +104,30 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder 
 }
 
 std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows) {
-    // The first chunk must be IHDR (13 bytes of data): its size is read here, before SDL_image takes
-    // any memory for pixels, because the loader offers no way to set limits.
-    if (bytes.size() < 8 + 8 + 13 + 4) return Refuse("a PNG picture", "the file is too short");
-    if (BigEndian32(bytes.data() + 8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
-        return Refuse("a PNG picture", "the header chunk is missing");
-    int64_t width = BigEndian32(bytes.data() + 16);
-    int64_t height = BigEndian32(bytes.data() + 20);
-    if (width == 0 || height == 0) return Refuse("a PNG picture", "the header gives no size");
-    if (!WithinCap(width, height))
-        return Refuse("a PNG picture", "its size " + SizeText(width, height) + " is over the limit of " +
-                                 SizeText(kMaxImageDimension, kMaxImageDimension));
-    std::string error;
-    std::optional<sdl::PngPixels> pixels = sdl::DecodePng(bytes, error);
-    if (!pixels) return Refuse("a PNG picture", "the data is damaged (" + error + ")");
-    if (pixels->width != width || pixels->height != height) return Refuse("a PNG picture", "the decoded size does not match the header");
-    DecodedImage image;
-    image.width = pixels->width;
-    image.height = pixels->height;
-    if (rows == RowOrder::TopDown) {
-        image.rgba = std::move(pixels->rgba);
-    } else {
-        const size_t rowBytes = static_cast<size_t>(image.width) * 4;
-        image.rgba.resize(pixels->rgba.size());
-        for (int y = 0; y < image.height; ++y)
-            std::memcpy(image.rgba.data() + rowBytes * static_cast<size_t>(image.height - 1 - y),
-                        pixels->rgba.data() + rowBytes * static_cast<size_t>(y), rowBytes);
+    const std::optional<ImageSize> size = PngSize(bytes);
+    if (!size) return std::nullopt;
+    // libpng's simplified reader turns any layout (palette, grey, 16-bit, interlaced) into RGBA
+    // bytes written straight into the result, bottom row first when asked (a negative row stride):
+    // no surface, conversion or flip in between. It keeps no state between pictures, so pictures
+    // may be decoded on several threads at once.
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
+        return Refuse("a PNG picture", std::string("the data is damaged (") + png.message + ")");
+    if (static_cast<int>(png.width) != size->width || static_cast<int>(png.height) != size->height) {
+        png_image_free(&png);
+        return Refuse("a PNG picture", "the decoded size does not match the header");
     }
+    png.format = PNG_FORMAT_RGBA;
+    DecodedImage image;
+    image.width = size->width;
+    image.height = size->height;
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    image.rgba.resize(rowBytes * static_cast<size_t>(image.height));
+    const png_int_32 stride = static_cast<png_int_32>(rowBytes) * (rows == RowOrder::BottomUp ? -1 : 1);
+    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), stride, nullptr))
+        return Refuse("a PNG picture", std::string("the data is damaged (") + png.message + ")");
+    // A warning (a bad CRC that libpng chose to ignore, say) leaves the picture usable.
     return image;
 }
 
@@ -132,6 +170,23 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, 
     std::vector<uint8_t> jpeg(out, out + outSize);
     tjFree(out);
     return jpeg;
+}
+
+std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes) {
+    switch (DetectImageFormat(bytes)) {
+        case ImageFormat::Jpeg: {
+            TurboHandle handle(tjInitDecompress());
+            if (!handle) {
+                Refuse("a JPEG picture", "the decoder could not start");
+                return std::nullopt;
+            }
+            return JpegSize(handle.get(), bytes);
+        }
+        case ImageFormat::Png: return PngSize(bytes);
+        case ImageFormat::Unknown: break;
+    }
+    Refuse("the picture", "it is neither JPEG nor PNG");
+    return std::nullopt;
 }
 
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) {

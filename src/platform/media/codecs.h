@@ -2,7 +2,7 @@
 // outlines keep their colour), and decoding of JPEG and PNG files into RGBA. Decoding trusts nothing:
 // the format is chosen by magic bytes alone, the header's size is checked against a cap before any
 // pixel memory is taken, and a truncated or damaged file gives no image (never a partial one). Built on
-// TurboJPEG and SDL_image's PNG loader; it does not scale, rotate or read colour profiles.
+// TurboJPEG and libpng; it does not scale, rotate or read colour profiles.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,16 @@ ImageFormat DetectImageFormat(std::span<const uint8_t> bytes);
 // bytes; alpha is dropped. Nothing, with an error logged, for a wrong size or an encoder failure.
 std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
                                                RowOrder rows, int quality);
+
+struct ImageSize {
+    int width = 0;
+    int height = 0;
+};
+
+// A JPEG or PNG file's size from its header alone (nothing is decoded), checked against the cap.
+// Nothing, with a warning logged, when the header is missing, damaged or over the cap. A file whose
+// header reads well may still fail to decode.
+std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes);
 
 // A JPEG or PNG file's pixels. Nothing, with a warning logged, for an unknown format, a size over the
 // cap, or a truncated or damaged file (a libjpeg warning counts as damage).

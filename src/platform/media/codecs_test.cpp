@@ -276,7 +276,27 @@ TEST(Codecs, PicturesClaimingMoreThanTheCapAreRefusedBeforeDecoding) {
         LogCapture log;
         EXPECT_FALSE(DecodeImage(c.bytes)) << c.name;
         EXPECT_TRUE(log.Contains(std::string("its size ") + c.size + " is over the limit of 8192 x 8192")) << c.name;
+        EXPECT_FALSE(ReadImageSize(c.bytes)) << c.name << ": the header alone is refused the same way";
     }
+}
+
+TEST(Codecs, TheSizeComesFromTheHeaderWithoutDecoding) {
+    LogCapture log;
+    Bytes png = MakePng(6, 3, Bytes(6 * 3 * 4, 200));
+    png.resize(8 + 8 + 13 + 4 + 10);  // the pixel data cut off: the header still tells the size
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int width, height;  // 0: no size
+    } cases[] = {{"PNG", png, 6, 3}, {"JPEG", ValidJpeg(48, 32), 48, 32}, {"junk", Bytes(64, 7), 0, 0}, {"empty", {}, 0, 0}};
+    for (const Case& c : cases) {
+        const std::optional<ImageSize> size = ReadImageSize(c.bytes);
+        ASSERT_EQ(c.width > 0, size.has_value()) << c.name;
+        if (size) {
+            EXPECT_EQ(std::make_pair(c.width, c.height), std::make_pair(size->width, size->height)) << c.name;
+        }
+    }
+    EXPECT_FALSE(DecodeImage(png)) << "the cut-off file does not decode";
 }
 
 TEST(Codecs, TheFormatIsChosenByMagicBytesOnly) {

@@ -1,3 +1,4 @@
+#include "platform/core/redraw.h"
 #include "platform/net/http.h"
 
 #include <arpa/inet.h>
@@ -202,7 +203,11 @@ HttpClient& HttpClient::Default() {
     // Never destroyed: requests held in static objects may outlive any destruction order.
     static HttpClient* client = [] {
         auto* c = new HttpClient();
-        AddFrameHook(FramePhase::Network, "http", [c] { c->Pump(); });
+        AddFrameHook(FramePhase::Network, "http", [c] {
+            c->Pump();
+            // A transfer in flight ends on its own: frames keep coming until it has.
+            if (c->ActiveCount() > 0) RequestRedraw();
+        });
         AddFrameHook(FramePhase::Shutdown, "http", [c] { c->AbortAll(); });
         return c;
     }();

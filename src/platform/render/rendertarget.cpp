@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/redraw.h"
 #include "platform/sdl/render_sdl.h"
 
 namespace platform {
@@ -30,7 +31,10 @@ bool RenderTarget::Ensure() {
     return gpu_ != nullptr;
 }
 
-bool RenderTarget::Clear(const Color& color) { return Ensure() && sdl::ClearTarget(gpu_, color); }
+bool RenderTarget::Clear(const Color& color) {
+    RequestRedraw();
+    return Ensure() && sdl::ClearTarget(gpu_, color);
+}
 
 bool RenderTarget::DrawTexture(const Texture2D& texture, std::optional<Rect> destination, BlendMode blend) {
     if (!Ensure()) return false;
@@ -45,7 +49,10 @@ bool RenderTarget::DrawTexture(const Texture2D& texture, std::optional<Rect> des
     return sdl::DrawToTarget(gpu_, list);
 }
 
-bool RenderTarget::Draw(const DrawList& list) { return Ensure() && sdl::DrawToTarget(gpu_, list); }
+bool RenderTarget::Draw(const DrawList& list) {
+    RequestRedraw();
+    return Ensure() && sdl::DrawToTarget(gpu_, list);
+}
 
 const Texture2D* RenderTarget::AsTexture() {
     if (!Ensure()) return nullptr;

@@ -1,6 +1,7 @@
 #include "platform/render/scenerenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "platform/services/ads.h"
@@ -28,6 +29,51 @@ struct Frame {
 Frame& Last() {
     static Frame f;
     return f;
+}
+
+// The frame drawn last, kept to compare the next one with while the loop may skip repeats.
+struct Drawn {
+    bool tracking = false;
+    bool valid = false;
+    SceneRenderer::RepeatedFrame whenRepeated = SceneRenderer::RepeatedFrame::Draw;
+    bool skipped = false;
+    DrawList list;
+    std::vector<ClearCommand> clears;
+};
+
+Drawn& LastDrawn() {
+    static Drawn d;
+    return d;
+}
+
+bool SameBatches(const std::vector<DrawBatch>& a, const std::vector<DrawBatch>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].texture != b[i].texture || a[i].blend != b[i].blend || a[i].clip != b[i].clip || a[i].firstIndex != b[i].firstIndex ||
+            a[i].indexCount != b[i].indexCount)
+            return false;
+    return true;
+}
+
+bool SameFrame(const DrawList& list, const std::vector<ClearCommand>& clears, const Drawn& d) {
+    static_assert(sizeof(DrawVertex) == 20, "vertices are compared byte by byte: no padding");
+    const auto& va = list.Vertices();
+    const auto& vb = d.list.Vertices();
+    if (va.size() != vb.size() || list.Indices() != d.list.Indices() || !SameBatches(list.Batches(), d.list.Batches())) return false;
+    if (!va.empty() && std::memcmp(va.data(), vb.data(), va.size() * sizeof(DrawVertex)) != 0) return false;
+    if (clears.size() != d.clears.size()) return false;
+    for (size_t i = 0; i < clears.size(); ++i)
+        if (clears[i].beforeBatch != d.clears[i].beforeBatch || clears[i].rect != d.clears[i].rect || clears[i].color != d.clears[i].color)
+            return false;
+    return true;
+}
+
+// A stable insertion sort for the few cameras and layers of a frame: std::stable_sort would take a
+// scratch buffer from the heap on every frame.
+template <class T, class Less>
+void StableSortFew(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i)
+        for (size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
 }
 
 // Walks the hierarchy depth-first (the order objects are listed and drawn in), collecting the
@@ -65,16 +111,16 @@ FrameStats SceneRenderer::BuildFrame(DrawList& list, std::vector<ClearCommand>& 
     if (SceneRuntime* rt = SceneRuntime::TryCurrent())
         for (SceneObject* root : rt->Roots()) Collect(root, cameras, renderers);
 
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSortFew(cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     // Collected in hierarchy order, so a stable sort by sorting order gives both keys; scenes are
     // usually sorted already (strokes get rising orders), which costs one pass.
     auto bySortingOrder = [](const Entry& a, const Entry& b) { return a.sortingOrder < b.sortingOrder; };
     if (!std::is_sorted(renderers.begin(), renderers.end(), bySortingOrder))
         std::stable_sort(renderers.begin(), renderers.end(), bySortingOrder);
 
-    std::vector<LayerDrawer*> drawers = LayerDrawers();
-    std::stable_sort(drawers.begin(), drawers.end(),
-                     [](const LayerDrawer* a, const LayerDrawer* b) { return a->SortingOrder() < b->SortingOrder(); });
+    static std::vector<LayerDrawer*> drawers;
+    drawers.assign(LayerDrawers().begin(), LayerDrawers().end());
+    StableSortFew(drawers, [](const LayerDrawer* a, const LayerDrawer* b) { return a->SortingOrder() < b->SortingOrder(); });
 
     for (Camera* cam : cameras) {
         ++stats.cameras;
@@ -128,9 +174,26 @@ void SceneRenderer::DrawHouseBanner(DrawList& list) {
 const DrawList& SceneRenderer::LastFrame() { return Last().list; }
 const FrameStats& SceneRenderer::LastFrameStats() { return Last().stats; }
 
+void SceneRenderer::PlanFrame(RepeatedFrame whenRepeated) {
+    Drawn& d = LastDrawn();
+    d.tracking = true;
+    d.whenRepeated = whenRepeated;
+}
+
+bool SceneRenderer::LastFrameSkipped() { return LastDrawn().skipped; }
+
 void SceneRenderer::DrawFrameNow() {
     Frame& f = Last();
     f.stats = BuildFrame(f.list, f.clears);
+    Drawn& drawn = LastDrawn();
+    drawn.skipped = drawn.tracking && drawn.valid && drawn.whenRepeated == RepeatedFrame::Skip && SameFrame(f.list, f.clears, drawn);
+    drawn.whenRepeated = RepeatedFrame::Draw;  // asked for again each frame
+    if (drawn.skipped) return;
+    if (drawn.tracking) {
+        drawn.list = f.list;
+        drawn.clears = f.clears;
+        drawn.valid = true;
+    }
     sdl::DrawFrame(f.list, f.clears);
     sdl::ServeScreenshotRequests();
 }
@@ -146,6 +209,7 @@ void InstallRenderer() {
         // The last frame's list points at textures that may go away with the scene.
         Last().list.Clear();
         Last().clears.clear();
+        LastDrawn() = Drawn{};
     });
 }
 

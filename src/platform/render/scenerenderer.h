@@ -34,6 +34,14 @@ public:
     // screenshot requests before the frame is presented.
     static void DrawFrameNow();
 
+    // An idle screen: the frame loop tells each frame whether a frame that repeats the last one
+    // drawn (the same triangles, textures, clips and clears) may be left undrawn, as the screen
+    // already shows it. Until it first does, every frame is drawn and none is kept to compare.
+    enum class RepeatedFrame { Draw, Skip };
+    static void PlanFrame(RepeatedFrame whenRepeated);
+    // Whether the last DrawFrameNow left its frame undrawn (nothing to present).
+    static bool LastFrameSkipped();
+
 private:
     static void DrawHouseBanner(DrawList& list);
 };

@@ -72,6 +72,33 @@ protected:
     std::filesystem::path shot = std::filesystem::temp_directory_path() / ("huebloom-shot-" + std::to_string(::getpid()) + ".png");
 };
 
+// An idle screen: a frame that repeats the last one drawn is left undrawn only when the loop allows
+// it, and any change to what is drawn (here a quad that moves) is drawn.
+TEST_F(SceneRendererTest, ARepeatedFrameIsSkippedOnlyWhenAllowed) {
+    SceneObject* quad = Quad("Quad", {0, 0, 0}, 2, Solid({1, 0, 0, 1}));
+    struct Step {
+        const char* what;
+        SceneRenderer::RepeatedFrame plan;
+        bool moveFirst;
+        bool skipped;
+    } steps[] = {
+        {"the first frame has nothing to repeat", SceneRenderer::RepeatedFrame::Skip, false, false},
+        {"the same frame again", SceneRenderer::RepeatedFrame::Skip, false, true},
+        {"still the same", SceneRenderer::RepeatedFrame::Skip, false, true},
+        {"the same, but the loop wants it drawn", SceneRenderer::RepeatedFrame::Draw, false, false},
+        {"the quad moved", SceneRenderer::RepeatedFrame::Skip, true, false},
+        {"at rest again", SceneRenderer::RepeatedFrame::Skip, false, true},
+    };
+    for (const Step& s : steps) {
+        if (s.moveFirst) quad->transform.localPosition.x += 0.5f;
+        SceneRenderer::PlanFrame(s.plan);
+        app.Step();
+        EXPECT_EQ(s.skipped, SceneRenderer::LastFrameSkipped()) << s.what;
+    }
+    app.Step();
+    EXPECT_FALSE(SceneRenderer::LastFrameSkipped()) << "each frame is planned anew";
+}
+
 TEST_F(SceneRendererTest, ColouredQuadShowsInTheScreenshot) {
     // A red unit-scale-2 quad in the upper half: 144 px square centred 72 px above the middle.
     Quad("Red", {0, 1, 0}, 2, Solid({1, 0, 0, 1}));

@@ -1,12 +1,15 @@
 // RGBA8 textures whose pixels live on the CPU, in rows from the bottom (row 0 is the bottom row, as
 // the pixel buffers of the app are laid out), and are copied to the GPU on Apply(). Only the
-// rectangle changed since the last Apply is uploaded. It does not draw anything itself (drawlist.h,
+// rectangle changed since the last Apply is uploaded. A texture made from a picture remembers the
+// picture: its texels are decoded when first read or drawn, and a texture that is only drawn can
+// give its CPU copy up once uploaded (it is decoded again if ever read). It does not draw anything itself (drawlist.h,
 // the renderer components) and it never touches SDL in this header: the SDL texture behind it is
 // made lazily by the SDL backend (sdl/render_sdl.cpp), on the main thread, at the first Apply or
 // draw, and destroyed with the Texture2D.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +33,14 @@ enum class WrapMode { Clamp };
 // texture "with mip levels" draws exactly like one without; the flag is kept so that code which
 // asks for them (or checks for them) reads naturally and ports to a renderer that has them.
 enum class MipChain { None, Requested };
+
+// What happens to the CPU copy of the texels once they are on the GPU. Release is for textures
+// that are only drawn from then on (icons, sprites, a picture already turned into a mask).
+enum class CpuCopy { Keep, Release };
+
+// Makes a texture's texels again: width × height × 4 bytes, rows from the bottom, or nothing when
+// they cannot be made (the source logs why).
+using PixelSource = std::function<std::optional<std::vector<uint8_t>>()>;
 
 // A rectangle of whole texels, origin at the bottom-left texel.
 struct PixelRect {
@@ -59,12 +70,17 @@ public:
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
 
-    // A picture (PNG or JPEG) from the packed resources, decoded with codecs.h. The same texture is
-    // handed to every caller of the same path: copy it with Clone() before changing its pixels.
+    // A picture (PNG or JPEG) from the packed resources. The same texture is handed to every caller
+    // of the same path: copy it with Clone() before changing its pixels. Only the file's header is
+    // read here (nothing, with an error logged, when it is not a picture); the texels are decoded
+    // when first read or drawn, and given up again after each upload (the file is kept, encoded).
+    // A file that turns out damaged then shows transparent, with an error logged.
     static std::shared_ptr<Texture2D> Load(std::string_view resourcePath);
-    // Decodes picture bytes (bounded by the decoder's dimension cap). Nothing, with an error logged,
-    // when the bytes are not a picture.
+    // Decodes picture bytes (bounded by the decoder's dimension cap) at once and keeps them as the
+    // texture's source. Nothing, with an error logged, when the bytes are not a picture.
     static std::shared_ptr<Texture2D> Decode(std::span<const uint8_t> bytes, std::string_view name);
+    // A texture whose texels `source` makes when they are first needed.
+    static std::shared_ptr<Texture2D> FromSource(int width, int height, PixelSource source, std::string_view name);
     // Forgets the textures loaded by path (tests that rewrite resources).
     static void ClearLoadCache();
 
@@ -99,7 +115,7 @@ public:
     // Raw RGBA bytes, 4 per texel, rows from the bottom. Loading takes exactly width × height × 4
     // bytes; anything else is refused with an error and changes nothing.
     bool LoadRawTextureData(std::span<const uint8_t> bytes);
-    std::span<const uint8_t> GetRawTextureData() const { return pixels_; }
+    std::span<const uint8_t> GetRawTextureData() const { return Texels(); }
     // Writable raw bytes: the whole texture counts as changed.
     std::span<uint8_t> EditRawTextureData();
     // Copies rows [firstRow, firstRow + rowCount) of a whole-texture byte buffer (rows from the
@@ -109,8 +125,15 @@ public:
 
     // Sends the texels changed since the last Apply to the GPU: the dirty rectangle only. Without a
     // renderer (before the app's window exists) the upload waits for the next draw. A texture drawn
-    // before any Apply shows its texels as they are at that draw.
-    void Apply();
+    // before any Apply shows its texels as they are at that draw. With CpuCopy::Release the texels
+    // leave the CPU once uploaded, if the texture has a source to make them again from (a picture);
+    // without one they stay, with a warning. Changing a texel takes the source away.
+    void Apply(CpuCopy afterUpload = CpuCopy::Keep);
+    // Gives up the CPU copy now, when a source can make it again (nothing happens otherwise).
+    void ReleaseCpuCopy();
+    // Whether the texels are on the CPU now (they are made on demand when not).
+    bool HasCpuCopy() const { return !pixels_.empty(); }
+    bool HasSource() const { return static_cast<bool>(source_); }
 
     // Bookkeeping of the upload path.
     std::optional<PixelRect> DirtyRect() const { return dirty_; }            // changed, not applied
@@ -119,13 +142,24 @@ public:
 
 private:
     friend struct sdl::TextureAccess;
+    struct Deferred {};
+    Texture2D(Deferred, int width, int height);
     void MarkDirty(const PixelRect& r);
+    // The texels, made from the source first when they are not on the CPU.
+    const std::vector<uint8_t>& Texels() const;
+    // The same, to be changed: the source no longer describes them.
+    std::vector<uint8_t>& WritableTexels();
+    // After an upload: the CPU copy goes when it was asked to and can be made again.
+    void AfterUpload();
+    size_t TexelBytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
     size_t Offset(int x, int y) const { return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4; }
 
     int width_ = 1;
     int height_ = 1;
     MipChain mips_ = MipChain::None;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;  // empty: not on the CPU now (made from source_)
+    mutable PixelSource source_;
+    bool releaseAfterUpload_ = false;
     std::optional<PixelRect> dirty_;
     std::optional<PixelRect> pending_;
     TextureUploadStats stats_;

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/render/sprite.h"
+#include "platform/ui/image.h"
+#include "platform/ui/uilayer.h"
 #include "platform/testing/headless_app.h"
 
 namespace platform {
@@ -127,6 +131,93 @@ TEST(Texture2DLoadTest, PackedPicturesLoadOnceAndMissingOnesFail) {
     EXPECT_TRUE(log.Contains("no_such_picture"));
     const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_FALSE(Texture2D::Decode(junk, "junk"));
+}
+
+// The pictures a frame is likely to draw, decoded at once from their files for comparison.
+constexpr const char* kPictures[] = {"pages/bucket/bucket_cat_icon.png", "pages/bucket/bucket_owl_icon.png", "sprites/ui/palette.png"};
+
+std::vector<uint8_t> DecodedFile(const char* path) {
+    const std::optional<std::string> bytes = Resources::ReadText(path);
+    auto t = bytes ? Texture2D::Decode(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), path) : nullptr;
+    if (!t) return {};
+    const auto raw = t->GetRawTextureData();
+    return {raw.begin(), raw.end()};
+}
+
+std::vector<uint8_t> Raw(const Texture2D& t) {
+    const auto raw = t.GetRawTextureData();
+    return {raw.begin(), raw.end()};
+}
+
+TEST_F(TextureUploadTest, LoadedPicturesDecodeWhenFirstNeededAndLeaveTheCpuOnceUploaded) {
+    Texture2D::ClearLoadCache();
+    auto t = Texture2D::Load(kPictures[0]);
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->HasCpuCopy()) << "only the header is read when the picture is loaded";
+    EXPECT_GT(t->width(), 0);
+    t->Apply();
+    EXPECT_EQ(t->UploadStats().uploads, 1);
+    EXPECT_FALSE(t->HasCpuCopy()) << "drawn only: the copy goes once it is on the GPU";
+    // Read again, the texels come back from the file, as an eager decode has them.
+    EXPECT_EQ(DecodedFile(kPictures[0]), Raw(*t));
+    EXPECT_TRUE(t->HasCpuCopy());
+    // A new window (the GPU copy lost) draws it from the picture again.
+    t->ReleaseCpuCopy();
+    app.Quit();
+    testing::HeadlessApp again;
+    SceneObject* canvas = CreateObject("Canvas");
+    canvas->AddComponent<UiLayer>();
+    SceneObject* icon = CreateObject("Icon", canvas);
+    icon->AddRect().sizeDelta = Vector2(64, 64);
+    icon->AddComponent<Image>()->SetSprite(Sprite::Create(t));
+    again.Step();
+    EXPECT_EQ(t->UploadStats().uploads, 2);
+    EXPECT_FALSE(t->HasCpuCopy());
+    EXPECT_EQ(Describe(t->UploadStats().last), "0,0 " + std::to_string(t->width()) + "x" + std::to_string(t->height()));
+    Texture2D::ClearLoadCache();
+}
+
+TEST_F(TextureUploadTest, OnlyATextureWithASourceGivesUpItsCopy) {
+    LogCapture log;
+    const std::optional<std::string> file = Resources::ReadText(kPictures[1]);
+    ASSERT_TRUE(file);
+    auto decoded = Texture2D::Decode(std::span(reinterpret_cast<const uint8_t*>(file->data()), file->size()), "owl");
+    ASSERT_TRUE(decoded);
+    auto computed = std::make_shared<Texture2D>(4, 4);
+    computed->Fill({10, 20, 30, 255});
+    struct Case {
+        const char* what;
+        std::shared_ptr<Texture2D> texture;
+        bool keepsCopy;
+    } cases[] = {{"decoded from a picture", decoded, false}, {"computed, nothing to make it again", computed, true}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> before = Raw(*c.texture);
+        c.texture->Apply(CpuCopy::Release);
+        EXPECT_EQ(c.keepsCopy, c.texture->HasCpuCopy()) << c.what;
+        EXPECT_EQ(before, Raw(*c.texture)) << c.what;
+    }
+    EXPECT_TRUE(log.Contains("keeps its texels on the CPU")) << "the computed one says why it keeps them";
+    // A change makes the texels the texture's own: the picture no longer describes them.
+    decoded->Apply(CpuCopy::Release);
+    decoded->SetPixel32(0, 0, {1, 2, 3, 4});
+    EXPECT_FALSE(decoded->HasSource());
+    decoded->Apply(CpuCopy::Release);
+    EXPECT_TRUE(decoded->HasCpuCopy());
+    EXPECT_EQ(decoded->GetPixel32(0, 0), (Color32{1, 2, 3, 4}));
+}
+
+TEST(Texture2DLoadTest, APictureThatCannotBeMadeShowsTransparentAndSaysSoOnce) {
+    LogCapture log;
+    int asked = 0;
+    auto t = Texture2D::FromSource(3, 2, [&asked]() -> std::optional<std::vector<uint8_t>> {
+        ++asked;
+        return std::nullopt;
+    }, "broken");
+    EXPECT_EQ(t->GetPixel32(1, 1), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(t->GetPixel32(2, 0), (Color32{0, 0, 0, 0}));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains("'broken' could not be made from its picture"));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include "platform/services/ads.h"
 #include "platform/core/framehooks.h"
+#include "platform/core/redraw.h"
+#include "platform/core/tween.h"
 #include "platform/input/input.h"
 #include "platform/core/layout.h"
 #include "platform/core/resources.h"
@@ -248,7 +250,7 @@ void App::RequestQuit(int exitCode) {
 void App::SetPaused(bool paused) {
     if (paused_ == paused || !runtime_) return;
     paused_ = paused;
-    runtime_->BroadcastPause(paused);
+    runtime_->BroadcastPause(paused ? PauseState::Paused : PauseState::Resumed);
 }
 
 void App::ResizeWindow(int width, int height) {
@@ -258,20 +260,29 @@ void App::ResizeWindow(int width, int height) {
 
 bool App::Step() {
     if (!initialised_ || quit_) return false;
+    // Only a real-time window rests when nothing moves: tests, scripts, screenshots and headless
+    // runs draw every frame exactly as they always did.
+    const bool mayIdle = !video_->headless && !options_.fixedDt && !options_.script && !options_.screenshot;
 
     float dt;
     uint64_t now = SDL_GetPerformanceCounter();
     if (options_.fixedDt) {
         dt = *options_.fixedDt;
     } else {
-        dt = static_cast<float>(static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency()));
-        dt = std::clamp(dt, 0.0f, kMaxFrameTime);
+        const double elapsed = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        // Time slept on an idle screen passed for timed routines too: only the frame's own time is
+        // capped (a stall should not make them jump ahead).
+        const double slept = std::min(idleWaited_, elapsed);
+        dt = std::clamp(static_cast<float>(elapsed - slept), 0.0f, kMaxFrameTime) + static_cast<float>(slept);
+        idleWaited_ = 0;
     }
     lastCounter_ = now;
     Time::AdvanceFrame(dt);
 
+    bool platformEvents = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        platformEvents = true;
         switch (e.type) {
             case SDL_QUIT: RequestQuit(0); break;
             case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
@@ -304,6 +315,14 @@ bool App::Step() {
 
     RunFramePhase(FramePhase::Network);
     RunFramePhase(FramePhase::Layout);
+    FrameActivity activity;
+    activity.input = platformEvents || Input::TouchCount() > 0 || Input::GetMouseButton(MouseButton::Left) ||
+                     Input::GetMouseButton(MouseButton::Right) || Input::GetMouseButton(MouseButton::Middle);
+    activity.redrawRequested = TakeRedrawRequest();
+    activity.tweensRunning = runtime_->Tweens().Count() > 0;
+    activity.sceneLoading = runtime_->HasPendingLoad() || framesRun_ == 0;
+    activity.nextRoutine = runtime_->Routines().SecondsUntilNextResume();
+    if (mayIdle) SceneRenderer::PlanFrame(FrameIsQuiet(activity) ? SceneRenderer::RepeatedFrame::Skip : SceneRenderer::RepeatedFrame::Draw);
     SDL_SetRenderDrawColor(video_->renderer, 0, 0, 0, 255);
     SDL_RenderClear(video_->renderer);
     // --screenshot takes the last frame: the one that reaches --frames, or the one a quit came in.
@@ -313,13 +332,20 @@ bool App::Step() {
     if (options_.screenshot && (quit_ || (options_.frames && framesRun_ + 1 >= *options_.frames)))
         RequestScreenshot(*options_.screenshot);
     RunFramePhase(FramePhase::Draw);
-    SDL_RenderPresent(video_->renderer);
+    const bool resting = mayIdle && SceneRenderer::LastFrameSkipped();
+    if (!resting) SDL_RenderPresent(video_->renderer);
 
     runtime_->ProcessDestruction();
     RunFramePhase(FramePhase::EndOfFrame);
 
     ++framesRun_;
     if (options_.frames && framesRun_ >= *options_.frames) RequestQuit(exitCode_);
+    // The screen already shows this frame: sleep until input comes (or the next timed routine).
+    if (resting && !quit_) {
+        const uint64_t before = SDL_GetPerformanceCounter();
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(IdleWaitSeconds(activity) * 1000)));
+        idleWaited_ = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
     // Headless runs on the real clock would otherwise spin a core; keep them near 60 frames a second.
     if (video_->headless && !options_.fixedDt) {
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -344,7 +370,7 @@ void App::Shutdown() {
     shutDown_ = true;
     if (runtime_) {
         // The app is going away: components hear OnPause(true), then OnDisable and OnDestroy.
-        runtime_->BroadcastPause(true);
+        runtime_->BroadcastPause(PauseState::Paused);
         runtime_->Shutdown();
     }
     RunFramePhase(FramePhase::Shutdown);

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <string_view>
+
 namespace platform::sdl {
 
 struct MixerClip {
@@ -25,7 +27,11 @@ bool MixerOpen(int channels, std::string& error) {
     }
     // OGG support is loaded on demand by SDL_mixer; asking early only moves the cost to start-up.
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Closing the device waits for two buffers to drain: 46 ms at 1,024 samples, most of a headless
+    // run of one frame. Nobody hears the dummy device, so it gets short buffers.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int samples = driver && std::string_view(driver) == "dummy" ? 256 : 1024;
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, samples) != 0) {
         error = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -465,7 +465,7 @@ void TextureAccess::WriteRows(Texture2D& t, int x, int y, int width, int height,
     int x1 = std::min(t.width(), x + width), y1 = std::min(t.height(), y + height);
     if (x1 <= x0 || y1 <= y0) return;
     for (int row = y0; row < y1; ++row)
-        std::memcpy(&t.pixels_[t.Offset(x0, row)], rows + static_cast<size_t>(row - y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0 - x) * 4,
+        std::memcpy(&t.WritableTexels()[t.Offset(x0, row)], rows + static_cast<size_t>(row - y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0 - x) * 4,
                     static_cast<size_t>(x1 - x0) * 4);
     t.MarkDirty({x0, y0, x1 - x0, y1 - y0});
 }
@@ -486,11 +486,13 @@ bool SyncTexture(Texture2D& t) {
         if (!MakeSdlTexture(g, r, SDL_TEXTUREACCESS_STREAMING)) return false;
         Upload(t, g, {0, 0, t.width(), t.height()});
         TextureAccess::Pending(t).reset();
+        TextureAccess::Uploaded(t);
         return true;
     }
     if (auto& pending = TextureAccess::Pending(t)) {
         Upload(t, g, *pending);
         pending.reset();
+        TextureAccess::Uploaded(t);
     }
     return true;
 }

@@ -27,7 +27,8 @@ struct TextureAccess {
     static GpuTexture*& Gpu(Texture2D& t) { return t.gpu_; }
     static std::optional<PixelRect>& Pending(Texture2D& t) { return t.pending_; }
     static TextureUploadStats& Stats(Texture2D& t) { return t.stats_; }
-    static const std::vector<uint8_t>& Pixels(const Texture2D& t) { return t.pixels_; }
+    static const std::vector<uint8_t>& Pixels(const Texture2D& t) { return t.Texels(); }
+    static void Uploaded(Texture2D& t) { t.AfterUpload(); }
     // Copies rows of RGBA bytes (bottom row first, `pitch` bytes apart) into the texels at
     // (x, y); whatever falls outside the texture is dropped. The texels count as changed.
     static void WriteRows(Texture2D& t, int x, int y, int width, int height, const uint8_t* rows, int pitch);

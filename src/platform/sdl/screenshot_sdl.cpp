@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/redraw.h"
 #include "platform/core/log.h"
 #include "platform/render/screenshot.h"
 #include "platform/sdl/render_sdl.h"
@@ -64,12 +65,14 @@ std::optional<Color32> FramePixels::At(int x, int y) const {
 
 void RequestFramePixels(std::function<void(std::optional<FramePixels>)> done) {
     if (done) PixelRequests().push_back(std::move(done));
+    RequestRedraw();  // served by a frame that is drawn
 }
 
 std::optional<FramePixels> ReadFramePixelsNow() { return ReadScreen("Frame pixels not read"); }
 
 void RequestScreenshot(const std::filesystem::path& path, std::function<void(bool ok)> done) {
     Requests().push_back({path, std::move(done)});
+    RequestRedraw();
 }
 
 bool SaveScreenshotNow(const std::filesystem::path& path) {

@@ -26,20 +26,65 @@ bool InClip(const std::optional<Rect>& clip, Vector2 p) {
     return !clip || (p.x >= clip->x && p.y >= clip->y && p.x <= clip->x + clip->width && p.y <= clip->y + clip->height);
 }
 
+// What a layer's place among the pointer's layers depends on.
+struct LayerKey {
+    const UiLayer* layer = nullptr;
+    bool takesPointers = false;  // a root layer with pointer input
+    bool usesCamera = false;
+    float depth = 0;
+    int sortingOrder = 0;
+    friend bool operator==(const LayerKey&, const LayerKey&) = default;
+};
+
+LayerKey KeyOf(const UiLayer* l) {
+    LayerKey k;
+    k.layer = l;
+    k.takesPointers = l->pointerInput && l->IsRootLayer();
+    k.usesCamera = k.takesPointers && l->UsesCamera();
+    k.depth = k.usesCamera ? l->TargetCamera()->depth : 0;
+    k.sortingOrder = l->sortingOrder;
+    return k;
+}
+
 // Layers in drawing order, bottom first: camera layers by their camera's depth, then overlay
-// layers; each by sorting order, ties in the order they were enabled in.
-std::vector<UiLayer*> LayersBottomFirst() {
-    std::vector<UiLayer*> layers;
-    for (UiLayer* l : UiLayer::RootLayers())
-        if (l->pointerInput) layers.push_back(l);
-    std::stable_sort(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) {
+// layers; each by sorting order, ties in the order they were enabled in. Every pointer of every
+// frame asks, so the order is kept and sorted again only when a layer or one of its keys changed.
+const std::vector<UiLayer*>& LayersBottomFirst() {
+    static std::vector<LayerKey> keys;
+    static std::vector<UiLayer*> sorted;
+    const std::vector<UiLayer*>& enabled = UiLayer::EnabledLayers();
+    bool same = keys.size() == enabled.size();
+    for (size_t i = 0; same && i < enabled.size(); ++i) same = keys[i] == KeyOf(enabled[i]);
+    if (same) return sorted;
+    keys.clear();
+    sorted.clear();
+    for (UiLayer* l : enabled) {
+        keys.push_back(KeyOf(l));
+        if (keys.back().takesPointers) sorted.push_back(l);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const UiLayer* a, const UiLayer* b) {
         const int ka = a->UsesCamera() ? 0 : 1, kb = b->UsesCamera() ? 0 : 1;
         if (ka != kb) return ka < kb;
         if (ka == 0 && a->TargetCamera()->depth != b->TargetCamera()->depth)
             return a->TargetCamera()->depth < b->TargetCamera()->depth;
         return a->sortingOrder < b->sortingOrder;
     });
-    return layers;
+    return sorted;
+}
+
+// Calls `hit(graphic, layer, order)` for every raycast target under the point, bottom first.
+template <class F>
+void ForEachHit(Vector2 screen, F&& hit) {
+    int order = 0;
+    for (UiLayer* layer : LayersBottomFirst()) {
+        for (const UiLayer::Element& e : layer->Elements()) {
+            ++order;
+            Graphic* g = e.graphic.Get();
+            if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+            if (!InClip(e.clip, screen) || !InQuad(e.screen, screen)) continue;
+            hit(g, layer, order);
+        }
+    }
 }
 
 constexpr float kMultiClickTime = 0.3f;
@@ -66,24 +111,22 @@ bool EventSystem::IsPointerOverElement(int pointerId) {
 
 std::vector<UiRaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<UiRaycastResult> hits;
-    const auto layers = LayersBottomFirst();
-    int order = 0;
-    for (UiLayer* layer : layers) {
-        for (const UiLayer::Element& e : layer->Elements()) {
-            ++order;
-            Graphic* g = e.graphic.Get();
-            if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
-            if (!InClip(e.clip, screen) || !InQuad(e.screen, screen)) continue;
-            hits.push_back({g->Owner(), layer, screen, order});
-        }
-    }
+    ForEachHit(screen, [&](Graphic* g, UiLayer* layer, int order) { hits.push_back({g->Owner(), layer, screen, order}); });
     std::sort(hits.begin(), hits.end(), [](const UiRaycastResult& a, const UiRaycastResult& b) { return a.order > b.order; });
     return hits;
 }
 
 UiRaycastResult EventSystem::Raycast(Vector2 screen) {
-    auto hits = RaycastAll(screen);
-    return hits.empty() ? UiRaycastResult{} : hits.front();
+    // The topmost hit is the last one met bottom first; no list of all of them is needed.
+    Graphic* top = nullptr;
+    UiLayer* topLayer = nullptr;
+    int topOrder = 0;
+    ForEachHit(screen, [&](Graphic* g, UiLayer* layer, int order) {
+        top = g;
+        topLayer = layer;
+        topOrder = order;
+    });
+    return top ? UiRaycastResult{top->Owner(), topLayer, screen, topOrder} : UiRaycastResult{};
 }
 
 void EventSystem::Process() {

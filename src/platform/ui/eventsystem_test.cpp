@@ -85,6 +85,18 @@ TEST_F(EventSystemTest, LayersStackBySortingOrderBeforeHierarchy) {
     top->pointerInput = false;
     Tap({10, 10});
     EXPECT_TRUE(Heard("Under click 0")) << Journal();
+    // The order is kept between pointers: a layer that goes away and comes back must be found
+    // where it now is.
+    top->pointerInput = true;
+    topRoot->SetActive(false);
+    journal.clear();
+    Tap({10, 10});
+    EXPECT_TRUE(Heard("Under click 0")) << Journal();
+    topRoot->SetActive(true);
+    Step();  // laid out again: its elements are known from this frame on
+    journal.clear();
+    Tap({10, 10});
+    EXPECT_TRUE(Heard("Over click 0")) << Journal();
 }
 
 TEST_F(EventSystemTest, HandlersAreFoundOnTheElementOrItsParents) {

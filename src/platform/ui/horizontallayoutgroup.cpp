@@ -42,8 +42,9 @@ void HorizontalLayoutGroup::Describe(Fields& f) {
         .Field("reverseArrangement", &HorizontalLayoutGroup::reverseArrangement);
 }
 
-std::vector<SceneObject*> HorizontalLayoutGroup::RectChildren() const {
-    std::vector<SceneObject*> out;
+const std::vector<SceneObject*>& HorizontalLayoutGroup::RectChildren() const {
+    std::vector<SceneObject*>& out = rectChildren_;
+    out.clear();
     for (int i = 0; i < Owner()->ChildCount(); ++i) {
         SceneObject* c = Owner()->Child(i);
         if (c->ActiveSelf() && c->Rect() && !c->IsDestroying()) out.push_back(c);
@@ -75,7 +76,7 @@ HorizontalLayoutGroup::Totals HorizontalLayoutGroup::Calc(int axis, const Rect& 
     const float pad = static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical());
     Totals t{pad, pad, 0};
     const bool across = axis == 1;
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     for (SceneObject* c : children) {
         const ChildSizes s = SizesOf(c, axis, ownRect);
         const float k = ScaleOf(c, axis);
@@ -120,7 +121,7 @@ void HorizontalLayoutGroup::SetChild(SceneObject* child, int axis, float pos, co
 }
 
 void HorizontalLayoutGroup::Arrange(const Rect& ownRect) {
-    const auto children = RectChildren();
+    const auto& children = RectChildren();
     // Children are anchored at the top-left corner; a child anchored otherwise keeps its size.
     for (SceneObject* c : children) {
         UiRect& r = *c->Rect();

@@ -60,12 +60,15 @@ private:
     struct ChildSizes {
         float min = 0, preferred = 0, flexible = 0;
     };
-    std::vector<SceneObject*> RectChildren() const;
+    // Filled anew on each call (layout runs every frame; the list keeps its memory).
+    const std::vector<SceneObject*>& RectChildren() const;
     ChildSizes SizesOf(SceneObject* child, int axis, const Rect& ownRect) const;
     Totals Calc(int axis, const Rect& ownRect) const;
     float StartOffset(int axis, float requiredWithoutPadding, const Rect& ownRect) const;
     void SetChild(SceneObject* child, int axis, float pos, const float* size, float scale) const;
     float ScaleOf(const SceneObject* child, int axis) const;
+
+    mutable std::vector<SceneObject*> rectChildren_;
 };
 
 }  // namespace platform

@@ -104,12 +104,21 @@ void ScrollView::UpdateBounds() {
         content_ = {};
         return;
     }
-    // A view scaled to nothing (a palette strip animating open from scale 0) has no inverse: keep
-    // the last bounds rather than poisoning them, and the content's position, with NaNs.
-    const glm::mat4 viewToWorld = view->transform.WorldMatrix();
-    if (std::abs(glm::determinant(viewToWorld)) < 1e-12f) return;
-    const auto corners = UiLayout::WorldCorners(c);
-    const glm::mat4 toView = glm::inverse(viewToWorld);
+    // The content's corners in the view's space, through the transforms between the two: no matrix
+    // is inverted, so a view scaled to nothing (a palette strip that grows from scale 0) keeps its
+    // true bounds, and its content stays where it is instead of springing towards a made-up end.
+    const Rect local = UiLayout::LocalRect(c);
+    glm::mat4 toView(1.0f);
+    SceneObject* between = c;
+    for (; between && between != view; between = between->Parent()) toView = between->transform.LocalMatrix() * toView;
+    if (!between) {
+        // Content outside the view's tree goes through the world, which needs a view of some size.
+        const glm::mat4 viewToWorld = view->transform.WorldMatrix();
+        if (std::abs(glm::determinant(viewToWorld)) < 1e-12f) return;
+        toView = glm::inverse(viewToWorld) * c->transform.WorldMatrix();
+    }
+    const Vector3 corners[4] = {{local.x, local.y, 0}, {local.x, local.y + local.height, 0},
+                                {local.x + local.width, local.y + local.height, 0}, {local.x + local.width, local.y, 0}};
     Vector2 lo(1e30f), hi(-1e30f);
     for (const Vector3& w : corners) {
         const Vector2 p(toView * glm::vec4(w, 1));

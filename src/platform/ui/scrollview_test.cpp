@@ -16,15 +16,8 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         SceneObject* root = ImageBox("Scroll", canvas, 100, 300, 500, 400);
-        view = root->AddComponent<ScrollView>();
-        root->AddComponent<RectMask>();
-        content = Box("Content", root, 0, 0, 0, 100);
-        content->Rect()->anchorMin = content->Rect()->anchorMax = Vector2(0, 0);
-        auto* row = content->AddComponent<HorizontalLayoutGroup>();
-        row->childAlignment = TextAnchor::MiddleLeft;
-        content->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
-        for (int i = 0; i < 5; ++i) ImageBox("Page" + std::to_string(i), content, 0, 0, 200, 100);
-        view->content = content;
+        view = AddScrollView(root);
+        content = view->content.Get();
 
         SceneObject* bar = ImageBox("Bar", canvas, 100, 250, 500, 270);
         SceneObject* area = Box("Area", bar, 0, 0, 400, 20);
@@ -35,6 +28,19 @@ protected:
         Step(2);
     }
     float ContentX() const { return content->Rect()->anchoredPosition.x; }
+    // A scroll view on `root` whose content is the row of five pages.
+    ScrollView* AddScrollView(SceneObject* root) {
+        auto* v = root->AddComponent<ScrollView>();
+        root->AddComponent<RectMask>();
+        SceneObject* c = Box("Content", root, 0, 0, 0, 100);
+        c->Rect()->anchorMin = c->Rect()->anchorMax = Vector2(0, 0);
+        auto* row = c->AddComponent<HorizontalLayoutGroup>();
+        row->childAlignment = TextAnchor::MiddleLeft;
+        c->AddComponent<ContentSizeFitter>()->horizontalFit = FitMode::PreferredSize;
+        for (int i = 0; i < 5; ++i) ImageBox("Page" + std::to_string(i), c, 0, 0, 200, 100);
+        v->content = c;
+        return v;
+    }
 
     ScrollView* view = nullptr;
     Scrollbar* scrollbar = nullptr;
@@ -59,6 +65,22 @@ TEST_F(ScrollViewTest, ScaledToNothingAndBackItKeepsAUsablePosition) {
     EXPECT_TRUE(std::isfinite(ContentX()));
     EXPECT_FLOAT_EQ(ContentX(), 0);
     EXPECT_FLOAT_EQ(scrollbar->Value(), 0);
+}
+
+// A strip that is scaled to nothing before its first frame (it grows when shown) still knows where
+// its content is: nothing pulls the content towards an end while it is invisible.
+TEST_F(ScrollViewTest, AViewThatStartsScaledToNothingKeepsItsContentInPlace) {
+    SceneObject* root = ImageBox("Strip", canvas, 100, 500, 500, 600);
+    root->transform.localScale = {0, 0, 0};
+    ScrollView* strip = AddScrollView(root);
+    SceneObject* row = strip->content.Get();
+    Step(10);
+    EXPECT_FLOAT_EQ(0, row->Rect()->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(0, strip->HorizontalNormalizedPosition());
+    root->transform.localScale = {1, 1, 1};
+    Step(3);
+    EXPECT_FLOAT_EQ(0, row->Rect()->anchoredPosition.x);
+    EXPECT_FLOAT_EQ(UiLayout::WorldCorners(row->Child(2))[0].x, 100 + 400) << "the pages are where a view never scaled has them";
 }
 
 TEST_F(ScrollViewTest, DraggingMovesTheContentAndTheScrollbarFollows) {

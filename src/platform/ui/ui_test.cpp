@@ -36,7 +36,7 @@ protected:
         auto root = BuildObject(*json.value, ctx);
         EXPECT_EQ(ctx.ErrorCount(), 0) << log.Lines().back().text;
         SceneObject* r = root.get();
-        ctx.Resolve({r}, false);
+        ctx.Resolve({r}, LoadContext::Paths::FromSceneRoots);
         SceneRuntime::Current().AddRoot(std::move(root), SceneRuntime::Deliver::Later);
         SceneRuntime::Current().DeliverActivation(r);
         return r;

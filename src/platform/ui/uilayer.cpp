@@ -15,7 +15,7 @@
 namespace platform {
 namespace {
 
-std::vector<UiLayer*>& EnabledLayers() {
+std::vector<UiLayer*>& EnabledList() {
     static std::vector<UiLayer*> layers;
     return layers;
 }
@@ -83,14 +83,14 @@ void UiLayer::OnCreate() {
 }
 
 void UiLayer::OnEnable() {
-    auto& e = EnabledLayers();
+    auto& e = EnabledList();
     if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
     RegisterLayerDrawer(this);
     registered_ = true;
 }
 
 void UiLayer::OnDisable() {
-    auto& e = EnabledLayers();
+    auto& e = EnabledList();
     e.erase(std::remove(e.begin(), e.end(), this), e.end());
     if (registered_) UnregisterLayerDrawer(this);
     registered_ = false;
@@ -99,7 +99,7 @@ void UiLayer::OnDisable() {
 
 UiLayer::~UiLayer() {
     // A layer destroyed without OnDisable (a runtime torn down abruptly) must not stay registered.
-    auto& e = EnabledLayers();
+    auto& e = EnabledList();
     e.erase(std::remove(e.begin(), e.end(), this), e.end());
     if (registered_) UnregisterLayerDrawer(this);
 }
@@ -218,7 +218,10 @@ std::optional<Vector2> UiLayer::ScreenToLocal(const SceneObject* object, Vector2
     if (!object) return std::nullopt;
     Vector3 origin, direction;
     ScreenRay(screen, origin, direction);
-    const glm::mat4 inv = glm::inverse(object->transform.WorldMatrix());
+    // An object scaled to nothing on an axis covers no area: no point of the screen is on it.
+    const glm::mat4 world = object->transform.WorldMatrix();
+    if (std::abs(glm::determinant(world)) < 1e-12f) return std::nullopt;
+    const glm::mat4 inv = glm::inverse(world);
     const Vector3 o(inv * glm::vec4(origin, 1));
     const Vector3 d(inv * glm::vec4(direction, 0));
     if (std::abs(d.z) < 1e-9f) return std::nullopt;
@@ -228,10 +231,12 @@ std::optional<Vector2> UiLayer::ScreenToLocal(const SceneObject* object, Vector2
 
 std::vector<UiLayer*> UiLayer::RootLayers() {
     std::vector<UiLayer*> out;
-    for (UiLayer* l : EnabledLayers())
+    for (UiLayer* l : EnabledList())
         if (l->IsRootLayer()) out.push_back(l);
     return out;
 }
+
+const std::vector<UiLayer*>& UiLayer::EnabledLayers() { return EnabledList(); }
 
 UiLayer* UiLayer::Of(const SceneObject* object) {
     UiLayer* found = nullptr;
@@ -241,7 +246,12 @@ UiLayer* UiLayer::Of(const SceneObject* object) {
 }
 
 void UiLayer::LayoutAll() {
-    for (UiLayer* l : RootLayers()) l->LayoutTree();
+    // Kept between frames so that laying out allocates nothing; a copy, as layout may enable layers.
+    static std::vector<UiLayer*> roots;
+    roots.clear();
+    for (UiLayer* l : EnabledList())
+        if (l->IsRootLayer()) roots.push_back(l);
+    for (UiLayer* l : roots) l->LayoutTree();
     UiLayout::ForgetDestroyed();
 }
 

@@ -76,6 +76,8 @@ public:
 
     // Enabled root layers, in the order they were enabled.
     static std::vector<UiLayer*> RootLayers();
+    // Every enabled layer (nested ones too), in the order they were enabled, read in place.
+    static const std::vector<UiLayer*>& EnabledLayers();
     // The root layer whose tree holds `object` (null outside every layer).
     static UiLayer* Of(const SceneObject* object);
     // The frame's layout phase: every root layer lays out its tree.

@@ -80,13 +80,16 @@ Rect UiLayout::Place(SceneObject* object, const Rect& parentRect) {
 
 Rect UiLayout::LocalRect(SceneObject* object) {
     if (!object || !object->Rect()) return {};
-    // The chain from the top down to the object.
-    std::vector<SceneObject*> chain;
-    for (SceneObject* o = object;; o = o->Parent()) {
-        chain.push_back(o);
-        if (IsChainTop(o)) break;
-    }
-    const int n = static_cast<int>(chain.size());
+    // The chain from the top down to the object. Layouts are shallow: it is kept on the stack
+    // unless it is deeper than that (this runs for many objects every frame).
+    int n = 1;
+    for (SceneObject* o = object; !IsChainTop(o); o = o->Parent()) ++n;
+    constexpr int kOnStack = 32;
+    SceneObject* shallow[kOnStack];
+    std::vector<SceneObject*> deep(n > kOnStack ? static_cast<size_t>(n) : 0);
+    SceneObject** chain = n > kOnStack ? deep.data() : shallow;
+    SceneObject* o = object;
+    for (int i = 0; i < n; ++i, o = o->Parent()) chain[i] = o;
     SceneObject* top = chain[n - 1];
     Rect rect;
     if (UiLayer* layer = RootLayerOn(top)) rect = layer->DriveRoot();
