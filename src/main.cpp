@@ -2,6 +2,7 @@
 // loop from the first scene.
 #include <cstdio>
 
+#include "brush/RegisterBrush.h"
 #include "bucket/RegisterBucket.h"
 #include "platform/core/app.h"
 #include "platform/ui/register.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     RegisterServicesComponents();
     RegisterShellComponents();
     RegisterBucketComponents();
+    RegisterBrush();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;
