@@ -16,8 +16,8 @@ SOURCE = "/usr/share/mypaint-data/1.0/brushes"
 # name: (source preset, {setting: base value, or (base value, keep inputs)})
 BRUSHES = {
     "pencil": ("classic/pencil", {
-        "opaque": 0.9, "opaque_multiply": (0.0, True), "hardness": (0.35, False), "offset_by_random": (0.12, False),
-        "dabs_per_actual_radius": 5.0, "slow_tracking": 0.6,
+        "opaque": 1.0, "opaque_multiply": (0.0, True), "hardness": (0.65, False), "offset_by_random": (0.15, False),
+        "dabs_per_actual_radius": 5.0, "slow_tracking": 0.6, "radius_by_random": 0.1,
     }),
     "marker": ("classic/marker_fat", {
         "elliptical_dab_angle": (90.0, False), "elliptical_dab_ratio": (1.0, False), "radius_logarithmic": (2.0, False),
@@ -34,12 +34,13 @@ BRUSHES = {
     }),
     "airbrush": ("deevad/airbrush", {
         "radius_logarithmic": (4.0, False), "custom_input": (0.0, False), "elliptical_dab_angle": (90.0, False),
-        "opaque": 0.12, "opaque_linearize": 0.0, "opaque_multiply": (0.0, True), "hardness": 0.05,
+        "opaque": 0.3, "opaque_linearize": 0.0, "opaque_multiply": (0.0, True), "hardness": 0.05,
         "dabs_per_actual_radius": 8.0, "dabs_per_second": 20.0, "color_h": 0.0, "color_s": 0.0,
     }),
     "glitter": ("experimental/particules_3", {
-        "opaque": 0.9, "hardness": 0.85, "dabs_per_actual_radius": 2.5, "offset_by_random": (1.6, False),
-        "radius_by_random": 0.6,
+        "radius_logarithmic": (2.0, False), "elliptical_dab_ratio": (1.0, False), "elliptical_dab_angle": (90.0, False),
+        "change_color_v": (0.0, False), "offset_by_speed": (0.0, False), "opaque": 1.0, "hardness": 0.9,
+        "dabs_per_actual_radius": 0.7, "offset_by_random": (1.4, False), "radius_by_random": 0.7,
     }),
     "eraser": ("deevad/large_hard_eraser", {
         "radius_logarithmic": (3.0, False), "opaque": 1.0, "opaque_multiply": (0.0, True), "hardness": 0.9,
