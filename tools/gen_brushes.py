@@ -17,12 +17,12 @@ SOURCE = "/usr/share/mypaint-data/1.0/brushes"
 BRUSHES = {
     "pencil": ("classic/pencil", {
         "opaque": 1.0, "opaque_multiply": (0.0, True), "hardness": (0.65, False), "offset_by_random": (0.15, False),
-        "dabs_per_actual_radius": 5.0, "slow_tracking": 0.6, "radius_by_random": 0.1,
+        "dabs_per_actual_radius": 5.0, "radius_by_random": 0.1,
     }),
     "marker": ("classic/marker_fat", {
         "elliptical_dab_angle": (90.0, False), "elliptical_dab_ratio": (1.0, False), "radius_logarithmic": (2.0, False),
         "opaque": 0.85, "opaque_multiply": (0.0, True), "opaque_linearize": 0.0, "hardness": 0.85, "anti_aliasing": 1.0,
-        "dabs_per_actual_radius": 4.0, "dabs_per_basic_radius": 0.0, "slow_tracking": 1.0,
+        "dabs_per_actual_radius": 4.0, "dabs_per_basic_radius": 0.0,
     }),
     "crayon": ("deevad/chalk", {
         "opaque": (0.55, False), "opaque_multiply": (0.0, True), "hardness": (0.75, False), "offset_by_random": (0.5, False),
@@ -30,7 +30,7 @@ BRUSHES = {
     }),
     "paint_brush": ("deevad/brush", {
         "radius_logarithmic": (1.5, True), "opaque": 1.0, "opaque_multiply": (0.0, True), "hardness": (0.7, False),
-        "dabs_per_actual_radius": 6.0, "slow_tracking": 1.5,
+        "dabs_per_actual_radius": 6.0,
     }),
     "airbrush": ("deevad/airbrush", {
         "radius_logarithmic": (4.0, False), "custom_input": (0.0, False), "elliptical_dab_angle": (90.0, False),
@@ -44,16 +44,21 @@ BRUSHES = {
     }),
     "eraser": ("deevad/large_hard_eraser", {
         "radius_logarithmic": (3.0, False), "opaque": 1.0, "opaque_multiply": (0.0, True), "hardness": 0.9,
-        "eraser": 1.0, "dabs_per_actual_radius": 4.0, "dabs_per_second": 0.0, "slow_tracking": 0.6,
-        "slow_tracking_per_dab": 0.0,
+        "eraser": 1.0, "dabs_per_actual_radius": 4.0, "dabs_per_second": 0.0,
     }),
 }
+
+
+# The app smooths the pointer itself (a curve through the points): the brush's own slow tracking
+# would only make the line lag behind the finger, cut corners of fast curves and stop short.
+COMMON = {"slow_tracking": 0.0, "slow_tracking_per_dab": 0.0}
 
 
 def tuned(source, changes):
     with open(os.path.join(SOURCE, source + ".myb")) as f:
         brush = json.load(f)
     settings = brush["settings"]
+    changes = {**changes, **COMMON}
     for name, change in changes.items():
         base, keep = change if isinstance(change, tuple) else (change, True)
         setting = settings.setdefault(name, {"base_value": 0.0, "inputs": {}})

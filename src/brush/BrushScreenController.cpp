@@ -8,7 +8,9 @@
 #include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/services/ads.h"
+#include "platform/render/screen.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/uilayer.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
@@ -23,6 +25,8 @@ void BrushScreenController::Describe(platform::Fields& f) {
         .Field("drawingTool", &BrushScreenController::drawingTool)
         .Field("sizeSlider", &BrushScreenController::sizeSlider)
         .Field("brushButtons", &BrushScreenController::brushButtons)
+        .Field("bannerLiftedControls", &BrushScreenController::bannerLiftedControls)
+        .Field("bannerLiftedArea", &BrushScreenController::bannerLiftedArea)
         .Method("Undo", &BrushScreenController::Undo)
         .Method("Redo", &BrushScreenController::Redo)
         .Method("SelectBrush", &BrushScreenController::SelectBrush)
@@ -36,11 +40,36 @@ void BrushScreenController::OnEnable() {
     if (ButtonSound::isSoundOn) {
         if (AudioManager* audio = AudioManager::Instance.Get()) StartRoutine(audio->ChangeMusic(kMusicDelay));
     }
+    platform::Ref<BrushScreenController> self(this);
+    bannerSubscription_ = platform::Ads::SubscribeBannerLoaded([self](bool) {
+        if (BrushScreenController* c = self.Get()) c->LiftOverBanner();
+    });
+}
+
+void BrushScreenController::OnDisable() { platform::Ads::UnsubscribeBannerLoaded(bannerSubscription_); }
+
+void BrushScreenController::LiftOverBanner() {
+    platform::UiRect* controls = bannerLiftedControls ? bannerLiftedControls->Rect() : nullptr;
+    platform::UiRect* area = bannerLiftedArea ? bannerLiftedArea->Rect() : nullptr;
+    if (!originalsKept_) {
+        originalsKept_ = true;
+        if (controls) controlsMin_ = controls->OffsetMin(), controlsMax_ = controls->OffsetMax();
+        if (area) areaMin_ = area->OffsetMin();
+    }
+    float lift = 0;
+    if (platform::Ads::HouseBannerVisible()) {
+        const auto* layer = bannerLiftedControls ? bannerLiftedControls->GetComponentInParent<platform::UiLayer>() : nullptr;
+        const float scale = layer ? std::max(layer->EffectiveScaleFactor(), 1e-3f) : 1.f;
+        lift = platform::Ads::HouseBanner(platform::Screen::width(), platform::Screen::height()).height / scale;
+    }
+    if (controls) controls->SetOffsets(controlsMin_ + platform::Vector2(0, lift), controlsMax_ + platform::Vector2(0, lift));
+    if (area) area->SetOffsets(areaMin_ + platform::Vector2(0, lift), area->OffsetMax());
 }
 
 void BrushScreenController::OnStart() {
     platform::Ads::RequestInterstitial();
     StartRoutine(ShowBanner());
+    LiftOverBanner();
     if (platform::BrushConfiguration* tool = drawingTool.Get()) {
         if (tool->size <= 0) tool->SetBrush(tool->Kind());
         if (platform::Slider* slider = sizeSlider.Get()) slider->SetValueWithoutNotify(tool->SizeFraction());

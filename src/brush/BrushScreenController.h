@@ -32,6 +32,9 @@ public:
     // Each brush button's selected mark, in BrushKind order (optional).
     platform::Ref<platform::SceneObject> brushButtons;
     platform::ShareRequest shareRequest;
+    // Moved up by a bottom banner's height while one is shown: the controls and the page area.
+    platform::Ref<platform::SceneObject> bannerLiftedControls;
+    platform::Ref<platform::SceneObject> bannerLiftedArea;
 
     static void Describe(platform::Fields& f);
 
@@ -39,6 +42,7 @@ public:
     void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
+    void OnDisable() override;
 
     void Undo();
     void Redo();
@@ -50,6 +54,11 @@ public:
 private:
     platform::Routine ShowBanner();
     void ShowSelectedBrush();
+    void LiftOverBanner();
+
+    int bannerSubscription_ = 0;
+    bool originalsKept_ = false;
+    platform::Vector2 controlsMin_{0, 0}, controlsMax_{0, 0}, areaMin_{0, 0};
 };
 
 }  // namespace huebloom
