@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "platform/render/texture.h"
 
@@ -147,32 +148,50 @@ void PaintSurface::MarkAllChanged() {
 }
 
 void PaintSurface::ComposeTiles(std::span<const int> tiles, Texture2D& target, Color32 paper) const {
-    if (target.width() != width_ || target.height() != height_) return;
+    if (target.width() != width_ || target.height() != height_ || tiles.empty()) return;
+    // The texture's bookkeeping is not thread-safe: every changed tile is marked first, then the
+    // texels are written, in parallel for the large batches of an undo, a redo or a clear.
+    std::span<uint8_t> raw;
+    for (int index : tiles) raw = target.EditRawTextureRect(TileRect(index));
+    auto compose = [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) ComposeTile(tiles[t], raw.data(), paper);
+    };
+    constexpr size_t kTilesPerThread = 48;
+    const size_t threads = std::min<size_t>(kComposeThreads, (tiles.size() + kTilesPerThread - 1) / kTilesPerThread);
+    if (threads <= 1) {
+        compose(0, tiles.size());
+        return;
+    }
+    std::vector<std::thread> workers;
+    const size_t share = (tiles.size() + threads - 1) / threads;
+    for (size_t i = 1; i < threads; ++i) workers.emplace_back(compose, i * share, std::min(tiles.size(), (i + 1) * share));
+    compose(0, std::min(tiles.size(), share));
+    for (std::thread& w : workers) w.join();
+}
+
+void PaintSurface::ComposeTile(int index, uint8_t* raw, Color32 paper) const {
     const uint32_t pr = paper.r, pg = paper.g, pb = paper.b;
-    for (int index : tiles) {
-        const PixelRect r = TileRect(index);
-        std::span<uint8_t> raw = target.EditRawTextureRect(r);
-        const Tile* tile = impl_->tiles[static_cast<size_t>(index)].get();
-        for (int y = 0; y < r.height; ++y) {
-            uint8_t* out = raw.data() + (static_cast<size_t>(r.y + y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)) * 4;
-            if (!tile) {
-                for (int x = 0; x < r.width; ++x, out += 4) {
-                    out[0] = paper.r;
-                    out[1] = paper.g;
-                    out[2] = paper.b;
-                    out[3] = 255;
-                }
-                continue;
-            }
-            const uint16_t* in = tile->data() + static_cast<size_t>(y) * kTileSize * 4;
-            // Paint over paper needs no division: out = paint + (1 - alpha) * paper, in 1.15 fixed point.
-            for (int x = 0; x < r.width; ++x, in += 4, out += 4) {
-                const uint32_t rest = kOne - std::min<uint32_t>(in[3], kOne);
-                out[0] = static_cast<uint8_t>((in[0] * 255u + rest * pr + kOne / 2) >> 15);
-                out[1] = static_cast<uint8_t>((in[1] * 255u + rest * pg + kOne / 2) >> 15);
-                out[2] = static_cast<uint8_t>((in[2] * 255u + rest * pb + kOne / 2) >> 15);
+    const PixelRect r = TileRect(index);
+    const Tile* tile = impl_->tiles[static_cast<size_t>(index)].get();
+    for (int y = 0; y < r.height; ++y) {
+        uint8_t* out = raw + (static_cast<size_t>(r.y + y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)) * 4;
+        if (!tile) {
+            for (int x = 0; x < r.width; ++x, out += 4) {
+                out[0] = paper.r;
+                out[1] = paper.g;
+                out[2] = paper.b;
                 out[3] = 255;
             }
+            continue;
+        }
+        const uint16_t* in = tile->data() + static_cast<size_t>(y) * kTileSize * 4;
+        // Paint over paper needs no division: out = paint + (1 - alpha) * paper, in 1.15 fixed point.
+        for (int x = 0; x < r.width; ++x, in += 4, out += 4) {
+            const uint32_t rest = kOne - std::min<uint32_t>(in[3], kOne);
+            out[0] = static_cast<uint8_t>((in[0] * 255u + rest * pr + kOne / 2) >> 15);
+            out[1] = static_cast<uint8_t>((in[1] * 255u + rest * pg + kOne / 2) >> 15);
+            out[2] = static_cast<uint8_t>((in[2] * 255u + rest * pb + kOne / 2) >> 15);
+            out[3] = 255;
         }
     }
 }

@@ -75,6 +75,8 @@ public:
     const Tile* TileAt(int index) const;
 
 private:
+    static constexpr size_t kComposeThreads = 4;
+    void ComposeTile(int index, uint8_t* raw, Color32 paper) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int width_, height_, tilesX_, tilesY_;
