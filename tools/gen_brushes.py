@@ -34,7 +34,7 @@ BRUSHES = {
     }),
     "airbrush": ("deevad/airbrush", {
         "radius_logarithmic": (4.0, False), "custom_input": (0.0, False), "elliptical_dab_angle": (90.0, False),
-        "opaque": 0.3, "opaque_linearize": 0.0, "opaque_multiply": (0.0, True), "hardness": 0.05,
+        "opaque": 0.22, "opaque_linearize": 0.0, "opaque_multiply": (0.0, True), "hardness": 0.3,
         "dabs_per_actual_radius": 8.0, "dabs_per_second": 20.0, "color_h": 0.0, "color_s": 0.0,
     }),
     "glitter": ("experimental/particules_3", {

@@ -9,7 +9,7 @@ namespace {
 // Radii are capped so that the largest dab of a frame stays within the painting budget: the
 // pressure mappings of some presets grow the dab beyond the base radius.
 constexpr std::array<BrushPreset, 7> kPresets{{
-    {BrushKind::Pencil, "Pencil", "brushes/pencil.myb", 0.8f, 2.f, 16.f, 6.f},
+    {BrushKind::Pencil, "Pencil", "brushes/pencil.myb", 1.0f, 2.f, 16.f, 6.f},
     {BrushKind::Marker, "Marker", "brushes/marker.myb", 0.8f, 6.f, 40.f, 16.f},
     {BrushKind::Crayon, "Crayon", "brushes/crayon.myb", 0.7f, 6.f, 40.f, 14.f},
     {BrushKind::PaintBrush, "PaintBrush", "brushes/paint_brush.myb", 0.6f, 6.f, 60.f, 22.f},
