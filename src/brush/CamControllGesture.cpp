@@ -85,7 +85,16 @@ void CamControllGesture::OnScale(platform::GestureRecognizer& gesture) {
     if (GlobalVariables::isPopUpOpen || gesture.State() != GestureState::Executing || !camera) return;
     const float multiplier = static_cast<platform::ScaleGestureRecognizer&>(gesture).DeltaScale();
     if (multiplier <= 0) return;
+    // The desktop wheel (no touches) zooms about the cursor: the world point under it stays put.
+    const bool wheel = gesture.TouchCount() == 0;
+    const platform::Vector3 focus{gesture.FocusX(), gesture.FocusY(), 0};
+    const platform::Vector3 before = camera->ScreenToWorldPoint(focus);
     camera->orthographicSize = std::clamp(camera->orthographicSize / multiplier, minZoom, std::max(minZoom, maxZoom));
+    if (wheel) {
+        const platform::Vector3 shift = before - camera->ScreenToWorldPoint(focus);
+        const platform::Vector3 p = Owner()->transform.Position() + shift;
+        Owner()->transform.SetPosition({std::clamp(p.x, -kPanLimitX, kPanLimitX), std::clamp(p.y, -kPanLimitY, kPanLimitY), 0});
+    }
     ShowResetButton(true);
     CheckSnap();
 }

@@ -109,6 +109,22 @@ TEST_F(CamControllGestureTest, ZoomingBackOutNearTheCentreSnapsToTheFittedViewAn
     EXPECT_FALSE(ResetShown());
 }
 
+TEST_F(CamControllGestureTest, TheWheelZoomsAboutTheCursor) {
+    const Vector2 cursor{500, 300};
+    const platform::Vector3 before = camera->ScreenToWorldPoint({cursor.x, cursor.y, 0});
+    Input::InjectMouseMove(cursor);
+    b->app->Step();
+    for (int i = 0; i < 3; ++i) {
+        Input::InjectScroll(1);
+        b->app->Step();
+    }
+    b->app->Step(2);
+    EXPECT_LT(camera->orthographicSize, control->maxZoom) << "zoomed in";
+    const platform::Vector3 after = camera->ScreenToWorldPoint({cursor.x, cursor.y, 0});
+    EXPECT_NEAR(after.x, before.x, 1.f);
+    EXPECT_NEAR(after.y, before.y, 1.f);
+}
+
 TEST(CamControllGesture, ABannerRefitsTheCameraAboveItAndMaxZoomIsReadAgain) {
     BrushOptions o;
     o.ads = "house";
