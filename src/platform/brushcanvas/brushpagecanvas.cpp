@@ -215,11 +215,22 @@ void BrushPageCanvas::Present() {
 void BrushPageCanvas::OnLateUpdate() {
     Present();
     DeliverSaveResults();
+    SubmitPendingSave();
 }
 
 void BrushPageCanvas::SavePage() {
+    if (!saver_ || !SaveTarget()) return;
+    // While a write runs, later saves become one more write, copied when the running one is done:
+    // the page is then copied once instead of for every change, and one buffer is ever alive.
+    savePending_ = true;
+    SubmitPendingSave();
+}
+
+void BrushPageCanvas::SubmitPendingSave() {
+    if (!savePending_ || !saver_ || !saver_->Idle()) return;
+    savePending_ = false;
     const std::optional<PageSaveTarget> target = SaveTarget();
-    if (!target || !saver_) return;
+    if (!target) return;
     Present();
     saver_->Submit(*target, composed_->GetRawTextureData());
 }
@@ -231,7 +242,12 @@ void BrushPageCanvas::DeliverSaveResults() {
 
 bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
     if (!saver_) return true;
-    const bool done = saver_->WaitIdle(limit);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool done = saver_->WaitIdle(limit);
+    if (done && savePending_) {
+        SubmitPendingSave();
+        done = saver_->WaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+    }
     if (!done) LogWarning("The brush page is still being written after " + std::to_string(limit.count()) + " ms");
     DeliverSaveResults();
     return done;

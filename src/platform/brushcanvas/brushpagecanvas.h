@@ -78,7 +78,8 @@ public:
     // The outline over paint and paper, canvas size, as a quality-100 JPEG.
     std::optional<std::vector<uint8_t>> ArtworkJpeg() const;
 
-    // Hands the page to the saver now (also done after every line, clear, undo and redo).
+    // Hands the page to the saver (done after every line, clear, undo and redo): at once when no
+    // write is running, else after it, once for all the changes made meanwhile.
     void SavePage();
     // Waits (bounded) for the queued saves and reports their results.
     bool FinishSaves(std::chrono::milliseconds limit = kSaveWait);
@@ -103,6 +104,7 @@ private:
     void LoadSave();
     std::optional<PageSaveTarget> SaveTarget() const;
     void DeliverSaveResults();
+    void SubmitPendingSave();
 
     PaintSurface surface_{kWidth, kHeight};
     BrushEngine engine_;
@@ -114,6 +116,7 @@ private:
     std::shared_ptr<Texture2D> outline_;
     std::shared_ptr<const std::vector<uint8_t>> iconOutline_;
     bool opened_ = false;
+    bool savePending_ = false;
 };
 
 }  // namespace platform

@@ -66,7 +66,8 @@ void PageSaver::Run() {
         lock.lock();
         running_ = false;
         results_.push_back(std::move(result));
-        if (spare_.size() < 2) spare_.push_back(std::move(job.pixels));
+        // One spare at most: with a write running and one waiting, two copies of the page are alive.
+        if (spare_.empty()) spare_.push_back(std::move(job.pixels));
         if (!waiting_) idle_.notify_all();
     }
 }
