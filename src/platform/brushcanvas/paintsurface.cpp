@@ -198,21 +198,34 @@ void PaintSurface::ComposeTile(int index, uint8_t* raw, Color32 paper) const {
 
 void PaintSurface::LoadComposed(std::span<const uint8_t> rgba, Color32 paper) {
     if (rgba.size() != static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) return;
+    std::vector<std::unique_ptr<Tile>> loaded(static_cast<size_t>(TileCount()));
+    auto load = [&](int first, int last) {
+        for (int index = first; index < last; ++index) {
+            const PixelRect r = TileRect(index);
+            std::unique_ptr<Tile> tile;
+            for (int y = 0; y < r.height; ++y) {
+                const uint8_t* in = rgba.data() + (static_cast<size_t>(r.y + y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)) * 4;
+                for (int x = 0; x < r.width; ++x, in += 4) {
+                    if (in[0] == paper.r && in[1] == paper.g && in[2] == paper.b) continue;
+                    if (!tile) tile = std::make_unique<Tile>();
+                    uint16_t* out = tile->data() + (static_cast<size_t>(y) * kTileSize + static_cast<size_t>(x)) * 4;
+                    for (int c = 0; c < 3; ++c) out[c] = static_cast<uint16_t>((in[c] * kOne + 127) / 255);
+                    out[3] = static_cast<uint16_t>(kOne);
+                }
+            }
+            loaded[static_cast<size_t>(index)] = std::move(tile);
+        }
+    };
+    // Opening a page converts every tile: spread over the compose threads.
+    const int threads = static_cast<int>(kComposeThreads);
+    const int share = (TileCount() + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (int i = 1; i < threads; ++i) workers.emplace_back(load, i * share, std::min(TileCount(), (i + 1) * share));
+    load(0, std::min(TileCount(), share));
+    for (std::thread& w : workers) w.join();
     std::lock_guard lock(impl_->mutex);
     for (int index = 0; index < TileCount(); ++index) {
-        const PixelRect r = TileRect(index);
-        std::unique_ptr<Tile> tile;
-        for (int y = 0; y < r.height; ++y) {
-            const uint8_t* in = rgba.data() + (static_cast<size_t>(r.y + y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)) * 4;
-            for (int x = 0; x < r.width; ++x, in += 4) {
-                if (in[0] == paper.r && in[1] == paper.g && in[2] == paper.b) continue;
-                if (!tile) tile = std::make_unique<Tile>();
-                uint16_t* out = tile->data() + (static_cast<size_t>(y) * kTileSize + static_cast<size_t>(x)) * 4;
-                for (int c = 0; c < 3; ++c) out[c] = static_cast<uint16_t>((in[c] * kOne + 127) / 255);
-                out[3] = static_cast<uint16_t>(kOne);
-            }
-        }
-        impl_->tiles[static_cast<size_t>(index)] = std::move(tile);
+        impl_->tiles[static_cast<size_t>(index)] = std::move(loaded[static_cast<size_t>(index)]);
         impl_->MarkChanged(index);
     }
 }
