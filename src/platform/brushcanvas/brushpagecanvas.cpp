@@ -5,6 +5,7 @@
 #include "platform/brushcanvas/brushconfiguration.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
@@ -270,9 +271,17 @@ std::optional<std::vector<uint8_t>> BrushPageCanvas::ArtworkJpeg() const {
     if (!composed_) return std::nullopt;
     std::vector<uint8_t> art(composed_->GetRawTextureData().begin(), composed_->GetRawTextureData().end());
     if (outline_) {
-        const bool same = outline_->width() == kWidth && outline_->height() == kHeight;
-        const std::vector<uint8_t> scaled = same ? std::vector<uint8_t>() : PageSaver::Scale(outline_->GetRawTextureData(), outline_->width(), outline_->height(), kWidth, kHeight);
-        std::span<const uint8_t> line = same ? outline_->GetRawTextureData() : std::span<const uint8_t>(scaled);
+        // Decoded afresh from the packed picture: the shown outline texture need not keep its
+        // pixels on the CPU once they are on the GPU.
+        std::optional<DecodedImage> lines;
+        if (auto bytes = Resources::ReadText(page_->outlinePath, kMaxEncodedImageBytes)) lines = DecodeImage(*bytes, RowOrder::BottomUp);
+        if (!lines) {
+            LogError("The outline of brush page '" + page_->uniqueId + "' could not be read for the artwork");
+            return std::nullopt;
+        }
+        const bool same = lines->width == kWidth && lines->height == kHeight;
+        if (!same) lines->rgba = PageSaver::Scale(lines->rgba, lines->width, lines->height, kWidth, kHeight);
+        const std::vector<uint8_t>& line = lines->rgba;
         for (size_t i = 0; i < art.size(); i += 4) {
             const uint32_t a = line[i + 3];
             for (size_t c = 0; c < 3; ++c) art[i + c] = static_cast<uint8_t>((line[i + c] * a + art[i + c] * (255 - a) + 127) / 255);
