@@ -14,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev hyperfine
   fonts-comfortaa
+  libmypaint-dev mypaint-brushes
 )
 
 # The browser build: Debian's emscripten, chromium for its test, and the tools that unpack and

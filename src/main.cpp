@@ -2,6 +2,7 @@
 // loop from the first scene.
 #include <cstdio>
 
+#include "brush/RegisterBrush.h"
 #include "bucket/RegisterBucket.h"
 #include "platform/core/app.h"
 #include "pixel/RegisterPixel.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     RegisterBucketComponents();
     RegisterPixelComponents();
     RegisterStroke();
+    RegisterBrush();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

@@ -93,6 +93,14 @@ void Texture2D::AfterUpload() {
     if (releaseAfterUpload_) ReleaseCpuCopy();
 }
 
+std::span<uint8_t> Texture2D::EditRawTextureRect(const PixelRect& changed) {
+    std::vector<uint8_t>& texels = WritableTexels();
+    const int x0 = std::clamp(changed.x, 0, width_), y0 = std::clamp(changed.y, 0, height_);
+    const int x1 = std::clamp(changed.x + changed.width, 0, width_), y1 = std::clamp(changed.y + changed.height, 0, height_);
+    if (x1 > x0 && y1 > y0) MarkDirty({x0, y0, x1 - x0, y1 - y0});
+    return texels;
+}
+
 Color32 Texture2D::GetPixel32(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
