@@ -14,6 +14,7 @@
 #include "platform/services/share.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 namespace {
@@ -194,8 +195,8 @@ TEST_F(BucketPageTest, AnUnchangedPageIsNotRewrittenWhenTheAppGoesToTheBackgroun
     EXPECT_FALSE(std::filesystem::exists(b->DataPath(kSave)));
 }
 
-// A save whose page file could not be written leaves the colouring unsaved, so the next chance
-// (going to the background) tries again instead of trusting the failed write.
+// A save whose page file could not be written is kept in memory, not trusted as written: the next
+// chance (going to the background) writes it.
 TEST_F(BucketPageTest, APageThatCouldNotBeWrittenStaysUnsavedAndIsRetried) {
     Open();
     b->TapPixel(sky.first, sky.second);
@@ -205,13 +206,14 @@ TEST_F(BucketPageTest, APageThatCouldNotBeWrittenStaysUnsavedAndIsRetried) {
     const BucketSaveResult failed = b->SetUp()->DoSaveChangesToDisk();
     EXPECT_FALSE(failed);
     EXPECT_FALSE(failed.pageWritten);
-    EXPECT_TRUE(b->SetUp()->HasUnsavedChanges()) << "a failed write is not a save";
+    EXPECT_TRUE(SaveKeeper::PendingBytes(kSave)) << "a failed write is not a save";
 
     std::filesystem::remove(b->DataPath(kSave));
     b->app->app().SetPaused(true);
     auto page = b->DecodeData(kSave);
     ASSERT_TRUE(page) << "leaving the foreground saves what the failed write lost";
     EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance));
+    EXPECT_FALSE(SaveKeeper::HasPending());
     EXPECT_FALSE(b->SetUp()->HasUnsavedChanges());
 }
 

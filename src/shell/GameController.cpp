@@ -11,6 +11,7 @@
 #include "platform/render/sprite.h"
 #include "platform/core/tween.h"
 #include "shell/GlobalVariables.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -58,6 +59,10 @@ void GameController::OnStart() {
 }
 
 void GameController::OnDestroy() { platform::ReleaseSingleton(Instance, this); }
+
+void GameController::OnPause(bool paused) {
+    if (paused && !isDuplicate_ && SaveKeeper::HasPending()) SaveKeeper::RetryPending();
+}
 
 void GameController::OpenPopUp(const std::string& popUpName) { StartRoutine(CreateAndOpenPopUp(popUpName)); }
 

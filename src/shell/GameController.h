@@ -76,6 +76,8 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    // Going to the background or quitting is a chance for a save kept after a failure.
+    void OnPause(bool paused) override;
 
 private:
     // The check itself and its time-out: two independent routines on the controller; whichever

@@ -10,6 +10,7 @@
 #include "platform/brushcanvas/brushcanvas.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "shell/PaintType.h"
 
 namespace platform {
 class Button;
@@ -26,15 +27,19 @@ public:
     static constexpr int kThumbnailHeight = 330;
     // A thumbnail is a few tens of kilobytes; a file this large is not one.
     static constexpr uint64_t kMaxThumbnailBytes = 8u << 20;
+    // The largest saved page the gallery reads to check an icon against.
+    static constexpr uint64_t kMaxSaveBytes = 32u << 20;
 
     platform::PageConfiguration Page;
 
     platform::Routine SetButtonInteractable();
     void OnButtonClick();
 
-    // The saved thumbnail of `page` as a sprite of its bottom-left 440 × 330 texels, or nothing when
-    // the page was never coloured or the file is damaged (logged).
-    static std::shared_ptr<platform::Sprite> LoadThumbnail(const platform::PageConfiguration& page);
+    // The saved thumbnail of `page` (a pending one kept in memory first) as a 440 × 330 sprite, or
+    // nothing when the page was never coloured, the file is damaged or of another size, or the icon
+    // cannot stand for the page of `mode` (older than it, or beside a page that does not load): all
+    // logged. The gallery never shows colours the page will not open with.
+    static std::shared_ptr<platform::Sprite> LoadThumbnail(const platform::PageConfiguration& page, PaintType mode);
 
     static void Describe(platform::Fields& f);
     void OnStart() override;

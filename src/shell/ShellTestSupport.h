@@ -18,6 +18,7 @@
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
 #include "shell/ModeHooks.h"
+#include "shell/SaveKeeper.h"
 #include "shell/RegisterShell.h"
 
 namespace huebloom::testing {
@@ -36,6 +37,7 @@ inline void ResetShellState() {
     GlobalVariables::ResetForTesting();
     ButtonSound::ResetForTesting();
     ModeHooks::ResetForTesting();
+    SaveKeeper::ResetForTesting();
     GameController::SetProbeAddressForTesting("");
     platform::Ads::ResetForTesting();
     platform::PushNotifications::ResetForTesting();

@@ -252,7 +252,8 @@ void ReadRect(const Json& j, SceneObject& o, LoadContext& ctx) {
         vec("offsetMax", hi);
         r.SetOffsets(lo, hi);
     }
-    for (auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         static const char* known[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
             ctx.Error("unknown rect field '" + key + "'");

@@ -62,7 +62,10 @@ void GestureRecognizer::Report(GestureState state) {
     state_ = state;
     // A listener may remove itself or others.
     auto listeners = listeners_;
-    for (auto& [id, fn] : listeners) CallLogged("A gesture listener", [&] { fn(*this); });
+    for (auto& entry : listeners) {
+        auto& fn = entry.second;
+        CallLogged("A gesture listener", [&] { fn(*this); });
+    }
 }
 
 void GestureRecognizer::ProcessFrame(std::span<const Touch> touches, double now) {

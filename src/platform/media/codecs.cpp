@@ -24,7 +24,20 @@ using TurboHandle = std::unique_ptr<void, TurboHandleCloser>;
 std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 bool WithinCap(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension &&
+           width * height <= kMaxImagePixels;
+}
+
+// The one check of a header's size, before decoding: against the expected size when the caller
+// knows it, else against the cap. Empty when the size is acceptable.
+std::string SizeProblem(int64_t width, int64_t height, const std::optional<ImageSize>& expected) {
+    if (expected) {
+        if (width == expected->width && height == expected->height) return {};
+        return "its size " + SizeText(width, height) + " is not the expected " + SizeText(expected->width, expected->height);
+    }
+    if (WithinCap(width, height)) return {};
+    return "its size " + SizeText(width, height) + " is over the limit of " + std::to_string(kMaxImagePixels) + " pixels or " +
+           std::to_string(kMaxImageDimension) + " on a side";
 }
 
 // `what` names the picture: "a JPEG picture", "the picture".
@@ -37,7 +50,7 @@ uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows) {
+std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
     TurboHandle handle(tjInitDecompress());
     if (!handle) return Refuse("a JPEG picture", "the decoder could not start");
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -46,9 +59,7 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder 
         return Refuse("a JPEG picture", std::string("bad header (") + tjGetErrorStr2(handle.get()) + ")");
     // Data that ends inside the header reads as a header without a frame.
     if (width <= 0 || height <= 0) return Refuse("a JPEG picture", "the header gives no size");
-    if (!WithinCap(width, height))
-        return Refuse("a JPEG picture", "its size " + SizeText(width, height) + " is over the limit of " +
-                                  SizeText(kMaxImageDimension, kMaxImageDimension));
+    if (std::string problem = SizeProblem(width, height, expected); !problem.empty()) return Refuse("a JPEG picture", problem);
     DecodedImage image;
     image.width = width;
     image.height = height;
@@ -62,7 +73,7 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder 
     return image;
 }
 
-std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows) {
+std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
     // The first chunk must be IHDR (13 bytes of data): its size is read here, before SDL_image takes
     // any memory for pixels, because the loader offers no way to set limits.
     if (bytes.size() < 8 + 8 + 13 + 4) return Refuse("a PNG picture", "the file is too short");
@@ -71,9 +82,7 @@ std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder r
     int64_t width = BigEndian32(bytes.data() + 16);
     int64_t height = BigEndian32(bytes.data() + 20);
     if (width == 0 || height == 0) return Refuse("a PNG picture", "the header gives no size");
-    if (!WithinCap(width, height))
-        return Refuse("a PNG picture", "its size " + SizeText(width, height) + " is over the limit of " +
-                                 SizeText(kMaxImageDimension, kMaxImageDimension));
+    if (std::string problem = SizeProblem(width, height, expected); !problem.empty()) return Refuse("a PNG picture", problem);
     std::string error;
     std::optional<sdl::PngPixels> pixels = sdl::DecodePng(bytes, error);
     if (!pixels) return Refuse("a PNG picture", "the data is damaged (" + error + ")");
@@ -134,15 +143,25 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, 
     return jpeg;
 }
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) {
+namespace {
+
+std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
     if (bytes.size() > kMaxEncodedImageBytes)
         return Refuse("the picture", std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxEncodedImageBytes));
     switch (DetectImageFormat(bytes)) {
-        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows);
-        case ImageFormat::Png: return DecodePng(bytes, rows);
+        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows, expected);
+        case ImageFormat::Png: return DecodePng(bytes, rows, expected);
         case ImageFormat::Unknown: break;
     }
     return Refuse("the picture", "it is neither JPEG nor PNG");
+}
+
+}  // namespace
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) { return Decode(bytes, rows, std::nullopt); }
+
+std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, ImageSize expected, RowOrder rows) {
+    return Decode(bytes, rows, expected);
 }
 
 std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows) {
