@@ -462,7 +462,14 @@ TEST_F(BucketPageTest, TheGalleryDropsAnIconThatCannotStandForItsPage) {
                                               std::filesystem::last_write_time(a.DataPath(kSave)) - std::chrono::seconds(5));
          },
          false, "older than its page"},
-        {"page damaged", [](BucketApp& a) { std::ofstream(a.DataPath(kSave)) << "torn"; }, false, "its page does not load"},
+        {"page damaged",
+         [](BucketApp& a) {
+             std::ofstream(a.DataPath(kSave)) << "torn";
+             // Damaged in place, not rewritten: its time stays before its icon's.
+             std::filesystem::last_write_time(a.DataPath(kSave),
+                                              std::filesystem::last_write_time(a.DataPath(kIcon)) - std::chrono::seconds(5));
+         },
+         false, "its page does not load"},
         {"page gone", [](BucketApp& a) { std::filesystem::remove(a.DataPath(kSave)); }, false, "its page has no save"},
         {"icon of another size", [](BucketApp&) { WriteDataNow(kIcon, SolidJpeg(8, 8, {1, 2, 3, 255})); }, false, "not 440 x 330"},
         {"icon kept in memory",
