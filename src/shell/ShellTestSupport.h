@@ -39,6 +39,7 @@ inline void ResetShellState() {
     ModeHooks::ResetForTesting();
     SaveKeeper::ResetForTesting();
     GameController::SetProbeAddressForTesting("");
+    GameController::SetProbeSettingsForTesting(std::nullopt);
     platform::Ads::ResetForTesting();
     platform::PushNotifications::ResetForTesting();
 }
