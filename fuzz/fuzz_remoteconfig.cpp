@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::JsonParseResult parsed = platform::ParseJson(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!parsed) return 0;
-    huebloom::APIManager manager;
+    APIManager manager;
     const bool applied = manager.ApplyDocument(*parsed.value);
     if (applied != parsed.value->is_object()) std::abort();
     (void)manager.ShowAd();

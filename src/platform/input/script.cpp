@@ -67,6 +67,7 @@ const std::vector<Syntax>& Grammar() {
         {"screenshot", K::Screenshot, {}, "FILE"},
         {"expect-scene", K::ExpectScene, {}, "NAME"},
         {"expect-object", K::ExpectObject, {}, "PATH"},
+        {"expect-no-object", K::ExpectNoObject, {}, "PATH"},
         {"expect-text", K::ExpectText, {}, "PATH TEXT"},
         {"log-contains", K::LogContains, {}, "TEXT"},
         {"expect-pixel", K::ExpectPixel, {"X", "Y"}, "RRGGBB [TOLERANCE]"},
@@ -407,6 +408,13 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
         case K::ExpectObject:
             if (!host_.objectActive(c.text)) {
                 Fail(c, "expect-object: no active object '" + c.text + "'");
+                return Progress::Later;
+            }
+            return Progress::Next;
+
+        case K::ExpectNoObject:
+            if (host_.objectActive(c.text)) {
+                Fail(c, "expect-no-object: an active object '" + c.text + "' is there");
                 return Progress::Later;
             }
             return Progress::Next;
