@@ -73,6 +73,20 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder 
     return image;
 }
 
+// Every chunk lies within the file and the file ends with IEND. A chunk that claims more bytes than
+// the file holds sends the PNG loader into a loop of empty reads that takes a minute for a few
+// kilobytes; checking the lengths first costs a walk over the chunk headers.
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+    size_t at = sizeof kPngMagic;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = BigEndian32(bytes.data() + at);
+        if (length > 0x7FFFFFFFu || length > bytes.size() - at - 12) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
 std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
     // The first chunk must be IHDR (13 bytes of data): its size is read here, before SDL_image takes
     // any memory for pixels, because the loader offers no way to set limits.
@@ -83,6 +97,7 @@ std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder r
     int64_t height = BigEndian32(bytes.data() + 20);
     if (width == 0 || height == 0) return Refuse("a PNG picture", "the header gives no size");
     if (std::string problem = SizeProblem(width, height, expected); !problem.empty()) return Refuse("a PNG picture", problem);
+    if (!PngChunksFit(bytes)) return Refuse("a PNG picture", "the file is truncated or a chunk is longer than the file");
     std::string error;
     std::optional<sdl::PngPixels> pixels = sdl::DecodePng(bytes, error);
     if (!pixels) return Refuse("a PNG picture", "the data is damaged (" + error + ")");

@@ -297,6 +297,23 @@ TEST(Codecs, APictureOfAnotherSizeThanExpectedIsRefusedBeforeDecoding) {
     EXPECT_EQ(same->rgba, real->rgba);
 }
 
+// A chunk claiming more bytes than the file holds (found by fuzzing: a 5 KB file kept the loader
+// busy for forty seconds) and a file cut short are refused before the loader sees them.
+TEST(Codecs, APngWhoseChunksDoNotFitTheFileIsRefusedUnread) {
+    const Bytes good = MakePng(4, 4, Bytes(4 * 4 * 4, 90));
+    ASSERT_TRUE(DecodeImage(good));
+    Bytes overlong = good;
+    const size_t idat = 8 + 12 + 13;  // the chunk after IHDR
+    ASSERT_EQ(std::string(overlong.begin() + idat + 4, overlong.begin() + idat + 8), "IDAT");
+    overlong[idat] = 0x00, overlong[idat + 1] = 0xB7, overlong[idat + 2] = 0x13, overlong[idat + 3] = 0x87;
+    const Bytes cut(good.begin(), good.end() - 12);  // without IEND
+    for (const Bytes& bytes : {overlong, cut}) {
+        LogCapture log;
+        EXPECT_FALSE(DecodeImage(bytes));
+        EXPECT_TRUE(log.Contains("the file is truncated or a chunk is longer than the file"));
+    }
+}
+
 TEST(Codecs, TheFormatIsChosenByMagicBytesOnly) {
     const Bytes jpeg = ValidJpeg();
     const Bytes png = MakePng(2, 2, Bytes(16, 7));
