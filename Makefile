@@ -54,7 +54,7 @@ fuzz-smoke: fuzz-build
 
 # One simulated hour of random input through the real app; reports peak memory per ten minutes.
 soak: build
-	@bash scripts/soak.sh $(BUILD)
+	@python3 scripts/soak.py $(BUILD)/huebloom
 
 # The whole test suite under ASan and UBSan, in its own folder.
 test-sanitize: deps
