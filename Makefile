@@ -39,7 +39,7 @@ bench: configure
 # its seed corpus fuzz/corpus/<name> (new inputs go to a scratch folder, the seeds stay as they are).
 # Any finding (crash, leak, sanitizer report, time-out) stops with a failure.
 FUZZ_SECONDS ?= 60
-FUZZ_JOBS ?= 4
+FUZZ_JOBS ?= 8
 fuzz-build: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DHUEBLOOM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS=-fsanitize=address,undefined -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined"

@@ -153,6 +153,11 @@ def main():
         f.write("\n".join(script.lines) + "\n")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                HUEBLOOM_CONFIG_URL="https://127.0.0.1:1/config")
+    # As after a rating: the rate-us prompt on returning to a gallery would take the next tap, and a
+    # script cannot see it coming.
+    os.makedirs(os.path.join(work, "data"))
+    with open(os.path.join(work, "data", "settings.json"), "w") as f:
+        f.write('{"RatedApp":"rated"}')
     log_path = os.path.join(work, "app.log")
     print(f"soak: seed {seed}, {script.now / 60:.1f} simulated minutes, {len(script.lines)} commands, in {work}")
     started = time.monotonic()

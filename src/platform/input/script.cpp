@@ -515,6 +515,12 @@ void QuitForBadScript(const std::string& message) {
 bool InstallScript(const std::filesystem::path& file) {
     Uninstall();
     const std::string name = file.string();
+    // A named pipe given by mistake would block the start-up until something writes to it.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        QuitForBadScript("Script " + name + " is not a regular file");
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         QuitForBadScript("Script " + name + " could not be opened");
