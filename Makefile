@@ -56,13 +56,15 @@ fuzz-smoke: fuzz-build
 soak: build
 	@python3 scripts/soak.py $(BUILD)/huebloom
 
-# The whole test suite under ASan and UBSan, in its own folder.
+# The whole test suite under ASan and UBSan, in its own folder. The crash-report death tests are left
+# out: the sanitizers take over the fatal signals those tests raise.
 test-sanitize: deps
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 	cmake --build build-sanitize -j $(JOBS)
-	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) \
+	  -E CrashReportsDeathTest
 
 assets:
 	@bash tools/install-asset-deps.sh

@@ -28,7 +28,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kKillsWanted = 200;
-constexpr auto kTimeLimit = std::chrono::seconds(100);
 
 // Regions of the garden page at 640 x 360, one filled per run.
 constexpr int kFillPoints[][2] = {{186, 94},  {287, 92},  {422, 86},  {220, 155}, {416, 150},
@@ -68,6 +67,14 @@ std::string TornPicture(const fs::path& file, platform::ImageSize size) {
     return {};
 }
 
+// A kill in the middle of an atomic write leaves its temporary file (the next start removes it).
+bool KilledMidWrite(const fs::path& data) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().filename().string().ends_with(".tmp-hb")) return true;
+    return false;
+}
+
 std::string TornSettings(const fs::path& file) {
     if (!fs::exists(file)) return {};
     std::optional<std::string> text = platform::Storage::ReadFile(file, 1u << 20);
@@ -96,18 +103,22 @@ TEST(KillWhileSaving, EveryFileIsAbsentOrCompleteAfterEachKill) {
     const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
     ASSERT_TRUE(fs::exists(data / "Saves" / "bucket_garden.jpg"));
 
-    // Most kills fall in the last part of a run, where the writes are; a few runs finish.
-    std::uniform_int_distribution<long> moment(runLength.count() / 4, runLength.count() * 11 / 10);
-    int kills = 0, finished = 1;
+    // Kills fall anywhere after the first quarter of a run, where the fill and the writes are; the
+    // runs that end first (a run's length varies) write new versions for the next kills to meet.
+    std::uniform_int_distribution<long> moment(runLength.count() / 4, runLength.count());
+    int kills = 0, finished = 1, midWrite = 0;
     const Clock::time_point start = Clock::now();
-    for (int run = 1; kills < kKillsWanted && Clock::now() - start < kTimeLimit; ++run) {
+    for (int run = 1; kills < kKillsWanted; ++run) {
         std::ofstream(script, std::ios::trunc) << ScriptFor(run);
         pid_t pid = StartApp(work, data, script);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(pid, SIGKILL);
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++kills;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            ++kills;
+            if (KilledMidWrite(data)) ++midWrite;
+        }
         else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++finished;
         else FAIL() << "run " << run << " ended with status " << status;
 
@@ -118,9 +129,10 @@ TEST(KillWhileSaving, EveryFileIsAbsentOrCompleteAfterEachKill) {
             ASSERT_EQ(problem, "") << name << " after run " << run << " (" << kills << " kills)";
         }
     }
-    std::printf("%d kills and %d finished runs in %.1f s (a run takes %.2f s)\n", kills, finished,
+    std::printf("%d kills (%d in the middle of a write) and %d finished runs in %.1f s (a run takes %.2f s)\n", kills, midWrite, finished,
                 std::chrono::duration<double>(Clock::now() - start).count(), static_cast<double>(runLength.count()) / 1e6);
-    EXPECT_GE(kills, kKillsWanted) << "the time limit came first";
+    EXPECT_GT(finished, 1) << "no run reached its save";
+    EXPECT_GT(midWrite, 0) << "no kill met a write";
     std::error_code ec;
     fs::remove_all(work, ec);
 }
