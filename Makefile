@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench fuzz assets clean web web-deps web-serve test-web
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
 
 all: build
 
@@ -27,29 +27,51 @@ run: build
 	  $(BUILD)/huebloom; \
 	fi
 
-# A few tests pair the simulated clock with a real loopback server; a machine loaded to its last core
-# can starve one of them, so a failed test gets one more run before it counts.
+# No retries: a test that fails once is a failure, so that a flaky one shows.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$$b" --benchmark_min_time=0.2; done
 
-# Instrumented build with clang; each target runs for FUZZ_SECONDS.
+# Instrumented build with clang (its own folder, build-fuzz); each target runs for FUZZ_SECONDS from
+# its seed corpus fuzz/corpus/<name> (new inputs go to a scratch folder, the seeds stay as they are).
+# Any finding (crash, leak, sanitizer report, time-out) stops with a failure.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+FUZZ_JOBS ?= 8
+fuzz-build: deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DHUEBLOOM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_FLAGS=-fsanitize=address,undefined -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link"
-	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	@for f in build-fuzz/fuzz_*; do [ -x "$$f" ] && "$$f" -max_total_time=$(FUZZ_SECONDS) -max_len=65536 || exit 1; done
+	  -DCMAKE_C_FLAGS=-fsanitize=address,undefined -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined"
+	cmake --build build-fuzz -j $(FUZZ_JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@bash scripts/fuzz-run.sh build-fuzz $(FUZZ_SECONDS)
+
+# CI's short run: every target for 30 s on its seeds.
+fuzz-smoke: fuzz-build
+	@bash scripts/fuzz-run.sh build-fuzz 30
+
+# One simulated hour of random input through the real app; reports peak memory per ten minutes.
+soak: build
+	@python3 scripts/soak.py $(BUILD)/huebloom
+
+# The whole test suite under ASan and UBSan, in its own folder. The crash-report death tests are left
+# out: the sanitizers take over the fatal signals those tests raise.
+test-sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) \
+	  -E CrashReportsDeathTest
 
 assets:
 	@bash tools/install-asset-deps.sh
 	@bash tools/build-assets.sh
 
 clean:
-	rm -rf $(BUILD) build-fuzz $(WEB_BUILD)
+	rm -rf $(BUILD) build-fuzz build-sanitize $(WEB_BUILD)
 
 # The browser build (emscripten): libraries from Debian's sources, cached outside the tree, then the app
 # as build-web/huebloom.{html,js,wasm,data}. `make web-serve` serves it; `make test-web` drives it in

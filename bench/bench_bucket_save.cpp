@@ -15,6 +15,7 @@
 #include "bucket/BucketTestSupport.h"
 #include "bucket/FloodFillTools.h"
 #include "platform/media/codecs.h"
+#include "shell/IconButtonController.h"
 
 namespace {
 
@@ -123,6 +124,20 @@ void BM_PageSetUp(benchmark::State& state) {
     state.SetLabel("mask + labels, save decoded, colour layer uploaded");
 }
 
+// One gallery entry of a coloured page: the icon checked against its page (times, the page decoded
+// at its size) and then decoded itself.
+void BM_GalleryIconOfASavedPage(benchmark::State& state) {
+    ColouredPage page(Folder::Tmpfs);
+    page.SetUp().DoSaveChangesToDisk();
+    const platform::PageConfiguration garden = huebloom::testing::GardenPage();
+    for (auto _ : state) {
+        auto icon = huebloom::IconButtonController::LoadThumbnail(garden, huebloom::PaintType::Bucket);
+        if (!icon) state.SkipWithError("the icon was dropped");
+        benchmark::DoNotOptimize(icon);
+    }
+    state.SetLabel("icon checked against its page, then decoded");
+}
+
 BENCHMARK(BM_WholeSave_Tmpfs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSave_Disk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveEncode)->Unit(benchmark::kMillisecond);
@@ -130,6 +145,7 @@ BENCHMARK(BM_SaveWrite_Tmpfs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveWrite_Disk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShareCompose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageSetUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GalleryIconOfASavedPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

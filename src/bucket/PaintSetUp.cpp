@@ -18,6 +18,7 @@
 #include "shell/GlobalVariables.h"
 #include "shell/ShareNotice.h"
 #include "shell/ReleaseUnusedAssets.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -81,9 +82,24 @@ void PaintSetUp::OnStart() {
 void PaintSetUp::OnPause(bool paused) {
     // A phone may kill a background app without warning, and quitting passes through here too: the
     // colouring must not depend on the user having opened the exit confirmation.
-    if (!paused || !pageReady_ || !HasUnsavedChanges()) return;
+    if (!paused) return;
+    if (!pageReady_ || !HasUnsavedChanges()) {
+        SaveKeeper::RetryPending();
+        return;
+    }
+    // The autosave protects painting, never a clear: a page cleared and not painted since keeps the
+    // earlier save, as closing without the exit confirmation always did.
+    if (ShowsUnpaintedClear()) {
+        LogInfo("Bucket page was cleared and not painted since; the earlier save is kept");
+        return;
+    }
     if (BucketSaveResult saved = DoSaveChangesToDisk()) LogInfo("Bucket page saved as the app left the foreground");
     else LogError("Bucket page could not be saved as the app left the foreground: " + saved.error);
+}
+
+void PaintSetUp::OnDisable() {
+    // Leaving the screen is the next chance for a save that failed while it was open.
+    SaveKeeper::RetryPending();
 }
 
 platform::Routine PaintSetUp::ShowBanner() {
@@ -176,18 +192,26 @@ std::shared_ptr<Texture2D> PaintSetUp::GenerateColoredTex(int width, int height,
 std::shared_ptr<Texture2D> PaintSetUp::LoadFromDiskOrClear() {
     const platform::PageConfiguration* page = RefreshSelectedPage();
     const std::optional<std::filesystem::path> path = page ? SaveFilePath() : std::nullopt;
-    if (path && !page->assetName.empty() && Storage::Exists(*path)) {
+    cleared_ = false;
+    // Reopening is a chance for a save that failed earlier; what still could not be written is
+    // shown from memory, so the page never opens older than it was left.
+    SaveKeeper::RetryPending();
+    std::optional<std::span<const uint8_t>> kept = path ? SaveKeeper::PendingBytes(*path) : std::nullopt;
+    if (path && !page->assetName.empty() && (kept || Storage::Exists(*path))) {
         const std::string name = path->generic_string();
-        std::optional<std::string> bytes = Storage::ReadFile(*path, kMaxSaveBytes);
+        std::optional<std::string> bytes = kept ? std::optional<std::string>(std::string(kept->begin(), kept->end()))
+                                                : Storage::ReadFile(*path, kMaxSaveBytes);
+        // The fill indexes the mask with the colour layer's width: a layer of another size would
+        // paint the wrong pixels, so the size is part of the file's check.
+        std::optional<platform::DecodedImage> image;
+        if (bytes)
+            image = platform::DecodeImageOfSize(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
+                                                {blankWidth, blankHeight}, platform::RowOrder::BottomUp);
         if (!bytes) {
             LogWarning("Bucket save " + name + " could not be read; the page starts blank");
-        } else if (std::optional<platform::DecodedImage> image = platform::DecodeImage(*bytes, platform::RowOrder::BottomUp); !image) {
-            LogWarning("Bucket save " + name + " is damaged; the page starts blank");
-        } else if (image->width != blankWidth || image->height != blankHeight) {
-            // The fill indexes the mask with the colour layer's width: a layer of another size
-            // would paint the wrong pixels.
-            LogWarning("Bucket save " + name + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
-                       ", not " + std::to_string(blankWidth) + " x " + std::to_string(blankHeight) + "; the page starts blank");
+        } else if (!image) {
+            LogWarning("Bucket save " + name + " is damaged or not " + std::to_string(blankWidth) + " x " + std::to_string(blankHeight) +
+                       "; the page starts blank");
         } else {
             auto texture = std::make_shared<Texture2D>(image->width, image->height, platform::MipChain::None);
             texture->LoadRawTextureData(image->rgba);
@@ -208,7 +232,19 @@ void PaintSetUp::ClearTexture() {
         std::shared_ptr<Texture2D> blank = GenerateColoredTex(blankWidth, blankHeight, Color::White());
         canvas->SetArtTexture(*blank, canvas->filterMode);
     }
+    cleared_ = true;
     ReleaseUnusedAssets();
+}
+
+bool PaintSetUp::ShowsUnpaintedClear() const {
+    if (!cleared_) return false;
+    const Texture2D* layer = ShownColorLayer();
+    if (!layer) return false;
+    const platform::Color32 blank = platform::Color32::From(Color::White());
+    const std::span<const uint8_t> raw = layer->GetRawTextureData();
+    for (size_t i = 0; i + 3 < raw.size(); i += 4)
+        if (raw[i] != blank.r || raw[i + 1] != blank.g || raw[i + 2] != blank.b) return false;
+    return true;
 }
 
 std::filesystem::path PaintSetUp::SaveDirectory() {
@@ -271,15 +307,13 @@ BucketSaveResult PaintSetUp::WriteSave(const BucketSaveImages& images) {
     const std::optional<std::filesystem::path> savePath = SaveFilePath();
     const std::optional<std::filesystem::path> iconPath = IconFilePath();
     if (!savePath || !iconPath) return {false, "the page has no identifier that can name a file"};
-    SaveDirectory();
-    if (platform::WriteResult w = Storage::WriteFileAtomic(*savePath, images.page); !w) {
-        return {false, "writing " + savePath->generic_string() + ": " + w.error};
-    }
+    // The page before its icon: a crash between the two leaves an icon older than its page, which
+    // the gallery notices, never an icon newer than what the page opens with.
+    std::vector<SaveFile> files{{*savePath, images.page}};
+    if (!images.icon.empty()) files.push_back({*iconPath, images.icon});
+    SaveOutcome outcome = SaveKeeper::Save(std::move(files));
+    if (!outcome) return {false, outcome.error, outcome.filesWritten > 0};
     if (images.icon.empty()) return {false, "the gallery icon could not be made; the page itself was saved", true};
-    if (!Storage::CreateFolder(kIconFolder)) return {false, std::string("could not create the folder '") + kIconFolder + "'", true};
-    if (platform::WriteResult w = Storage::WriteFileAtomic(*iconPath, images.icon); !w) {
-        return {false, "writing " + iconPath->generic_string() + ": " + w.error, true};
-    }
     return {true, {}, true};
 }
 
@@ -288,9 +322,9 @@ BucketSaveResult PaintSetUp::DoSaveChangesToDisk() {
     std::optional<BucketSaveImages> images = EncodeSave();
     if (!images) return {false, "the colour layer could not be encoded"};
     BucketSaveResult result = WriteSave(*images);
-    // A page written without its icon is still saved: it is not lost if the app goes away now. A
-    // page that was not written stays unsaved, so leaving the foreground tries again.
-    if (result.pageWritten) RememberSaved();
+    // A page that could not be written is kept by SaveKeeper and retried from there: as far as
+    // this screen goes it is saved.
+    RememberSaved();
     if (!result) LogError("Bucket page save: " + result.error);
     return result;
 }

@@ -44,6 +44,8 @@ struct BucketSaveResult {
 
 class PaintSetUp : public platform::Component {
 public:
+    static constexpr int kPageWidth = 1024;
+    static constexpr int kPageHeight = 724;
     static constexpr int kIconWidth = 440;
     static constexpr int kIconHeight = 330;
     static constexpr int kJpegQuality = 100;
@@ -63,8 +65,8 @@ public:
     platform::Color currentColor{1, 0, 0, 1};
     // Made the active render target while a save runs.
     std::unique_ptr<platform::RenderTarget> renderTexture;
-    int blankWidth = 1024;
-    int blankHeight = 724;
+    int blankWidth = kPageWidth;
+    int blankHeight = kPageHeight;
     // Refreshed from the gallery's selection before each load and save.
     std::optional<platform::PageConfiguration> selectedPage;
     // The page opened when the gallery selected none (a screen started on its own).
@@ -76,6 +78,7 @@ public:
     void OnEnable() override;
     void OnStart() override;
     void OnPause(bool paused) override;
+    void OnDisable() override;
 
     // The canvas' fill colour; fills may no longer start on the outline.
     void SetUpFloodFillBrush(const platform::Color& color);
@@ -115,6 +118,8 @@ public:
     bool PageReady() const { return pageReady_; }
     // True when the colour layer differs from what was last loaded or saved.
     bool HasUnsavedChanges() const;
+    // True when the page was cleared and nothing has been painted on it since.
+    bool ShowsUnpaintedClear() const;
 
 private:
     platform::Routine OutlineRoutine(std::shared_ptr<platform::Texture2D> outline);
@@ -125,6 +130,7 @@ private:
     void RememberSaved();
 
     bool pageReady_ = false;
+    bool cleared_ = false;
     std::vector<uint8_t> lastSaved_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "platform/ui/image.h"
+#include "shell/IconButtonController.h"
+#include "shell/ModeHooks.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 namespace {
@@ -43,6 +48,10 @@ std::vector<uint8_t> SolidJpeg(int width, int height, Color32 color) {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (size_t i = 0; i < rgba.size(); i += 4) std::memcpy(&rgba[i], &color, 4);
     return *platform::EncodeJpeg(rgba, width, height, platform::PixelLayout::Rgba, platform::RowOrder::BottomUp, 100);
+}
+
+void WriteDataNow(const std::string& relative, const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(platform::Storage::WriteFileAtomic(relative, bytes));
 }
 
 void WriteData(const BucketApp& b, const std::string& relative, const std::vector<uint8_t>& bytes) {
@@ -246,8 +255,8 @@ TEST_F(BucketPageTest, AnUnchangedPageIsNotRewrittenWhenTheAppGoesToTheBackgroun
     EXPECT_FALSE(std::filesystem::exists(b->DataPath(kSave)));
 }
 
-// A save whose page file could not be written leaves the colouring unsaved, so the next chance
-// (going to the background) tries again instead of trusting the failed write.
+// A save whose page file could not be written is kept in memory, not trusted as written: the next
+// chance (going to the background) writes it.
 TEST_F(BucketPageTest, APageThatCouldNotBeWrittenStaysUnsavedAndIsRetried) {
     Open();
     b->TapPixel(sky.first, sky.second);
@@ -257,13 +266,14 @@ TEST_F(BucketPageTest, APageThatCouldNotBeWrittenStaysUnsavedAndIsRetried) {
     const BucketSaveResult failed = b->SetUp()->DoSaveChangesToDisk();
     EXPECT_FALSE(failed);
     EXPECT_FALSE(failed.pageWritten);
-    EXPECT_TRUE(b->SetUp()->HasUnsavedChanges()) << "a failed write is not a save";
+    EXPECT_TRUE(SaveKeeper::PendingBytes(kSave)) << "a failed write is not a save";
 
     std::filesystem::remove(b->DataPath(kSave));
     b->app->app().SetPaused(true);
     auto page = b->DecodeData(kSave);
     ASSERT_TRUE(page) << "leaving the foreground saves what the failed write lost";
     EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance));
+    EXPECT_FALSE(SaveKeeper::HasPending());
     EXPECT_FALSE(b->SetUp()->HasUnsavedChanges());
 }
 
@@ -458,6 +468,123 @@ TEST_F(BucketPageTest, DesktopSharesKeepEarlierExportsAndSayWhereEachWent) {
     EXPECT_TRUE(std::filesystem::is_regular_file(exports / "Art.jpg")) << "the first export is still there";
     EXPECT_EQ(opened.size(), 2u);
     platform::SetShareBackend(std::move(previous));
+}
+
+// A save that fails (here: a file where the save folder should be) is told in the message popup;
+// "Yes" still leaves, and the colouring is what the page opens with on the next visit, written as
+// soon as the way is clear.
+TEST_F(BucketPageTest, AFailedSaveIsToldAndTheColouringComesBackWhenThePageReopens) {
+    Open(WithController());
+    std::filesystem::remove_all(b->DataPath("Saves"));
+    std::ofstream(b->DataPath("Saves")) << "in the way";
+    b->TapPixel(sky.first, sky.second);
+    const Color32 fill = FillColour();
+    OpenExitConfirmation();
+    b->app->RunFor(0.3f);
+    platform::SceneObject* message = platform::FindObject("Canvas")->FindChild("SimpleTextPopUp");
+    ASSERT_NE(message, nullptr) << "the user is told";
+    EXPECT_EQ(GlobalVariables::popUpText.rfind("Your picture could not be saved: a file is in the way of its folder.", 0), 0u);
+
+    b->LoadBucket();  // as "Yes" and a tap on the page in the gallery do
+    EXPECT_TRUE(Near(fill, b->PixelAt(sky.first, sky.second), kJpegTolerance)) << ToText(b->PixelAt(sky.first, sky.second));
+
+    std::filesystem::remove(b->DataPath("Saves"));
+    b->app->app().SetPaused(true);
+    auto page = b->DecodeData(kSave);
+    ASSERT_TRUE(page) << "going to the background writes the kept picture";
+    EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance));
+    EXPECT_TRUE(b->DecodeData(kIcon));
+    EXPECT_FALSE(SaveKeeper::HasPending());
+}
+
+// The autosave at background and quit protects painting, never a clear: a page cleared and not
+// painted since keeps the earlier save; painting after the clear is saved as usual.
+TEST_F(BucketPageTest, TheAutosaveKeepsTheEarlierSaveOverAPageJustCleared) {
+    struct Case {
+        const char* name;
+        bool paintAfterClear;
+        std::function<void(BucketApp&)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"cleared, background", false, [](BucketApp& a) { a.app->app().SetPaused(true); }},
+        {"cleared, quit", false, [](BucketApp& a) { a.app->Quit(); }},
+        {"cleared and painted, background", true, [](BucketApp& a) { a.app->app().SetPaused(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(WithController());
+        const std::filesystem::path data = b->app->DataDir();
+        b->TapPixel(sky.first, sky.second);
+        const Color32 fill = FillColour();
+        ASSERT_TRUE(ModeHooks::Save(PaintType::Bucket));
+        EXPECT_TRUE(ModeHooks::Clear(PaintType::Bucket));
+        if (c.paintAfterClear) b->TapPixel(ground.first, ground.second);
+        c.leave(*b);
+        auto page = platform::DecodeImageFile(data / kSave);
+        ASSERT_TRUE(page);
+        if (c.paintAfterClear) {
+            EXPECT_TRUE(Near(kWhite, FileColor(*page, sky.first, sky.second), kJpegTolerance));
+            EXPECT_TRUE(Near(fill, FileColor(*page, ground.first, ground.second), kJpegTolerance));
+        } else {
+            EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance)) << "the earlier colouring is kept";
+        }
+    }
+}
+
+// The gallery never shows colours the page will not open with: an icon older than its page (a
+// crash between the two writes), one beside a damaged page or of the wrong size is dropped; a kept
+// picture not yet written is shown from memory.
+TEST_F(BucketPageTest, TheGalleryDropsAnIconThatCannotStandForItsPage) {
+    struct Case {
+        const char* name;
+        std::function<void(BucketApp&)> spoil;
+        bool shown;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"as saved", [](BucketApp&) {}, true, nullptr},
+        {"icon older than its page",
+         [](BucketApp& a) {
+             std::filesystem::last_write_time(a.DataPath(kIcon),
+                                              std::filesystem::last_write_time(a.DataPath(kSave)) - std::chrono::seconds(5));
+         },
+         false, "older than its page"},
+        {"page damaged",
+         [](BucketApp& a) {
+             std::ofstream(a.DataPath(kSave)) << "torn";
+             // Damaged in place, not rewritten: its time stays before its icon's.
+             std::filesystem::last_write_time(a.DataPath(kSave),
+                                              std::filesystem::last_write_time(a.DataPath(kIcon)) - std::chrono::seconds(5));
+         },
+         false, "its page does not load"},
+        {"page gone", [](BucketApp& a) { std::filesystem::remove(a.DataPath(kSave)); }, false, "its page has no save"},
+        {"icon of another size", [](BucketApp&) { WriteDataNow(kIcon, SolidJpeg(8, 8, {1, 2, 3, 255})); }, false, "not 440 x 330"},
+        {"icon kept in memory",
+         [](BucketApp& a) {
+             std::filesystem::remove(a.DataPath(kIcon));
+             std::filesystem::remove(a.DataPath(kSave));
+             std::filesystem::create_directories(a.DataPath(kSave));  // in the way of the page
+             a.SetUp()->DoSaveChangesToDisk();
+         },
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(WithController());
+        b->TapPixel(sky.first, sky.second);
+        ASSERT_TRUE(b->SetUp()->DoSaveChangesToDisk());
+        c.spoil(*b);
+        const platform::PageConfiguration page = testing::GardenPage();
+        std::shared_ptr<platform::Sprite> icon = IconButtonController::LoadThumbnail(page, PaintType::Bucket);
+        EXPECT_EQ(static_cast<bool>(icon), c.shown);
+        if (c.logged) {
+            EXPECT_TRUE(b->app->Log().Contains(c.logged)) << c.logged;
+        }
+        if (icon) {
+            const platform::Color32 shown = icon->texture->GetPixel32(sky.first * 440 / 1024, sky.second * 330 / 724);
+            EXPECT_TRUE(Near(FillColour(), shown, kJpegTolerance)) << ToText(shown);
+        }
+    }
 }
 
 }  // namespace

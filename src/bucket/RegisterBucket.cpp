@@ -12,6 +12,7 @@
 #include "bucket/Tintwork.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/data/storage.h"
 #include "shell/ModeHooks.h"
 
 void RegisterBucketComponents() {
@@ -38,4 +39,11 @@ void RegisterBucketComponents() {
                                        if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) s->DoSaveChangesToDisk();
                                        else platform::LogError("The bucket screen is not open: nothing to save");
                                    }});
+    // The gallery checks each icon against the page it stands for.
+    huebloom::ModeHooks::RegisterSavedPicture(
+        huebloom::PaintType::Bucket, [](const std::string& pageId) -> std::optional<huebloom::SavedPictureFile> {
+            if (!platform::Storage::IsSafeFileName(pageId)) return std::nullopt;
+            return huebloom::SavedPictureFile{std::filesystem::path(huebloom::PaintSetUp::kSaveFolder) / (pageId + ".jpg"),
+                                              huebloom::PaintSetUp::kPageWidth, huebloom::PaintSetUp::kPageHeight};
+        });
 }

@@ -644,19 +644,23 @@ TEST_F(RemoteConfigTest, AccessTokenNeverReachesTheLog) {
     const std::string query = "?user_content_key=" + token + "&lib=" + lib;
     ASSERT_EQ(token.size(), 246u);
     ASSERT_EQ(lib.size(), 33u);
+    // Each case's own outcome line shows that the case ran to the end it names; a case that timed
+    // out or logged nothing cannot pass by leaving the token out.
     struct Case {
         const char* name;
         std::string url;
         std::string body;
+        const char* outcome;
     } cases[] = {
-        {"not found", server.Url("/missing" + query), ""},
-        {"no network", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config" + query, ""},
-        {"slow server", server.Url("/slow" + query), ""},
-        {"not JSON", server.Url("/config" + query), "<html>" + token + "</html>"},
-        {"echoed into broken JSON", server.Url("/config" + query), R"({"error": "bad key )" + token + R"(" oops)"},
-        {"too large", server.Url("/big" + query), ""},
-        {"plain http refused", "http://config.example/macros/echo" + query, ""},
-        {"applied", server.Url("/config" + query), R"({"android": {"rating": 1}})"},
+        {"not found", server.Url("/missing" + query), "", "failed (protocol error)"},
+        {"no network", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config" + query, "", "failed (connection error)"},
+        {"slow server", server.Url("/slow" + query), "", "failed (connection error)"},
+        {"not JSON", server.Url("/config" + query), "<html>" + token + "</html>", "is not JSON; not applied"},
+        {"echoed into broken JSON", server.Url("/config" + query), R"({"error": "bad key )" + token + R"(" oops)",
+         "is not JSON; not applied"},
+        {"too large", server.Url("/big" + query), "", "the answer could not be taken"},
+        {"plain http refused", "http://config.example/macros/echo" + query, "", "failed ("},
+        {"applied", server.Url("/config" + query), R"({"android": {"rating": 1}})", nullptr},
     };
     for (const Case& c : cases) {
         app.reset();
@@ -665,11 +669,17 @@ TEST_F(RemoteConfigTest, AccessTokenNeverReachesTheLog) {
         platform::LogCapture log;
         app = std::make_unique<HeadlessApp>();
         ASSERT_TRUE(app->Ok());
-        AddManager([](APIManager& a) {
+        APIManager* manager = AddManager([](APIManager& a) {
             a.requestSettings.connectTimeout = 300ms;
             a.requestSettings.totalTimeout = 300ms;
         });
         ASSERT_TRUE(FinishFetches()) << c.name;
+        if (c.outcome) {
+            EXPECT_TRUE(log.Contains(c.outcome)) << c.name << ": no line with '" << c.outcome << "'";
+        } else {
+            EXPECT_TRUE(manager->isJsonFetched) << c.name;
+            EXPECT_EQ(log.Count(platform::LogLevel::Warning), 0u) << c.name;
+        }
         for (const auto& line : log.Lines()) {
             // The body of the "not JSON" case quotes the token on purpose: the parse error must not.
             EXPECT_EQ(line.text.find(token.substr(0, 40)), std::string::npos) << c.name << ": " << line.text;

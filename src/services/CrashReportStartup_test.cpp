@@ -1,6 +1,7 @@
 #include "services/CrashReportStartup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "platform/core/log.h"
 #include "platform/services/services.h"
@@ -48,12 +49,20 @@ TEST_F(CrashReportStartupTest, ChecksOnlyAfterTwoSecondsAndThenSurvivesSceneLoad
     EXPECT_TRUE(startup->Owner()->SurvivesSceneLoads());
 }
 
-// Obtaining the service's instance starts crash reporting; in one test process that happens once,
-// and only this test asks for it.
+// Obtaining the service's instance starts crash reporting. The instance lives for the process, so
+// the test counts this run's request and checks the handler it leaves, which holds however often
+// the test is repeated in one process.
 TEST_F(CrashReportStartupTest, AvailableServicesStartCrashReporting) {
+    const int before = CrashReports::InstanceRequestsForTesting();
     platform::CreateObject("CrashReports")->AddComponent<CrashReportStartup>();
-    RunFor(2.1f);
-    EXPECT_TRUE(app.Log().Has(LogLevel::Info, "Crash reporting started"));
+    RunFor(1.9f);
+    EXPECT_EQ(CrashReports::InstanceRequestsForTesting(), before) << "started before the 2 s wait was over";
+    RunFor(0.2f);
+    EXPECT_EQ(CrashReports::InstanceRequestsForTesting(), before + 1);
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGSEGV, nullptr, &current), 0);
+    EXPECT_TRUE(current.sa_flags & SA_SIGINFO) << "the crash handler is installed";
+    EXPECT_NE(current.sa_sigaction, nullptr);
     EXPECT_EQ(app.Log().Count(LogLevel::Error), 0u);
 }
 

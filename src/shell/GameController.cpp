@@ -13,6 +13,7 @@
 #include "platform/render/sprite.h"
 #include "platform/core/tween.h"
 #include "shell/GlobalVariables.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -25,9 +26,18 @@ std::string& ProbeOverride() {
     return address;
 }
 
+std::optional<platform::HttpSettings>& ProbeSettingsOverride() {
+    static std::optional<platform::HttpSettings> settings;
+    return settings;
+}
+
 }  // namespace
 
 void GameController::SetProbeAddressForTesting(std::string address) { ProbeOverride() = std::move(address); }
+
+void GameController::SetProbeSettingsForTesting(std::optional<platform::HttpSettings> settings) {
+    ProbeSettingsOverride() = std::move(settings);
+}
 
 std::string GameController::ProbeAddress() {
     if (!ProbeOverride().empty()) return ProbeOverride();
@@ -60,6 +70,10 @@ void GameController::OnStart() {
 }
 
 void GameController::OnDestroy() { platform::ReleaseSingleton(Instance, this); }
+
+void GameController::OnPause(bool paused) {
+    if (paused && !isDuplicate_ && SaveKeeper::HasPending()) SaveKeeper::RetryPending();
+}
 
 void GameController::OpenPopUp(const std::string& popUpName) { StartRoutine(CreateAndOpenPopUp(popUpName)); }
 
@@ -111,7 +125,7 @@ void GameController::CheckInternetConnection(Action onSuccess, Action onFailed) 
 }
 
 platform::Routine GameController::CheckInternetConnectionRoutine(Action onSuccess, Action onFailed) {
-    platform::HttpSettings settings;
+    platform::HttpSettings settings = ProbeSettingsOverride().value_or(platform::HttpSettings{});
     if (!ProbeOverride().empty()) settings.loopbackHttp = platform::LoopbackHttp::AllowedForTesting;
     // Held by this routine's frame: stopping the routine releases the request and ends the transfer.
     std::shared_ptr<platform::HttpRequest> request = platform::HttpClient::Default().Get(ProbeAddress(), settings);

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/routine.h"
+#include "platform/net/http.h"
 #include "platform/core/scene.h"
 
 namespace platform {
@@ -70,12 +72,18 @@ public:
     // Where the internet check looks. Tests point it at a loopback server; empty restores the
     // build's probe address.
     static void SetProbeAddressForTesting(std::string address);
+    // The probe's transfer limits for tests (loopback allowed), so that a test of the 5 s time-out on
+    // the simulated clock never races the transfer's own limits on the real one; nothing restores
+    // the build's settings.
+    static void SetProbeSettingsForTesting(std::optional<platform::HttpSettings> settings);
     static std::string ProbeAddress();
 
     static void Describe(platform::Fields& f);
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    // Going to the background or quitting is a chance for a save kept after a failure.
+    void OnPause(bool paused) override;
 
 private:
     // The check itself and its time-out: two independent routines on the controller; whichever

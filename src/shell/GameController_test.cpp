@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -191,39 +193,70 @@ TEST_F(PopUpFactoryTest, TheRateUsDelayIsAFifthOfASecond) {
 
 #ifdef HUEBLOOM_TEST_HTTP_SERVER
 
-// "/hang" answers only when released (by the destructor at the latest, so the server can always
-// stop).
+// "/hang" answers only when released by the destructor, so it hangs for as long as the test runs
+// however slow the machine, and the server can always stop.
 class ProbeServer {
 public:
     ProbeServer() {
         httplib::Server& routes = http_.Routes();
-        routes.Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        routes.Get("/ok", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content("ok", "text/plain");
+            Answered();
+        });
+        routes.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            Answered();
+        });
         routes.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
-            http_.WaitForRelease(20s);
+            http_.WaitForRelease(std::chrono::hours(1));
             res.set_content("late", "text/plain");
         });
         EXPECT_TRUE(http_.Start()) << "the loopback server did not start";
     }
+    ~ProbeServer() { http_.Stop(); }
     std::string Url(const std::string& path) const { return http_.Url(path); }
+    // Waits (real time) until the server has answered or `limit` passes; whether it has.
+    bool WaitForAnswer(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        return answeredCv_.wait_for(lock, limit, [this] { return answered_; });
+    }
 
 private:
+    void Answered() {
+        std::lock_guard lock(mutex_);
+        answered_ = true;
+        answeredCv_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable answeredCv_;
+    bool answered_ = false;
     platform::testing::LoopbackServer http_{platform::testing::Connections::OneRequestEach};
 };
 
+// Where a check's answer comes from: the loopback server, or the system at once (nothing listens).
+enum class Answer { FromServer, FromSystem };
+
 class InternetCheckTest : public PopUpFactoryTest {
 protected:
-    // Steps frames (real time passes too, for the loopback answer) until `done` or the simulated
-    // time runs out.
+    // Steps frames until `done` or the simulated time runs out. While the server has not answered,
+    // each frame waits for its answer (bounded) instead of letting simulated time run: a loaded
+    // machine makes the answer late in real time, never late on the simulated clock.
     template <class Done>
-    void StepUntil(Done done, float seconds) {
+    void StepUntil(Done done, float seconds, Answer answer = Answer::FromServer) {
         for (int f = 0; f < app->FramesFor(seconds) && !done(); ++f) {
             app->Step();
+            if (answer == Answer::FromServer) server.WaitForAnswer(200ms);
             std::this_thread::sleep_for(2ms);
         }
     }
     void Check(const std::string& url) {
         GameController::SetProbeAddressForTesting(url);
+        // The transfer's own limits far beyond any test: only the simulated time-out can end a hang.
+        platform::HttpSettings settings;
+        settings.connectTimeout = std::chrono::hours(1);
+        settings.totalTimeout = std::chrono::hours(1);
+        settings.lowSpeedTime = std::chrono::hours(1);
+        GameController::SetProbeSettingsForTesting(settings);
         platform::Ref<GameController> c(controller);
         controller->CheckInternetConnection([this] { ++successes; }, [this, c] {
             ++failures;
@@ -253,9 +286,10 @@ TEST_F(InternetCheckTest, AFailureShowsTheInternetPopUpInPlaceOfTheLoadingOne) {
     struct Case {
         const char* what;
         std::string url;
+        Answer answer;
     } cases[] = {
-        {"a protocol error (404)", server.Url("/missing")},
-        {"a connection error (nothing listens)", "http://127.0.0.1:1/"},
+        {"a protocol error (404)", server.Url("/missing"), Answer::FromServer},
+        {"a connection error (nothing listens)", "http://127.0.0.1:1/", Answer::FromSystem},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,7 +297,7 @@ TEST_F(InternetCheckTest, AFailureShowsTheInternetPopUpInPlaceOfTheLoadingOne) {
         GlobalVariables::isInternetAvailable = true;
         app->Log().Clear();
         Check(c.url);
-        StepUntil([&] { return failures > 0; }, 4.0f);
+        StepUntil([&] { return failures > 0; }, 4.0f, c.answer);
         ASSERT_EQ(failures, 1);
         EXPECT_EQ(successes, 0);
         EXPECT_TRUE(app->Log().Contains("Network or Protocol or Data Processing Error"));

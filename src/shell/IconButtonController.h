@@ -11,6 +11,7 @@
 #include "platform/brushcanvas/brushcanvas.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
+#include "shell/PaintType.h"
 
 namespace platform {
 class Button;
@@ -29,15 +30,19 @@ public:
     static constexpr uint64_t kMaxThumbnailBytes = 8u << 20;
     // The child shown on a page that is not a colouring page (the blank one) while it is unpainted.
     static constexpr const char* kBlankPageBadge = "BlankPage";
+    // The largest saved page the gallery reads to check an icon against.
+    static constexpr uint64_t kMaxSaveBytes = 32u << 20;
 
     platform::PageConfiguration Page;
 
     platform::Routine SetButtonInteractable();
     void OnButtonClick();
 
-    // The saved thumbnail of `page` as a sprite of its bottom-left 440 × 330 texels, or nothing when
-    // the page was never coloured or the file is damaged (logged).
-    static std::shared_ptr<platform::Sprite> LoadThumbnail(const platform::PageConfiguration& page);
+    // The saved thumbnail of `page` (a pending one kept in memory first) as a 440 × 330 sprite, or
+    // nothing when the page was never coloured, the file is damaged or of another size, or the icon
+    // cannot stand for the page of `mode` (older than it, or beside a page that does not load): all
+    // logged. The gallery never shows colours the page will not open with.
+    static std::shared_ptr<platform::Sprite> LoadThumbnail(const platform::PageConfiguration& page, PaintType mode);
 
     static void Describe(platform::Fields& f);
     void OnStart() override;

@@ -16,6 +16,11 @@ std::array<ModeHookEntry, kAllPaintTypes.size()>& Table() {
 
 ModeHookEntry& EntryOf(PaintType mode) { return Table()[static_cast<size_t>(mode)]; }
 
+SavedPictureRule& SavedPictureOf(PaintType mode) {
+    static std::array<SavedPictureRule, kAllPaintTypes.size()> rules;
+    return rules[static_cast<size_t>(mode)];
+}
+
 }  // namespace
 
 void ModeHooks::Register(PaintType mode, ModeHookEntry entry) { EntryOf(mode) = std::move(entry); }
@@ -44,6 +49,17 @@ bool ModeHooks::Save(PaintType mode) {
 
 bool ModeHooks::HasClear(PaintType mode) { return static_cast<bool>(EntryOf(mode).clear); }
 
-void ModeHooks::ResetForTesting() { Table() = {}; }
+void ModeHooks::RegisterSavedPicture(PaintType mode, SavedPictureRule rule) { SavedPictureOf(mode) = std::move(rule); }
+
+std::optional<SavedPictureFile> ModeHooks::SavedPicture(PaintType mode, const std::string& pageId) {
+    const SavedPictureRule& rule = SavedPictureOf(mode);
+    if (!rule) return std::nullopt;
+    return rule(pageId);
+}
+
+void ModeHooks::ResetForTesting() {
+    Table() = {};
+    for (PaintType mode : kAllPaintTypes) SavedPictureOf(mode) = {};
+}
 
 }  // namespace huebloom

@@ -18,6 +18,7 @@
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
 #include "shell/ModeHooks.h"
+#include "shell/SaveKeeper.h"
 #include "shell/RegisterShell.h"
 
 namespace huebloom::testing {
@@ -36,7 +37,9 @@ inline void ResetShellState() {
     GlobalVariables::ResetForTesting();
     ButtonSound::ResetForTesting();
     ModeHooks::ResetForTesting();
+    SaveKeeper::ResetForTesting();
     GameController::SetProbeAddressForTesting("");
+    GameController::SetProbeSettingsForTesting(std::nullopt);
     platform::Ads::ResetForTesting();
     platform::PushNotifications::ResetForTesting();
 }

@@ -5,35 +5,8 @@
 namespace platform {
 namespace {
 
-// Finds the deepest nesting of arrays and objects, skipping strings and comments, so that hostile
-// input is refused before the parser builds anything from it.
-int NestingDepth(std::string_view text) {
-    int depth = 0, deepest = 0;
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        char c = text[i];
-        if (c == '"') {
-            ++i;
-            while (i < n && text[i] != '"') i += (text[i] == '\\') ? 2 : 1;
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            while (i < n && text[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && text[i + 1] == '*') {
-            size_t end = text.find("*/", i + 2);
-            i = (end == std::string_view::npos) ? n : end + 2;
-            continue;
-        }
-        if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-        else if (c == ']' || c == '}') --depth;
-        ++i;
-    }
-    return deepest;
-}
+// Thrown from inside the parse when a text nests deeper than the cap; nothing else throws it.
+struct TooDeep {};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -50,13 +23,20 @@ JsonParseResult ParseJson(std::string_view text) {
         result.error = "text contains a NUL byte";
         return result;
     }
-    if (NestingDepth(text) > kMaxJsonDepth) {
-        result.error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        return result;
-    }
+    // The cap is enforced by the parser itself as it opens each array or object (the depth it
+    // reports is that of the enclosing value), so no pre-scan can disagree with it about comments
+    // or strings. The parser keeps its own stack on the heap; the writer and copies recurse, which is
+    // what the cap protects.
+    const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) && depth >= kMaxJsonDepth)
+            throw TooDeep{};
+        return true;
+    };
     try {
-        result.value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/true,
+        result.value = Json::parse(text.begin(), text.end(), limit, /*allow_exceptions=*/true,
                                    /*ignore_comments=*/true);
+    } catch (const TooDeep&) {
+        result.error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
     } catch (const std::exception& e) {
         result.error = e.what();
     }

@@ -14,7 +14,8 @@ namespace platform {
 
 using Json = nlohmann::ordered_json;
 
-// Deeper texts are refused before parsing: nlohmann's writer and copies recurse per level.
+// Deeper texts are refused by the parse: nlohmann's writer and copies recurse per level, and so do
+// the walks over parsed data (layouts), which keep within the same bound.
 inline constexpr int kMaxJsonDepth = 64;
 
 struct JsonParseResult {

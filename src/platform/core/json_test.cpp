@@ -64,6 +64,9 @@ TEST(Json, RefusesBadInputWithAMessage) {
     const Case cases[] = {
         {std::string("{\"a\":1}\0garbage", 15), "NUL"},
         {deep, "deeper than 64"},
+        // A comment ended by a lone carriage return, then deep nesting: counted as the parser reads it.
+        {"//\r" + std::string(30000, '['), "deeper than 64"},
+        {"[/*]]]*/" + std::string(65, '[') + std::string(66, ']'), "deeper than 64"},
         {"{\"a\":", "parse"},
         {"", "parse"},
         {"{\"s\": \"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}", ""},

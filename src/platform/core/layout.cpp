@@ -296,6 +296,17 @@ std::unique_ptr<SceneObject> BuildObject(const Json& d, LoadContext& ctx, const 
         ctx.Error("an object must be a JSON object");
         return nullptr;
     }
+    // The builder recurses per level of children; a tree made in code (not parsed) is held to the
+    // same bound as a parsed text.
+    static thread_local int depth = 0;
+    if (depth >= kMaxJsonDepth) {
+        ctx.Error("objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels of children are left out");
+        return nullptr;
+    }
+    ++depth;
+    struct Leave {
+        ~Leave() { --depth; }
+    } leave;
     auto o = std::make_unique<SceneObject>(JsonString(d, "name").value_or("GameObject"));
     std::string path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
     ctx.SetObjectPath(path);

@@ -265,3 +265,37 @@ TEST_F(LayoutTest, ResourcePathsCannotLeaveTheResourcesFolder) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A layout cannot nest deep enough to exhaust the stack: a parsed text is refused by the parse,
+// and a tree made in code is cut at the same bound by the builder, which says so.
+TEST(LayoutDepth, DeepChildrenAreBoundedInTheParseAndInTheBuilder) {
+    constexpr int kLevels = 20000;
+    std::string text;
+    for (int i = 0; i < kLevels; ++i) text += R"({"name":"n","children":[)";
+    for (int i = 0; i < kLevels; ++i) text += "]}";
+    JsonParseResult parsed = ParseJson(text);
+    EXPECT_FALSE(parsed);
+    EXPECT_NE(parsed.error.find("deeper than 64"), std::string::npos) << parsed.error;
+
+    Json node = Json::object({{"name", "leaf"}});
+    for (int i = 0; i < kLevels; ++i) {
+        Json children = Json::array();
+        children.push_back(std::move(node));
+        node = Json::object({{"name", "n"}});
+        node["children"] = std::move(children);
+    }
+    LogCapture log;
+    LoadContext ctx("deep");
+    std::unique_ptr<SceneObject> root = BuildObject(node, ctx);
+    ASSERT_TRUE(root);
+    int levels = 1;
+    for (SceneObject* o = root.get(); o->ChildCount() > 0; o = o->Child(0)) ++levels;
+    EXPECT_EQ(levels, kMaxJsonDepth);
+    EXPECT_TRUE(log.Contains("nested deeper than 64 levels of children"));
+}
+
+}  // namespace
+}  // namespace platform

@@ -24,6 +24,7 @@ struct StorageState {
     fs::path dataFolder;
     bool dataFolderSet = false;
     std::optional<uint64_t> failNextWriteAfter;
+    int failNextWriteError = EIO;
 };
 
 StorageState& State() {
@@ -53,16 +54,18 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-WriteResult Failure(const fs::path& target, std::string reason) {
+WriteResult Failure(const fs::path& target, std::string reason, int errorCode) {
     WriteResult result;
     result.error = "Could not write " + target.string() + ": " + std::move(reason);
+    result.errorCode = errorCode;
     LogError(result.error);
     return result;
 }
 
 // Writes everything, going on after short writes and interrupted calls. `limit` is the test seam: the
 // write stops with an error once that many bytes (or all of them, if fewer) are out.
-bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> limit, std::string& error) {
+bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> limit, int injectedError, std::string& error,
+              int& errorCode) {
     size_t total = bytes.size();
     if (limit) total = static_cast<size_t>(std::min<uint64_t>(total, *limit));
     size_t done = 0;
@@ -70,6 +73,7 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> li
         ssize_t n = ::write(fd, bytes.data() + done, total - done);
         if (n < 0) {
             if (errno == EINTR) continue;
+            errorCode = errno;
             error = "write failed: " + ErrnoText(errno);
             return false;
         }
@@ -80,15 +84,17 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> li
         done += static_cast<size_t>(n);
     }
     if (limit) {
-        error = "write failed (injected by a test)";
+        errorCode = injectedError;
+        error = "write failed: " + ErrnoText(injectedError) + " (injected by a test)";
         return false;
     }
     return true;
 }
 
-bool SyncFolder(const fs::path& folder, std::string& error) {
+bool SyncFolder(const fs::path& folder, std::string& error, int& errorCode) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
+        errorCode = errno;
         error = "could not open the folder to sync it: " + ErrnoText(errno);
         return false;
     }
@@ -100,6 +106,7 @@ bool SyncFolder(const fs::path& folder, std::string& error) {
     ::close(fd);
     // Some file systems cannot sync folders at all; their renames are as durable as they get.
     if (rc != 0 && syncError != EINVAL && syncError != ENOTSUP) {
+        errorCode = syncError;
         error = "could not sync the folder: " + ErrnoText(syncError);
         return false;
     }
@@ -171,10 +178,13 @@ bool Storage::CreateFolder(const fs::path& path) {
 
 std::optional<std::string> Storage::ReadFile(const fs::path& path, uint64_t maxBytes) {
     fs::path full = Resolve(path);
-    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe would otherwise wait for a writer that never comes. It has no
+    // effect on the reads of a regular file, the only kind accepted below.
+    int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         // A file that is not there is an ordinary answer (no save yet); anything else is worth a line.
-        if (errno != ENOENT && errno != ENOTDIR) LogWarning("Could not read " + full.string() + ": " + ErrnoText(errno));
+        if (errno == ELOOP) LogWarning("Refused to read " + full.string() + ": it is a link, which the data folder never holds.");
+        else if (errno != ENOENT && errno != ENOTDIR) LogWarning("Could not read " + full.string() + ": " + ErrnoText(errno));
         return std::nullopt;
     }
     struct stat info {};
@@ -223,48 +233,57 @@ std::optional<std::string> Storage::ReadFile(const fs::path& path, uint64_t maxB
 WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
     fs::path target = Resolve(path);
     std::optional<uint64_t> limit;
+    int injectedError = EIO;
     {
         auto& state = State();
         std::lock_guard lock(state.mutex);
         limit = state.failNextWriteAfter;
+        injectedError = state.failNextWriteError;
         state.failNextWriteAfter.reset();
     }
-    if (target.filename().empty()) return Failure(target, "no file name");
+    if (target.filename().empty()) return Failure(target, "no file name", EINVAL);
     fs::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     fs::path temporary = folder / (target.filename().string() + "." + RandomTag() + std::string(kTemporarySuffix));
 
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return Failure(target, "could not create a temporary file: " + ErrnoText(errno));
+    if (fd < 0) {
+        const int openError = errno;
+        return Failure(target, "could not create a temporary file: " + ErrnoText(openError), openError);
+    }
 
     std::string error;
-    bool ok = WriteAll(fd, bytes, limit, error);
+    int errorCode = 0;
+    bool ok = WriteAll(fd, bytes, limit, injectedError, error, errorCode);
     if (ok) {
         int rc;
         do {
             rc = ::fsync(fd);
         } while (rc != 0 && errno == EINTR);
         if (rc != 0) {
+            errorCode = errno;
             error = "could not sync the file: " + ErrnoText(errno);
             ok = false;
         }
     }
     // close() can report a deferred write error (NFS, quotas): it counts as a failed write.
     if (::close(fd) != 0 && ok) {
+        errorCode = errno;
         error = "could not close the file: " + ErrnoText(errno);
         ok = false;
     }
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        errorCode = errno;
         error = "could not replace the file: " + ErrnoText(errno);
         ok = false;
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return Failure(target, error);
+        return Failure(target, error, errorCode);
     }
     // Without this the rename itself may be lost in a crash, leaving the old file after a save that
     // was reported as done.
-    if (!SyncFolder(folder, error)) return Failure(target, error);
+    if (!SyncFolder(folder, error, errorCode)) return Failure(target, error, errorCode);
     WriteResult result;
     result.ok = true;
     return result;
@@ -308,10 +327,11 @@ bool Storage::IsSafeFileName(std::string_view name) {
     return true;
 }
 
-void Storage::FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes) {
+void Storage::FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes, int errorCode) {
     auto& state = State();
     std::lock_guard lock(state.mutex);
     state.failNextWriteAfter = bytes;
+    state.failNextWriteError = errorCode;
 }
 
 }  // namespace platform

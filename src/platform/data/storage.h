@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 struct WriteResult {
     bool ok = false;
     std::string error;  // empty when ok
+    int errorCode = 0;  // the errno of the failed step (0 when ok or when no call failed)
     explicit operator bool() const { return ok; }
 };
 
@@ -38,7 +39,9 @@ public:
     static bool IsFolder(const fs::path& path);
     static bool CreateFolder(const fs::path& path);  // with parents; true if it exists afterwards
 
-    // Reads a whole file, refusing files larger than maxBytes.
+    // Reads a whole file, refusing files larger than maxBytes. The file is opened without blocking
+    // and without following a link in its last component, and must be a regular file: a named pipe
+    // or a device planted in the data folder is refused instead of hanging the caller.
     static std::optional<std::string> ReadFile(const fs::path& path, uint64_t maxBytes = 64u << 20);
 
     // Writes a temporary file in the same folder, flushes and syncs it, renames it over the target
@@ -55,8 +58,9 @@ public:
     // Letters, digits, '-', '_' and '.', not leading with '.', 1..128 characters.
     static bool IsSafeFileName(std::string_view name);
 
-    // Test seam: make the next atomic write fail after this many bytes (before the rename).
-    static void FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes);
+    // Test seam: make the next atomic write fail after this many bytes (before the rename), as the
+    // system would with `errorCode` (EIO, ENOSPC for a full device, ...).
+    static void FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes, int errorCode = 5 /* EIO */);
 };
 
 // Texts and integers by key, kept in one small JSON file in the data folder ("settings.json") and

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "platform/testing/headless_app.h"
@@ -113,6 +116,39 @@ TEST_F(StorageTest, ReadsAreCappedInSize) {
     EXPECT_EQ(Storage::ReadFile("missing.bin"), std::nullopt);
     EXPECT_EQ(Storage::ReadFile(folder_), std::nullopt);  // a folder is not a file
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
+// Odd files planted in the data folder are refused at once, each with a line that names it: a
+// named pipe (which would block the reader for ever), a link (to a file outside the folder) and a
+// folder where a file should be. settings.json is read the same way, so the app still starts.
+TEST_F(StorageTest, PipesLinksAndFoldersInPlaceOfAFileAreRefusedWithoutBlocking) {
+    WriteRaw(folder_ / "outside.txt", "secret");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"link", [this](const fs::path& p) { fs::create_symlink(folder_ / "outside.txt", p); }, "it is a link"},
+        {"folder", [](const fs::path& p) { fs::create_directories(p); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Saves/page.jpg", "settings.json"}) {
+            const fs::path path = folder_ / name;
+            fs::remove_all(path);
+            fs::create_directories(path.parent_path());
+            c.plant(path);
+            LogCapture log;
+            EXPECT_FALSE(Storage::ReadFile(name));
+            EXPECT_TRUE(log.Contains(path.string())) << name;
+            EXPECT_TRUE(log.Contains(c.logged)) << name;
+            StoredSettings::Reload();
+            EXPECT_EQ(StoredSettings::GetString("anything", "default"), "default");
+            fs::remove_all(path);
+        }
+    }
 }
 
 TEST_F(StorageTest, DeleteFileIsTrueOnceTheFileIsGone) {

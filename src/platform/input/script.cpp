@@ -70,6 +70,7 @@ const std::vector<Syntax>& Grammar() {
         {"screenshot", K::Screenshot, {}, "FILE"},
         {"expect-scene", K::ExpectScene, {}, "NAME"},
         {"expect-object", K::ExpectObject, {}, "PATH"},
+        {"expect-no-object", K::ExpectNoObject, {}, "PATH"},
         {"expect-text", K::ExpectText, {}, "PATH TEXT"},
         {"log-contains", K::LogContains, {}, "TEXT"},
         {"expect-pixel", K::ExpectPixel, {"X", "Y"}, "RRGGBB [TOLERANCE]"},
@@ -434,6 +435,13 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
             }
             return Progress::Next;
 
+        case K::ExpectNoObject:
+            if (host_.objectActive(c.text)) {
+                Fail(c, "expect-no-object: an active object '" + c.text + "' is there");
+                return Progress::Later;
+            }
+            return Progress::Next;
+
         case K::ExpectText: {
             // The path is the first word; the expected text is the rest of the line, exactly.
             const size_t space = c.text.find(' ');
@@ -554,6 +562,12 @@ void QuitForBadScript(const std::string& message) {
 bool InstallScript(const std::filesystem::path& file) {
     Uninstall();
     const std::string name = file.string();
+    // A named pipe given by mistake would block the start-up until something writes to it.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+        QuitForBadScript("Script " + name + " is not a regular file");
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         QuitForBadScript("Script " + name + " could not be opened");

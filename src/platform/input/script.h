@@ -35,6 +35,7 @@ struct ScriptCommand {
         Screenshot,
         ExpectScene,
         ExpectObject,
+        ExpectNoObject,
         ExpectText,
         LogContains,
         ExpectPixel,

@@ -263,6 +263,8 @@ TEST_F(ScriptRun, ExpectationsPassOrQuitWithTheLine) {
         {"# first\n\nexpect-scene 2.Menu", 1, "s:3: expect-scene: the active scene is '1.Start', not '2.Menu'"},
         {"expect-object Canvas/Panel", 0, ""},
         {"expect-object Canvas/Missing\nexpect-scene 1.Start", 1, "s:1: expect-object: no active object 'Canvas/Missing'"},
+        {"expect-no-object Canvas/Missing", 0, ""},
+        {"expect-no-object Canvas/Panel\nexpect-scene 1.Start", 1, "s:1: expect-no-object: an active object 'Canvas/Panel' is there"},
         {"expect-text Canvas/Text_Confirmation Are you sure to exit from the App?", 0, ""},
         {"expect-text Canvas/Text_Confirmation Are you sure", 1,
          "s:1: expect-text: 'Canvas/Text_Confirmation' shows 'Are you sure to exit from the App?', not 'Are you sure'"},

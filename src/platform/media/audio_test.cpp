@@ -127,8 +127,10 @@ TEST_F(AudioTest, MusicPlayedOnceEndsAndLoopingMusicGoesOn) {
     MusicPlayer looping;
     looping.SetLoop(MusicLoop::Forever);
     looping.Play(beep);
-    // Ten times the clip's length: a clip that did not loop would long have ended.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Ten times the clip's length as the mixer counts it, however slowly its thread runs: a clip
+    // that did not loop would long have ended.
+    const double start = sdl::MixerSecondsMixed();
+    ASSERT_TRUE(Eventually([&] { return sdl::MixerSecondsMixed() - start >= 0.5; })) << "the mixer made no progress";
     EXPECT_TRUE(looping.IsPlaying());
 }
 

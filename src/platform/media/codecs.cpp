@@ -24,7 +24,20 @@ using TurboHandle = std::unique_ptr<void, TurboHandleCloser>;
 std::string SizeText(int64_t width, int64_t height) { return std::to_string(width) + " x " + std::to_string(height); }
 
 bool WithinCap(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension;
+    return width > 0 && height > 0 && width <= kMaxImageDimension && height <= kMaxImageDimension &&
+           width * height <= kMaxImagePixels;
+}
+
+// The one check of a header's size, before decoding: against the expected size when the caller
+// knows it, else against the cap. Empty when the size is acceptable.
+std::string SizeProblem(int64_t width, int64_t height, const std::optional<ImageSize>& expected) {
+    if (expected) {
+        if (width == expected->width && height == expected->height) return {};
+        return "its size " + SizeText(width, height) + " is not the expected " + SizeText(expected->width, expected->height);
+    }
+    if (WithinCap(width, height)) return {};
+    return "its size " + SizeText(width, height) + " is over the limit of " + std::to_string(kMaxImagePixels) + " pixels or " +
+           std::to_string(kMaxImageDimension) + " on a side";
 }
 
 // `what` names the picture: "a JPEG picture", "the picture".
@@ -38,7 +51,7 @@ uint32_t BigEndian32(const uint8_t* p) {
 }
 
 // The header's size, checked; `handle` is a decompressor. Nothing (with a warning) when unusable.
-std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes) {
+std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes, const std::optional<ImageSize>& expected) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
                             &colorspace) != 0) {
@@ -50,9 +63,8 @@ std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes) 
         Refuse("a JPEG picture", "the header gives no size");
         return std::nullopt;
     }
-    if (!WithinCap(width, height)) {
-        Refuse("a JPEG picture", "its size " + SizeText(width, height) + " is over the limit of " +
-                                     SizeText(kMaxImageDimension, kMaxImageDimension));
+    if (std::string problem = SizeProblem(width, height, expected); !problem.empty()) {
+        Refuse("a JPEG picture", problem);
         return std::nullopt;
     }
     return ImageSize{width, height};
@@ -60,7 +72,7 @@ std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes) 
 
 // The first chunk must be IHDR (13 bytes of data): its size is read here, before SDL_image takes
 // any memory for pixels, because the loader offers no way to set limits.
-std::optional<ImageSize> PngSize(std::span<const uint8_t> bytes) {
+std::optional<ImageSize> PngSize(std::span<const uint8_t> bytes, const std::optional<ImageSize>& expected) {
     const char* why = nullptr;
     int64_t width = 0, height = 0;
     if (bytes.size() < 8 + 8 + 13 + 4) {
@@ -76,18 +88,17 @@ std::optional<ImageSize> PngSize(std::span<const uint8_t> bytes) {
         Refuse("a PNG picture", why);
         return std::nullopt;
     }
-    if (!WithinCap(width, height)) {
-        Refuse("a PNG picture", "its size " + SizeText(width, height) + " is over the limit of " +
-                                    SizeText(kMaxImageDimension, kMaxImageDimension));
+    if (std::string problem = SizeProblem(width, height, expected); !problem.empty()) {
+        Refuse("a PNG picture", problem);
         return std::nullopt;
     }
     return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows) {
+std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
     TurboHandle handle(tjInitDecompress());
     if (!handle) return Refuse("a JPEG picture", "the decoder could not start");
-    const std::optional<ImageSize> size = JpegSize(handle.get(), bytes);
+    const std::optional<ImageSize> size = JpegSize(handle.get(), bytes, expected);
     if (!size) return std::nullopt;
     const int width = size->width, height = size->height;
     DecodedImage image;
@@ -103,9 +114,24 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder 
     return image;
 }
 
-std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows) {
-    const std::optional<ImageSize> size = PngSize(bytes);
+// Every chunk lies within the file and the file ends with IEND. A chunk that claims more bytes than
+// the file holds sent the PNG reader into a loop of empty reads that took a minute for a few
+// kilobytes; checking the lengths first costs a walk over the chunk headers.
+bool PngChunksFit(std::span<const uint8_t> bytes) {
+    size_t at = sizeof kPngMagic;
+    while (at + 12 <= bytes.size()) {
+        const uint32_t length = BigEndian32(bytes.data() + at);
+        if (length > 0x7FFFFFFFu || length > bytes.size() - at - 12) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+std::optional<DecodedImage> DecodePng(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
+    const std::optional<ImageSize> size = PngSize(bytes, expected);
     if (!size) return std::nullopt;
+    if (!PngChunksFit(bytes)) return Refuse("a PNG picture", "the file is truncated or a chunk is longer than the file");
     // libpng's simplified reader turns any layout (palette, grey, 16-bit, interlaced) into RGBA
     // bytes written straight into the result, bottom row first when asked (a negative row stride):
     // no surface, conversion or flip in between. It keeps no state between pictures, so pictures
@@ -180,24 +206,34 @@ std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes) {
                 Refuse("a JPEG picture", "the decoder could not start");
                 return std::nullopt;
             }
-            return JpegSize(handle.get(), bytes);
+            return JpegSize(handle.get(), bytes, std::nullopt);
         }
-        case ImageFormat::Png: return PngSize(bytes);
+        case ImageFormat::Png: return PngSize(bytes, std::nullopt);
         case ImageFormat::Unknown: break;
     }
     Refuse("the picture", "it is neither JPEG nor PNG");
     return std::nullopt;
 }
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) {
+namespace {
+
+std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
     if (bytes.size() > kMaxEncodedImageBytes)
         return Refuse("the picture", std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxEncodedImageBytes));
     switch (DetectImageFormat(bytes)) {
-        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows);
-        case ImageFormat::Png: return DecodePng(bytes, rows);
+        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows, expected);
+        case ImageFormat::Png: return DecodePng(bytes, rows, expected);
         case ImageFormat::Unknown: break;
     }
     return Refuse("the picture", "it is neither JPEG nor PNG");
+}
+
+}  // namespace
+
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) { return Decode(bytes, rows, std::nullopt); }
+
+std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, ImageSize expected, RowOrder rows) {
+    return Decode(bytes, rows, expected);
 }
 
 std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows) {

@@ -16,6 +16,9 @@ namespace platform {
 
 // Larger pictures are refused before decoding: 8192 × 8192 RGBA is already 256 MiB.
 inline constexpr int kMaxImageDimension = 8192;
+// A decode that does not know the size it expects takes at most this many pixels (32 MiB of RGBA):
+// eight times the largest packed picture, while a small crafted file can no longer ask for gigabytes.
+inline constexpr int64_t kMaxImagePixels = int64_t{8} << 20;
 // Encoded files larger than this are refused unread.
 inline constexpr uint64_t kMaxEncodedImageBytes = 64u << 20;
 
@@ -54,6 +57,10 @@ std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes);
 // cap, or a truncated or damaged file (a libjpeg warning counts as damage).
 std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows = RowOrder::BottomUp);
 std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows = RowOrder::BottomUp);
+// For files whose size is known (a save, an icon): a header that gives any other size is refused
+// before any pixel memory is taken.
+std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, ImageSize expected,
+                                              RowOrder rows = RowOrder::BottomUp);
 // Reads (capped at kMaxEncodedImageBytes) and decodes a file; relative paths are under the data folder.
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path, RowOrder rows = RowOrder::BottomUp);
 

@@ -271,12 +271,47 @@ TEST(Codecs, PicturesClaimingMoreThanTheCapAreRefusedBeforeDecoding) {
         {"PNG 60000 x 60000", MakePng(4, 4, tiny, 60000, 60000), "60000 x 60000"},
         {"PNG 8193 x 4", MakePng(4, 4, tiny, 8193, 4), "8193 x 4"},
         {"PNG 4294967295 x 1", MakePng(4, 4, tiny, 0xFFFFFFFFu, 1), "4294967295 x 1"},
+        // Within 8192 on each side, but sixteen million pixels: a few hundred bytes asking for 256 MiB.
+        {"PNG 4096 x 4096", MakePng(4, 4, tiny, 4096, 4096), "4096 x 4096"},
     };
     for (const Case& c : cases) {
         LogCapture log;
         EXPECT_FALSE(DecodeImage(c.bytes)) << c.name;
-        EXPECT_TRUE(log.Contains(std::string("its size ") + c.size + " is over the limit of 8192 x 8192")) << c.name;
+        EXPECT_TRUE(log.Contains(std::string("its size ") + c.size + " is over the limit of 8388608 pixels")) << c.name;
         EXPECT_FALSE(ReadImageSize(c.bytes)) << c.name << ": the header alone is refused the same way";
+    }
+}
+
+TEST(Codecs, APictureOfAnotherSizeThanExpectedIsRefusedBeforeDecoding) {
+    const Bytes tiny(4 * 4 * 4, 128);
+    // The header claims a picture far larger than its data; only the header is looked at.
+    const Bytes png = MakePng(4, 4, tiny, 8192, 8192);
+    const Bytes jpeg = ValidJpeg();
+    const std::optional<DecodedImage> real = DecodeImage(jpeg);
+    ASSERT_TRUE(real);
+    LogCapture log;
+    EXPECT_FALSE(DecodeImageOfSize(png, {440, 330}));
+    EXPECT_TRUE(log.Contains("its size 8192 x 8192 is not the expected 440 x 330"));
+    EXPECT_FALSE(DecodeImageOfSize(jpeg, {real->width + 1, real->height}));
+    const std::optional<DecodedImage> same = DecodeImageOfSize(jpeg, {real->width, real->height});
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->rgba, real->rgba);
+}
+
+// A chunk claiming more bytes than the file holds (found by fuzzing: a 5 KB file kept the loader
+// busy for forty seconds) and a file cut short are refused before the loader sees them.
+TEST(Codecs, APngWhoseChunksDoNotFitTheFileIsRefusedUnread) {
+    const Bytes good = MakePng(4, 4, Bytes(4 * 4 * 4, 90));
+    ASSERT_TRUE(DecodeImage(good));
+    Bytes overlong = good;
+    const size_t idat = 8 + 12 + 13;  // the chunk after IHDR
+    ASSERT_EQ(std::string(overlong.begin() + idat + 4, overlong.begin() + idat + 8), "IDAT");
+    overlong[idat] = 0x00, overlong[idat + 1] = 0xB7, overlong[idat + 2] = 0x13, overlong[idat + 3] = 0x87;
+    const Bytes cut(good.begin(), good.end() - 12);  // without IEND
+    for (const Bytes& bytes : {overlong, cut}) {
+        LogCapture log;
+        EXPECT_FALSE(DecodeImage(bytes));
+        EXPECT_TRUE(log.Contains("the file is truncated or a chunk is longer than the file"));
     }
 }
 

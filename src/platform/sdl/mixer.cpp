@@ -3,9 +3,19 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <string_view>
 
 namespace platform::sdl {
+
+namespace {
+
+std::atomic<uint64_t> mixedBytes{0};
+std::atomic<int> bytesPerSecond{0};
+
+void CountMixed(void*, Uint8*, int length) { mixedBytes += static_cast<uint64_t>(length); }
+
+}  // namespace
 
 struct MixerClip {
     Mix_Music* music = nullptr;
@@ -38,10 +48,17 @@ bool MixerOpen(int channels, std::string& error) {
         return false;
     }
     Mix_AllocateChannels(channels);
+    int frequency = 0, outChannels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &outChannels) != 0)
+        bytesPerSecond = frequency * outChannels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    mixedBytes = 0;
+    Mix_SetPostMix(CountMixed, nullptr);
     return true;
 }
 
 void MixerClose() {
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltMusic();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
@@ -80,6 +97,11 @@ bool MixerPlayMusic(MixerClip& clip, int loops, int volume, std::string& error) 
 void MixerStopMusic() { Mix_HaltMusic(); }
 bool MixerMusicPlaying() { return Mix_PlayingMusic() != 0; }
 int MixerMusicVolume() { return Mix_VolumeMusic(-1); }
+
+double MixerSecondsMixed() {
+    const int rate = bytesPerSecond.load();
+    return rate > 0 ? static_cast<double>(mixedBytes.load()) / rate : 0.0;
+}
 
 int MixerPlaySound(MixerClip& clip, int volume) {
     if (!clip.chunk) return -1;

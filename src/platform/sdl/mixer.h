@@ -24,6 +24,9 @@ bool MixerPlayMusic(MixerClip& clip, int loops, int volume, std::string& error);
 void MixerStopMusic();
 bool MixerMusicPlaying();
 int MixerMusicVolume();  // 0..128, as last set
+// Seconds of audio the mixer has produced since it opened, counted on its own thread: lets tests
+// wait for the mixer's progress rather than for the wall clock.
+double MixerSecondsMixed();
 
 // The channel the sound started on, or -1 when every channel is busy.
 int MixerPlaySound(MixerClip& clip, int volume);

@@ -1,6 +1,12 @@
 // The desktop analytics backend: every call is handed to the live recorders and, for events while
 // collection is on and for the settings calls, appended as one JSON line to the event file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <system_error>
@@ -22,6 +28,7 @@ struct AnalyticsState {
     AnalyticsCollection collection = AnalyticsCollection::Enabled;
     std::optional<DependencyStatus> testStatus;
     bool warnedWrite = false;
+    bool stoppedWriting = false;  // the file is at its cap and could not rotate
 
     static AnalyticsState& Get() {
         static AnalyticsState state;
@@ -90,26 +97,72 @@ fs::path FolderLocked(const AnalyticsState& s) {
     return data / "analytics";
 }
 
+// Once per folder: a read-only or full disk would otherwise log at every event.
+void WarnOnce(AnalyticsState& s, const std::string& message) {
+    if (s.warnedWrite) return;
+    s.warnedWrite = true;
+    LogWarning("Analytics: " + message);
+}
+
+// Opens the event file for appending without following a link (events must never land outside the
+// data folder) and without blocking on a pipe planted in its place; -1 when it is not a plain file.
+int OpenEventFile(const fs::path& file, uint64_t& size, std::string& error) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+    if (fd < 0) {
+        error = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "it is not a regular file";
+        return -1;
+    }
+    size = static_cast<uint64_t>(info.st_size);
+    return fd;
+}
+
+bool WriteLine(int fd, const std::string& line) {
+    size_t done = 0;
+    while (done < line.size()) {
+        ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 void Append(AnalyticsState& s, const std::string& line) {
+    if (s.stoppedWriting) return;
     fs::path folder = FolderLocked(s);
     if (folder.empty()) return;
     std::error_code ec;
     fs::create_directories(folder, ec);
     fs::path file = folder / "events.jsonl";
-    uint64_t size = fs::exists(file, ec) ? fs::file_size(file, ec) : 0;
-    if (ec) size = 0;
-    if (size > 0 && size + line.size() > s.rotationBytes) {
-        fs::rename(file, folder / "events.1.jsonl", ec);
-        if (ec && !s.warnedWrite) LogWarning("Analytics: could not rotate the event file: " + ec.message());
+    std::string error;
+    uint64_t size = 0;
+    int fd = OpenEventFile(file, size, error);
+    if (fd >= 0 && size > 0 && size + line.size() > s.rotationBytes) {
+        ::close(fd);
+        fd = -1;
+        // rename() replaces a link at the target rather than writing through it.
+        if (::rename(file.c_str(), (folder / "events.1.jsonl").c_str()) != 0) {
+            // The file is at its cap and cannot shrink: writing on would grow it without end.
+            s.stoppedWriting = true;
+            WarnOnce(s, "the event file " + file.string() + " is full and could not be rotated (" + std::strerror(errno) +
+                            "); events are kept in memory only");
+            return;
+        }
+        fd = OpenEventFile(file, size, error);
     }
-    std::FILE* f = std::fopen(file.c_str(), "ab");
-    bool ok = f && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    // Once: a read-only or full disk would otherwise log at every event.
-    if (!ok && !s.warnedWrite) {
-        s.warnedWrite = true;
-        LogWarning("Analytics: could not write " + file.string() + "; events are kept in memory only");
+    if (fd < 0) {
+        WarnOnce(s, "could not write " + file.string() + " (" + error + "); events are kept in memory only");
+        return;
     }
+    bool ok = WriteLine(fd, line);
+    if (::close(fd) != 0) ok = false;
+    if (!ok) WarnOnce(s, "could not write " + file.string() + "; events are kept in memory only");
 }
 
 void Submit(AnalyticsCall call, bool write) {
@@ -168,6 +221,7 @@ void Analytics::SetFolder(std::optional<fs::path> folder) {
     std::lock_guard lock(s.mutex);
     s.folder = std::move(folder);
     s.warnedWrite = false;
+    s.stoppedWriting = false;
 }
 
 fs::path Analytics::EventFile() {
@@ -197,6 +251,7 @@ void Analytics::ResetForTesting() {
     s.collection = AnalyticsCollection::Enabled;
     s.testStatus.reset();
     s.warnedWrite = false;
+    s.stoppedWriting = false;
 }
 
 AnalyticsRecorder::AnalyticsRecorder() {

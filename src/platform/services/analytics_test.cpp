@@ -137,7 +137,9 @@ TEST_F(AnalyticsTest, BrokenTextIsWrittenReplacedNotThrown) {
     Analytics::LogEvent("Art_Selection", std::string("bad\xff\xfe", 5));
     std::vector<std::string> lines = ReadLines(EventFile());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(ParseJson(lines[0])) << lines[0];
+    JsonParseResult parsed = ParseJson(lines[0]);
+    ASSERT_TRUE(parsed) << lines[0];
+    EXPECT_EQ((*parsed.value)["parameters"]["type"], "bad\xEF\xBF\xBD\xEF\xBF\xBD") << "each broken byte becomes U+FFFD";
 }
 
 TEST_F(AnalyticsTest, DependencyCheckCompletesOnTheFrameLoopWithTheStatus) {
@@ -170,6 +172,36 @@ TEST_F(AnalyticsTest, UnwritableFolderWarnsOnceAndKeepsRecording) {
     Analytics::LogEvent("B", "2");
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_EQ(recorder.Events().size(), 2u);
+}
+
+// A link planted at the event file is not written through: the file it points to, outside the data
+// folder, stays as it was.
+TEST_F(AnalyticsTest, ALinkAtTheEventFileIsNotFollowed) {
+    const fs::path outside = folder / "outside.txt";
+    std::ofstream(outside) << "keep";
+    fs::create_directories(EventFile().parent_path());
+    fs::create_symlink(outside, EventFile());
+    LogCapture log;
+    Analytics::LogEvent("A", "1");
+    Analytics::LogEvent("B", "2");
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("it is a link"));
+}
+
+// At its cap with the rotation blocked (a folder where the older file goes), the file stops
+// growing and says so once.
+TEST_F(AnalyticsTest, AFullFileThatCannotRotateStopsWritingWithOneWarning) {
+    Analytics::SetRotationBytes(300);
+    fs::create_directories(folder / "analytics" / "events.1.jsonl" / "full");
+    AnalyticsRecorder recorder;
+    LogCapture log;
+    for (int i = 0; i < 40; ++i) Analytics::LogEvent("Art_Selection", "Bucket_" + std::to_string(i));
+    EXPECT_LE(fs::file_size(EventFile()), 300u);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.Contains("could not be rotated"));
+    EXPECT_EQ(recorder.Events().size(), 40u) << "recorders still see every event";
 }
 
 }  // namespace

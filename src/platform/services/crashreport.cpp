@@ -7,6 +7,7 @@
 // The handler itself uses only open/write/close, time, backtrace_symbols_fd, sigaction and raise,
 // formats numbers by hand, and finally re-raises the signal with the default action so the program
 // ends exactly as it would have (exit status, core dump).
+#include <atomic>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -348,7 +349,14 @@ CrashReports::CrashReports() {
     LogInfo("Crash reporting started");
 }
 
+namespace {
+std::atomic<int> instanceRequests{0};
+}  // namespace
+
+int CrashReports::InstanceRequestsForTesting() { return instanceRequests.load(); }
+
 CrashReports& CrashReports::DefaultInstance() {
+    ++instanceRequests;
     static CrashReports instance;
     return instance;
 }

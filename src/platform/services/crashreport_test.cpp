@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/core/log.h"
 #include "platform/services/services.h"
 
 namespace platform {
@@ -156,9 +157,10 @@ TEST(CrashReports, DependencyCheckCompletesOnAWorkerThread) {
 }
 
 TEST(CrashReports, ThrowingCheckCallbackIsLoggedNotFatal) {
+    LogCapture log;
     CrashReports::CheckDependencies([](DependencyStatus) { throw std::runtime_error("callback broke"); });
     CrashReports::JoinWorkersForTesting();
-    SUCCEED() << "the process is still here";
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Crash reports: the dependency check callback failed: callback broke"));
 }
 
 }  // namespace

@@ -119,6 +119,8 @@ public:
     static void SetFolderForTesting(const std::filesystem::path& folder);
     static void SetDependencyStatusForTesting(std::optional<DependencyStatus> status);
     static void JoinWorkersForTesting();
+    // How many times the instance has been asked for in this process (the first one started it).
+    static int InstanceRequestsForTesting();
 
 private:
     CrashReports();

@@ -1,0 +1,58 @@
+// What every painting screen's save goes through, so that a failed save is told and nothing is lost
+// while the app runs: the files of one save are written atomically in order (the page before its
+// icon); when a write fails, the user is told by cause in the app's message popup and the files not
+// written are kept in memory as a pending save, retried at the next chance and read back in place of
+// the stale files when the page opens again. Relies on storage.h, the log, GameController's popups.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/data/storage.h"
+
+namespace huebloom {
+
+// One file of a save: a path relative to the data folder and the bytes it should hold.
+struct SaveFile {
+    std::filesystem::path path;
+    std::vector<uint8_t> bytes;
+};
+
+// Why a write failed, as the user is told it.
+enum class SaveFailureCause { DeviceFull, NotAllowed, FolderBlocked, Other };
+
+struct SaveOutcome {
+    bool ok = false;
+    size_t filesWritten = 0;  // how many of the save's files are on disk, from the first
+    std::string error;        // empty when ok
+    SaveFailureCause cause = SaveFailureCause::Other;
+    explicit operator bool() const { return ok; }
+};
+
+// Whether a failure opens the message popup. Retries that the user did not ask for stay quiet.
+enum class FailureNotice { Tell, LogOnly };
+
+class SaveKeeper {
+public:
+    // Writes `files` in order, creating their folders. On a failure the unwritten files replace any
+    // pending copies of the same paths, the failure is logged and, once until a save succeeds again,
+    // told. Earlier pending copies of files now written are dropped.
+    static SaveOutcome Save(std::vector<SaveFile> files, FailureNotice notice = FailureNotice::Tell);
+    // Writes every pending file, in the order they were kept; true when none is left.
+    static bool RetryPending();
+    // The bytes a path should hold that are not on disk yet, or nothing.
+    static std::optional<std::span<const uint8_t>> PendingBytes(const std::filesystem::path& path);
+    static bool HasPending();
+
+    static SaveFailureCause CauseOf(int errorCode);
+    // "Your picture could not be saved: the device is full." and its siblings.
+    static std::string MessageFor(SaveFailureCause cause);
+
+    static void ResetForTesting();
+};
+
+}  // namespace huebloom
