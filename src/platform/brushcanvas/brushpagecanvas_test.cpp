@@ -242,7 +242,8 @@ TEST_F(BrushPageCanvasTest, TheArtworkIsTheOutlineOverThePaintAtFullSize) {
     int dark = 0, expected = 0;
     for (int x = 0; x < BrushPageCanvas::kWidth; x += 16) {
         const size_t i = (size_t{724} * BrushPageCanvas::kWidth + static_cast<size_t>(x)) * 4;
-        if (outline->GetRawTextureData()[i + 3] > 200) {
+        // Only the drawn lines: the margin outside the frame is opaque paper white.
+        if (outline->GetRawTextureData()[i + 3] > 200 && outline->GetRawTextureData()[i] < 128) {
             ++expected;
             dark += art->rgba[i] < 128;
         }
