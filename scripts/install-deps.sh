@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev hyperfine
   fonts-comfortaa
+  libmypaint-dev mypaint-brushes
 )
 
 missing=()

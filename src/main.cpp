@@ -2,6 +2,7 @@
 // loop from the first scene.
 #include <cstdio>
 
+#include "brush/RegisterBrush.h"
 #include "bucket/RegisterBucket.h"
 #include "platform/core/app.h"
 #include "pixel/RegisterPixel.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     RegisterShellComponents();
     RegisterBucketComponents();
     RegisterPixelComponents();
+    RegisterBrush();
 
     platform::App app(cl.options);
     if (!app.Init()) return 1;

@@ -391,6 +391,7 @@ def main(argv):
     with open(os.path.join(res, "sprites", "help", "help.json"), "w") as f:
         json.dump(help_records, f, indent=2)
         f.write("\n")
+    brush_screen_sprites(sheet)
     sheet.write_manifest()
     # The app icon lives beside the resources, not among the sprites.
     s, c = sprite_surface(512, 512)
@@ -398,6 +399,120 @@ def main(argv):
     save_surface(s, os.path.join(res, "icon.png"))
     print(f"sprites: {len(sheet.manifest)}")
     return 0
+
+
+
+# --- brush screen: the brush buttons, undo and redo -------------------------
+# Undo and redo are plain round buttons any screen can use ("ui/undo", "ui/redo").
+
+from assetlib.geom import arc, rounded_poly  # noqa: E402
+from assetlib.ui import PLUM_SOFT, g_brush, pl  # noqa: E402
+
+def g_undo(g):
+    g.line(arc(52, 56, 26, math.radians(200), math.radians(400)), 10)
+    g.line(pl((16, 36), (26, 58), (46, 46)), 10)
+
+
+def g_redo(g):
+    g.line(arc(48, 56, 26, math.radians(140), math.radians(340)), 10)
+    g.line(pl((84, 36), (74, 58), (54, 46)), 10)
+
+
+def g_pencil(g):
+    body = poly([(30, 62), (70, 22), (80, 32), (40, 72)])
+    g.fill(body, colour="FFE08A")
+    g.line(body, 6)
+    tip = poly([(30, 62), (40, 72), (18, 84)])
+    g.fill(tip, colour="F5DDB9")
+    g.line(tip, 6)
+    g.fill(poly([(18, 84), (22, 76), (26, 80)]), colour=PLUM)
+    g.line(pl((66, 26), (76, 36)), 5)
+
+
+def g_marker(g):
+    body = rounded_poly([(28, 58), (62, 24), (78, 40), (44, 74)], 6)
+    g.fill(body, colour="FFFFFF")
+    g.line(body, 6)
+    cap = rounded_poly([(62, 24), (70, 16), (86, 32), (78, 40)], 5)
+    g.fill(cap, colour="82BBE8")
+    g.line(cap, 6)
+    tip = poly([(28, 58), (44, 74), (30, 80), (22, 72)])
+    g.fill(tip, colour="82BBE8")
+    g.line(tip, 6)
+
+
+def g_crayon(g):
+    body = rounded_poly([(30, 56), (64, 22), (80, 38), (46, 72)], 4)
+    g.fill(body, colour="F08FAA")
+    g.line(body, 6)
+    g.line(pl((42, 44), (58, 60)), 5)
+    g.line(pl((56, 30), (72, 46)), 5)
+    tip = poly([(30, 56), (46, 72), (20, 82)])
+    g.fill(tip, colour="F08FAA")
+    g.line(tip, 6)
+
+
+def g_airbrush(g):
+    can = rrect(40, 36, 30, 50, 8)
+    g.fill(can, colour="FFFFFF")
+    g.line(can, 6)
+    g.fill(rrect(48, 24, 14, 12, 3), colour=PLUM_SOFT)
+    g.line(rrect(48, 24, 14, 12, 3), 5)
+    for (x, y, r) in ((30, 24, 4), (22, 34, 4), (30, 42, 3.5), (18, 48, 3), (14, 26, 3), (22, 18, 3)):
+        g.fill(circle(x, y, r), colour="AE98E6")
+
+
+def g_glitter(g):
+    g.fill(star(46, 54, 26, 11, 4, round_r=2), colour="FFE08A")
+    g.line(star(46, 54, 26, 11, 4, round_r=2), 6)
+    g.fill(star(76, 26, 12, 5, 4, round_r=1), colour="F08FAA")
+    g.fill(star(78, 70, 8, 3.5, 4, round_r=1), colour="82BBE8")
+    g.fill(circle(22, 22, 4), colour="86CFA6")
+
+
+def g_eraser(g):
+    top = rounded_poly([(44, 28), (66, 16), (86, 50), (64, 62)], 5)
+    g.fill(top, colour="F7C6D9")
+    g.line(top, 6)
+    bottom = rounded_poly([(22, 40), (44, 28), (64, 62), (42, 74)], 5)
+    g.fill(bottom, colour="FFFFFF")
+    g.line(bottom, 6)
+    g.line(pl((18, 84), (46, 84)), 5)
+
+
+BRUSH_BUTTONS = {
+    "brush_pencil": (g_pencil, "butter"), "brush_marker": (g_marker, "sky"), "brush_crayon": (g_crayon, "pink"),
+    "brush_paint_brush": (g_brush, "peach"), "brush_airbrush": (g_airbrush, "lavender"),
+    "brush_glitter": (g_glitter, "mint"), "brush_eraser": (g_eraser, "grey"),
+}
+
+
+def glyph_button(glyph, colour):
+    def draw(c, w, h):
+        cx, cy, r = disc_button(c, w, colour)
+        glyph(Glyph(c, cx, cy, r * 1.1))
+    return draw
+
+
+def brush_chosen(c, w, h):
+    stroke_path(c, circle(w / 2, h / 2, w / 2 - 10), "FFFFFF", 12)
+    stroke_path(c, circle(w / 2, h / 2, w / 2 - 10), PLUM, 5, 0.8)
+
+
+def size_dot(fraction):
+    def draw(c, w, h):
+        fill_path(c, circle(w / 2, h / 2, w / 2 * fraction), PLUM, 0.85)
+    return draw
+
+
+def brush_screen_sprites(sheet):
+    sheet.make("ui/undo", 160, 160, glyph_button(g_undo, "butter"))
+    sheet.make("ui/redo", 160, 160, glyph_button(g_redo, "butter"))
+    for name, (glyph, colour) in BRUSH_BUTTONS.items():
+        sheet.make(f"ui/{name}", 160, 160, glyph_button(glyph, colour))
+    sheet.make("ui/brush_chosen", 180, 180, brush_chosen)
+    sheet.make("ui/size_small", 48, 48, size_dot(0.35))
+    sheet.make("ui/size_large", 72, 72, size_dot(0.9))
 
 
 if __name__ == "__main__":

@@ -19,13 +19,14 @@ struct TouchKey {
 };
 
 struct Pending {
-    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, CancelAll, MouseMove, MouseButton, Scroll, Back };
+    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, CancelAll, MouseMove, MouseButton, Scroll, Back, Shortcut };
     Kind kind;
     TouchKey key{};
     Vector2 position{0, 0};
     MouseButton button = MouseButton::Left;
     bool down = false;
     float steps = 0;
+    EditShortcut shortcut = EditShortcut::Undo;
 };
 
 struct Tracked {
@@ -48,6 +49,7 @@ struct State {
     std::array<bool, 3> up{};
     float scroll = 0;
     bool back = false;
+    std::array<bool, 2> shortcuts{};
     double lastTapTime = -1;
     Vector2 lastTapPosition{0, 0};
     int lastTapCount = 0;
@@ -146,6 +148,12 @@ void Input::InjectScroll(float steps) {
     Push(p);
 }
 void Input::InjectBack() { Push({Pending::Kind::Back}); }
+void Input::InjectShortcut(EditShortcut shortcut) {
+    Pending p{Pending::Kind::Shortcut};
+    p.shortcut = shortcut;
+    Push(p);
+}
+bool Input::ShortcutPressed(EditShortcut shortcut) { return S().shortcuts[static_cast<size_t>(shortcut)]; }
 void Input::InjectCancelAll() { Push({Pending::Kind::CancelAll}); }
 
 void Input::QueueDeviceTouch(int64_t key, TouchPhase phase, Vector2 position) {
@@ -174,6 +182,7 @@ void Input::BeginFrame() {
     s.up = {};
     s.scroll = 0;
     s.back = false;
+    s.shortcuts = {};
 
     // Each touch and button shows every transition for at least one frame: a release that arrives in
     // the frame its press began (a fast tap, an injected click) is held back to the next frame, and
@@ -301,6 +310,9 @@ void Input::BeginFrame() {
                 // Two presses in one frame are two presses: the second one is reported next frame.
                 if (s.back) defer(p);
                 else s.back = true;
+                break;
+            case Pending::Kind::Shortcut:
+                s.shortcuts[static_cast<size_t>(p.shortcut)] = true;
                 break;
         }
     }

@@ -30,6 +30,9 @@ struct Touch {
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
+// Editing keys of desktop keyboards: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+enum class EditShortcut { Undo = 0, Redo = 1 };
+
 class Input {
 public:
     // Touches of this frame (ended and cancelled ones are listed for the frame they ended in).
@@ -45,6 +48,7 @@ public:
     static float MouseScrollDelta();                // wheel steps this frame, positive away from the user
 
     static bool BackPressed();  // the back key went down this frame
+    static bool ShortcutPressed(EditShortcut shortcut);  // pressed this frame
     // Fired once per back-key press, in the input phase.
     static EventList& BackKey();
 
@@ -58,6 +62,7 @@ public:
     static void InjectMouseButton(MouseButton b, bool down);
     static void InjectScroll(float steps);
     static void InjectBack();
+    static void InjectShortcut(EditShortcut shortcut);
     // Every touch held now ends as cancelled (the app went to the background).
     static void InjectCancelAll();
 

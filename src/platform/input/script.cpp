@@ -179,8 +179,8 @@ ParsedScript ParseScript(std::string_view text, std::string_view fileName) {
             rest = {};
         }
         if (!rest.empty()) return fail(lineNo, "too many arguments: " + Usage(*syntax));
-        if (c.kind == ScriptCommand::Kind::Key && c.text != "back" && c.text != "escape")
-            return fail(lineNo, "unknown key '" + c.text + "' (back or escape)");
+        if (c.kind == ScriptCommand::Kind::Key && c.text != "back" && c.text != "escape" && c.text != "undo" && c.text != "redo")
+            return fail(lineNo, "unknown key '" + c.text + "' (back, escape, undo or redo)");
         if (c.kind == ScriptCommand::Kind::ExpectPixel)
             if (std::string why = ParsePixelExpectation(c); !why.empty()) return fail(lineNo, why);
         if (out.commands.size() >= kMaxCommands) return fail(lineNo, "more than 100000 commands");
@@ -372,7 +372,11 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
             return Progress::Next;
         }
 
-        case K::Key: Input::InjectBack(); return Progress::Next;
+        case K::Key:
+            if (c.text == "undo") Input::InjectShortcut(EditShortcut::Undo);
+            else if (c.text == "redo") Input::InjectShortcut(EditShortcut::Redo);
+            else Input::InjectBack();
+            return Progress::Next;
 
         case K::Screenshot:
             if (first) {

@@ -80,7 +80,7 @@ TEST(ScriptParse, MistakesNameTheLine) {
         {"quit now", "s:1: too many arguments: quit"},
         {"pinch 0 0 -5 10 1", "s:1: D1 must be a distance in pixels"},
         {"tap 1e7 0", "s:1: X must be a position in pixels"},
-        {"key space", "s:1: unknown key 'space' (back or escape)"},
+        {"key space", "s:1: unknown key 'space' (back, escape, undo or redo)"},
         {"expect-scene", "s:1: missing NAME: expect-scene NAME"},
         {"log-contains   ", "s:1: missing TEXT"},
         {std::string("wait 1\nwa\0it 1", 15), "s:1: the script is not text"},

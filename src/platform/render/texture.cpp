@@ -53,6 +53,13 @@ std::unique_ptr<Texture2D> Texture2D::Clone() const {
     return t;
 }
 
+std::span<uint8_t> Texture2D::EditRawTextureRect(const PixelRect& changed) {
+    const int x0 = std::clamp(changed.x, 0, width_), y0 = std::clamp(changed.y, 0, height_);
+    const int x1 = std::clamp(changed.x + changed.width, 0, width_), y1 = std::clamp(changed.y + changed.height, 0, height_);
+    if (x1 > x0 && y1 > y0) MarkDirty({x0, y0, x1 - x0, y1 - y0});
+    return pixels_;
+}
+
 void Texture2D::MarkDirty(const PixelRect& r) { dirty_ = dirty_ ? PixelRect::Union(*dirty_, r) : r; }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {

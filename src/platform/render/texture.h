@@ -102,6 +102,9 @@ public:
     std::span<const uint8_t> GetRawTextureData() const { return pixels_; }
     // Writable raw bytes: the whole texture counts as changed.
     std::span<uint8_t> EditRawTextureData();
+    // Writable raw bytes of which only `changed` (clipped to the texture) counts as changed: for
+    // writers that know the few texels they touch and must not upload the rest.
+    std::span<uint8_t> EditRawTextureRect(const PixelRect& changed);
     // Copies rows [firstRow, firstRow + rowCount) of a whole-texture byte buffer (rows from the
     // bottom) into the texture; only those rows count as changed, so Apply uploads only them. False
     // (nothing changed, an error logged) when the buffer or the rows do not fit.

@@ -77,6 +77,11 @@ void HandleEvent(const SDL_Event& e) {
             if (e.key.repeat) return;
             if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
                 Input::InjectBack();
+            if (e.key.keysym.mod & KMOD_CTRL) {
+                const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+                if (e.key.keysym.sym == SDLK_z) Input::InjectShortcut(shift ? EditShortcut::Redo : EditShortcut::Undo);
+                if (e.key.keysym.sym == SDLK_y) Input::InjectShortcut(EditShortcut::Redo);
+            }
             return;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_TERMINATING:

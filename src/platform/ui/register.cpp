@@ -2,6 +2,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui.h"
 #include "platform/devwidgets/QuadPainter.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
 
 #include <functional>
 #include <vector>
@@ -13,6 +14,7 @@ void RegisterPlatformComponents() {
     RegisterRenderComponents();
     RegisterUiComponents();
     ComponentRegistry::Register<QuadPainter>("QuadPainter");  // the widgets scene's ray-cast check
+    RegisterBrushCanvasComponents();
 }
 
 }  // namespace platform

@@ -1,0 +1,126 @@
+#include "brush/BrushScreenController.h"
+
+#include <gtest/gtest.h>
+
+#include "brush/BrushTestSupport.h"
+#include "platform/media/codecs.h"
+#include "platform/services/services.h"
+#include "platform/services/share.h"
+#include "shell/ModeHooks.h"
+
+namespace huebloom {
+namespace {
+
+using platform::Input;
+using testing::BrushApp;
+using testing::BrushOptions;
+
+TEST(BrushScreenController, UndoAndRedoFromTheButtonsAndTheKeys) {
+    const struct {
+        const char* how;
+        std::function<void(BrushApp&)> undo, redo;
+    } cases[] = {
+        {"buttons", [](BrushApp&) { BrushScreenController::Instance->Undo(); }, [](BrushApp&) { BrushScreenController::Instance->Redo(); }},
+        {"keys",
+         [](BrushApp& b) {
+             Input::InjectShortcut(platform::EditShortcut::Undo);
+             b.app->Step();
+         },
+         [](BrushApp& b) {
+             Input::InjectShortcut(platform::EditShortcut::Redo);
+             b.app->Step();
+         }},
+    };
+    for (const auto& c : cases) {
+        BrushApp b;
+        ASSERT_TRUE(b.app->Ok());
+        b.Load();
+        b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+        b.Stroke(BrushApp::Straight({400, 900}, {1600, 900}));
+        c.undo(b);
+        b.app->Step();
+        EXPECT_TRUE(b.Painted(1000, 500)) << c.how;
+        EXPECT_FALSE(b.Painted(1000, 900)) << c.how << ": the last line is gone";
+        c.redo(b);
+        b.app->Step();
+        EXPECT_TRUE(b.Painted(1000, 900)) << c.how << ": and back";
+    }
+}
+
+TEST(BrushScreenController, ThePageIsSavedAfterEachLineAndClearAndRestoredOnTheNextVisit) {
+    std::filesystem::path data;
+    {
+        BrushApp b;
+        ASSERT_TRUE(b.app->Ok());
+        // The test app deletes its own temporary folder when it goes: the restarts use a copy.
+        data = b.app->DataDir().string() + "-restart";
+        b.Load();
+        b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+        ASSERT_TRUE(b.Canvas()->FinishSaves());
+        const std::filesystem::path own = b.app->DataDir();
+        EXPECT_TRUE(std::filesystem::exists(own / "Saves" / "brush_balloons.jpg"));
+        auto icon = platform::DecodeImageFile(own / "icons" / "brush_balloons.jpg");
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->width, 440);
+        b.app->Quit();
+        std::filesystem::copy(own, data, std::filesystem::copy_options::recursive);
+    }
+    {
+        BrushOptions o;
+        o.dataDir = data;
+        BrushApp b(o);
+        ASSERT_TRUE(b.app->Ok());
+        b.Load();
+        EXPECT_TRUE(b.Painted(1000, 500)) << "the line is back";
+        ASSERT_TRUE(ModeHooks::Clear(PaintType::Brush));
+        ASSERT_TRUE(b.Canvas()->FinishSaves());
+        b.app->Step();
+        EXPECT_FALSE(b.Painted(1000, 500));
+        b.app->Quit();
+    }
+    BrushOptions o;
+    o.dataDir = data;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    b.Load();
+    EXPECT_FALSE(b.Painted(1000, 500)) << "the clear was saved too";
+    std::filesystem::remove_all(data);
+}
+
+TEST(BrushScreenController, SharingHandsTheArtworkOverAndLogsTheBrushShareClick) {
+    BrushApp b;
+    ASSERT_TRUE(b.app->Ok());
+    platform::ShareRecorder shares;
+    platform::AnalyticsRecorder analytics;
+    b.Load();
+    b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+    BrushScreenController::Instance->ShareArtWork();
+    ASSERT_EQ(shares.Shares().size(), 1u);
+    ASSERT_EQ(shares.Shares()[0].files.size(), 1u);
+    EXPECT_EQ(shares.Shares()[0].files[0].name, "Art.jpg");
+    auto art = platform::DecodeImage(std::span<const uint8_t>(shares.Shares()[0].files[0].bytes));
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->width, 2048);
+    EXPECT_EQ(art->height, 1448);
+    EXPECT_TRUE(analytics.HasEvent("Share_Click", "Brush_Share_Image"));
+}
+
+TEST(BrushScreenController, TheBrushButtonsChooseTheBrushAndItsSize) {
+    BrushApp b;
+    ASSERT_TRUE(b.app->Ok());
+    b.Load();
+    platform::BrushConfiguration* tool = b.Tool();
+    ASSERT_NE(tool, nullptr);
+    for (const platform::BrushPreset& p : platform::AllBrushPresets()) {
+        BrushScreenController::Instance->SelectBrush(static_cast<int>(p.kind));
+        EXPECT_EQ(tool->Kind(), p.kind) << p.name;
+        EXPECT_FLOAT_EQ(tool->Radius(), p.defaultRadius) << p.name;
+        BrushScreenController::Instance->OnSizeChanged(1.f);
+        EXPECT_FLOAT_EQ(tool->Radius(), p.maxRadius) << p.name;
+        BrushScreenController::Instance->OnSizeChanged(0.f);
+        EXPECT_FLOAT_EQ(tool->Radius(), p.minRadius) << p.name;
+    }
+}
+
+}  // namespace
+}  // namespace huebloom

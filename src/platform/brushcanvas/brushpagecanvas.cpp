@@ -1,0 +1,268 @@
+#include "platform/brushcanvas/brushpagecanvas.h"
+
+#include <algorithm>
+
+#include "platform/brushcanvas/brushconfiguration.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/data/storage.h"
+#include "platform/media/codecs.h"
+#include "platform/render/sprite.h"
+#include "platform/render/spriterenderer.h"
+#include "platform/render/texture.h"
+
+namespace platform {
+
+Ref<BrushPageCanvas> BrushPageCanvas::Instance;
+
+namespace {
+
+BrushPageCanvas::SaveListener& Listener() {
+    static BrushPageCanvas::SaveListener listener;
+    return listener;
+}
+
+}  // namespace
+
+void BrushPageCanvas::SetSaveListener(SaveListener listener) { Listener() = std::move(listener); }
+
+bool BrushPageCanvas::ReportSave(const PageSaveResult& result) {
+    if (result.ok) LogInfo("Brush page '" + result.pageId + "' saved");
+    else LogError("Brush page '" + result.pageId + "' could not be saved: " + result.error);
+    if (Listener()) Listener()(result);
+    return result.ok;
+}
+
+void BrushPageCanvas::Describe(Fields& f) {
+    f.Field("paperColor", &BrushPageCanvas::paperColor)
+        .Field("canvasLayer", &BrushPageCanvas::canvasLayer)
+        .Field("defaultPage", &BrushPageCanvas::defaultPage)
+        .Method("ClearCanvas", &BrushPageCanvas::ClearCanvas);
+}
+
+void BrushPageCanvas::OnCreate() {
+    Instance = this;
+    saver_ = std::make_unique<PageSaver>();
+}
+
+void BrushPageCanvas::OnEnable() {
+    if (!opened_) OpenPage();
+}
+
+void BrushPageCanvas::OpenPage() {
+    opened_ = true;
+    if (const auto& selected = PageSelection::Selected()) page_ = *selected;
+    else if (!defaultPage.uniqueId.empty()) page_ = defaultPage;
+    else LogError("No page is selected for the brush screen; it opens a blank page that is not saved");
+    BuildDisplay();
+    LoadSave();
+    Present();
+}
+
+namespace {
+
+// The page is shown as a grid of pieces of one texture: SDL 2.26's software renderer copies a whole
+// 2048-texel-wide texture scaled down with its columns shifted, while pieces draw exactly, and
+// small pieces keep the cost of pieces mostly off screen low.
+constexpr int kPiecesX = 8;
+constexpr int kPiecesY = 4;
+
+SceneObject* AddPieces(SceneObject* parent, const char* name, const std::shared_ptr<Texture2D>& texture, int layer, int sortingOrder) {
+    SceneObject* holder = CreateObject(name, parent);
+    holder->layer = layer;
+    const float sx = static_cast<float>(texture->width()) / BrushPageCanvas::kWidth;
+    const float sy = static_cast<float>(texture->height()) / BrushPageCanvas::kHeight;
+    for (int j = 0; j < kPiecesY; ++j) {
+        for (int i = 0; i < kPiecesX; ++i) {
+            const int x0 = i * BrushPageCanvas::kWidth / kPiecesX, x1 = (i + 1) * BrushPageCanvas::kWidth / kPiecesX;
+            const int y0 = j * BrushPageCanvas::kHeight / kPiecesY, y1 = (j + 1) * BrushPageCanvas::kHeight / kPiecesY;
+            SceneObject* piece = CreateObject(std::string(name) + "_" + std::to_string(j * kPiecesX + i), holder);
+            piece->layer = layer;
+            piece->transform.localPosition = {(x0 + x1) * 0.5f - BrushPageCanvas::kWidth * 0.5f, (y0 + y1) * 0.5f - BrushPageCanvas::kHeight * 0.5f, 0};
+            auto* renderer = piece->AddComponent<SpriteRenderer>();
+            const Rect texels{x0 * sx, y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+            renderer->sprite = Sprite::Create(texture, texels, {0.5f, 0.5f}, sx);
+            renderer->sortingOrder = sortingOrder;
+        }
+    }
+    return holder;
+}
+
+}  // namespace
+
+void BrushPageCanvas::BuildDisplay() {
+    composed_ = std::make_shared<Texture2D>(kWidth, kHeight);
+    composed_->name = "BrushPage";
+    composed_->filterMode = FilterMode::Bilinear;
+    AddPieces(Owner(), "Paint", composed_, canvasLayer, 0);
+    // The whole page is shown at once: nothing of it may stay transparent until first painted.
+    surface_.MarkAllChanged();
+
+    // The blank page keeps its outline file for the gallery only: it has no lines to paint around.
+    if (page_ && page_->isColoringPage) {
+        outline_ = page_->Outline();
+        if (!outline_) LogError("Brush page '" + page_->uniqueId + "' has no outline drawing at '" + page_->outlinePath + "'");
+    }
+    if (outline_ && (outline_->width() != kWidth || outline_->height() != kHeight))
+        LogWarning("The outline of brush page '" + page_->uniqueId + "' is " + std::to_string(outline_->width()) + " x " +
+                   std::to_string(outline_->height()) + "; it is stretched over the " + std::to_string(kWidth) + " x " +
+                   std::to_string(kHeight) + " page");
+    if (outline_) {
+        AddPieces(Owner(), "Outline", outline_, canvasLayer, 1);
+        iconOutline_ = std::make_shared<const std::vector<uint8_t>>(PageSaver::Scale(
+            outline_->GetRawTextureData(), outline_->width(), outline_->height(), PageSaver::kIconWidth, PageSaver::kIconHeight));
+    }
+}
+
+std::optional<PageSaveTarget> BrushPageCanvas::SaveTarget() const {
+    if (!page_) return std::nullopt;
+    if (!Storage::IsSafeFileName(page_->uniqueId)) {
+        LogError("Page identifier '" + page_->uniqueId.substr(0, 64) + "' is not a plain file name; the page is neither read nor saved");
+        return std::nullopt;
+    }
+    PageSaveTarget target;
+    target.pageId = page_->uniqueId;
+    target.pagePath = std::filesystem::path(kSaveFolder) / (page_->uniqueId + ".jpg");
+    target.iconPath = std::filesystem::path(kIconFolder) / (page_->uniqueId + ".jpg");
+    target.width = kWidth;
+    target.height = kHeight;
+    target.iconOutline = iconOutline_;
+    return target;
+}
+
+void BrushPageCanvas::LoadSave() {
+    const std::optional<PageSaveTarget> target = SaveTarget();
+    if (!target || !Storage::Exists(target->pagePath)) return;
+    const std::string name = target->pagePath.generic_string();
+    std::optional<std::string> bytes = Storage::ReadFile(target->pagePath, kMaxSaveBytes);
+    if (!bytes) {
+        LogWarning("Brush save " + name + " could not be read; the page starts clear");
+        return;
+    }
+    std::optional<DecodedImage> image = DecodeImage(*bytes, RowOrder::BottomUp);
+    if (!image) {
+        LogWarning("Brush save " + name + " is damaged; the page starts clear");
+        return;
+    }
+    if (image->width != kWidth || image->height != kHeight) {
+        LogWarning("Brush save " + name + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) + ", not " +
+                   std::to_string(kWidth) + " x " + std::to_string(kHeight) + "; the page starts clear");
+        return;
+    }
+    surface_.LoadComposed(image->rgba, Color32::From(paperColor));
+}
+
+Vector2 BrushPageCanvas::WorldToCanvas(Vector3 world) const {
+    const Vector3 local = Owner()->transform.InverseTransformPoint(world);
+    return {local.x + kWidth * 0.5f, local.y + kHeight * 0.5f};
+}
+
+void BrushPageCanvas::BeginLine(const BrushConfiguration& tool, int lineId, Vector3 world) {
+    if (line_) EndLine(line_->id, world);
+    const BrushKind kind = tool.Kind();
+    if (!engine_.Configure(kind, tool.color, tool.Radius())) return;
+    surface_.BeginStep();
+    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure)});
+    line_->line.Begin(WorldToCanvas(world), Time::timeAsDouble());
+}
+
+void BrushPageCanvas::ContinueLine(int lineId, Vector3 world, EdgeCheck check) {
+    if (!line_ || line_->id != lineId) return;
+    line_->line.Continue(WorldToCanvas(world), Time::timeAsDouble(), check);
+}
+
+void BrushPageCanvas::EndLine(int lineId, Vector3 world) {
+    if (!line_ || line_->id != lineId) return;
+    line_->line.End(WorldToCanvas(world), Time::timeAsDouble());
+    line_.reset();
+    std::vector<PaintSurface::TileImage> step = surface_.EndStep();
+    if (step.empty()) return;  // the line never touched the page
+    history_.Push(std::move(step));
+    SavePage();
+}
+
+bool BrushPageCanvas::Undo() {
+    if (line_) EndLine(line_->id, {});
+    if (!history_.Undo(surface_)) return false;
+    SavePage();
+    return true;
+}
+
+bool BrushPageCanvas::Redo() {
+    if (line_) EndLine(line_->id, {});
+    if (!history_.Redo(surface_)) return false;
+    SavePage();
+    return true;
+}
+
+void BrushPageCanvas::ClearCanvas() {
+    if (line_) {
+        line_.reset();
+        history_.Push(surface_.EndStep());
+    }
+    history_.Push(surface_.TakeAllTiles());
+    SavePage();
+}
+
+void BrushPageCanvas::Present() {
+    const std::vector<int> tiles = surface_.TakeChangedTiles();
+    if (tiles.empty() || !composed_) return;
+    surface_.ComposeTiles(tiles, *composed_, Color32::From(paperColor));
+    composed_->Apply();
+}
+
+void BrushPageCanvas::OnLateUpdate() {
+    Present();
+    DeliverSaveResults();
+}
+
+void BrushPageCanvas::SavePage() {
+    const std::optional<PageSaveTarget> target = SaveTarget();
+    if (!target || !saver_) return;
+    Present();
+    saver_->Submit(*target, composed_->GetRawTextureData());
+}
+
+void BrushPageCanvas::DeliverSaveResults() {
+    if (!saver_) return;
+    for (const PageSaveResult& r : saver_->TakeResults()) ReportSave(r);
+}
+
+bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
+    if (!saver_) return true;
+    const bool done = saver_->WaitIdle(limit);
+    if (!done) LogWarning("The brush page is still being written after " + std::to_string(limit.count()) + " ms");
+    DeliverSaveResults();
+    return done;
+}
+
+void BrushPageCanvas::OnPause(bool paused) {
+    if (!paused) return;
+    if (line_) EndLine(line_->id, {});
+    FinishSaves();
+}
+
+void BrushPageCanvas::OnDestroy() {
+    if (line_) EndLine(line_->id, {});
+    FinishSaves();
+    saver_.reset();
+    if (Instance.Get() == this) Instance = nullptr;
+}
+
+std::optional<std::vector<uint8_t>> BrushPageCanvas::ArtworkJpeg() const {
+    if (!composed_) return std::nullopt;
+    std::vector<uint8_t> art(composed_->GetRawTextureData().begin(), composed_->GetRawTextureData().end());
+    if (outline_) {
+        const bool same = outline_->width() == kWidth && outline_->height() == kHeight;
+        const std::vector<uint8_t> scaled = same ? std::vector<uint8_t>() : PageSaver::Scale(outline_->GetRawTextureData(), outline_->width(), outline_->height(), kWidth, kHeight);
+        std::span<const uint8_t> line = same ? outline_->GetRawTextureData() : std::span<const uint8_t>(scaled);
+        for (size_t i = 0; i < art.size(); i += 4) {
+            const uint32_t a = line[i + 3];
+            for (size_t c = 0; c < 3; ++c) art[i + c] = static_cast<uint8_t>((line[i + c] * a + art[i + c] * (255 - a) + 127) / 255);
+        }
+    }
+    return EncodeJpeg(art, kWidth, kHeight, PixelLayout::Rgba, RowOrder::BottomUp, PageSaver::kJpegQuality);
+}
+
+}  // namespace platform

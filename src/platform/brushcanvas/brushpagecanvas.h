@@ -1,0 +1,119 @@
+// The brush canvas of one page: paper, a paint layer painted by libmypaint brushes, and the page's
+// outline over the paint, shown as two sprites of canvas size (one world unit a pixel, centred on
+// its object). It draws lines (begin, continue, end, cut at the canvas edge), undoes and redoes
+// whole lines and clears, restores the page's save when it opens and saves it after every change
+// off the frame (pagesaver.h), and gives the artwork picture. Only the tiles a change touched are
+// converted and uploaded. It does not read pointers or move cameras (brushinputcontroller.h,
+// screencameracontroller.h). Relies on the page selection, textures, sprites, storage and codecs.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/brushcanvas/brushcanvas.h"
+#include "platform/brushcanvas/brushengine.h"
+#include "platform/brushcanvas/brushline.h"
+#include "platform/brushcanvas/pagesaver.h"
+#include "platform/brushcanvas/paintsurface.h"
+#include "platform/brushcanvas/undohistory.h"
+#include "platform/core/scene.h"
+#include "platform/core/types.h"
+
+namespace platform {
+
+class BrushConfiguration;
+class Fields;
+class Texture2D;
+
+class BrushPageCanvas : public Component {
+public:
+    static constexpr int kWidth = 2048;
+    static constexpr int kHeight = 1448;
+    static constexpr const char* kSaveFolder = "Saves";
+    static constexpr const char* kIconFolder = "icons";
+    static constexpr uint64_t kMaxSaveBytes = 32u << 20;
+    // Going to the background or quitting waits this long at most for the page being written.
+    static constexpr std::chrono::milliseconds kSaveWait{3000};
+
+    static Ref<BrushPageCanvas> Instance;
+
+    Color paperColor = Color::White();
+    int canvasLayer = 0;               // object layer of the shown sprites
+    PageConfiguration defaultPage;     // opened when the gallery selected none
+
+    // Where every save result goes, on the main thread, after it has been logged.
+    using SaveListener = std::function<void(const PageSaveResult&)>;
+    static void SetSaveListener(SaveListener listener);
+    // The one place a save's outcome is reported: logs it, tells the listener, answers ok.
+    static bool ReportSave(const PageSaveResult& result);
+
+    static void Describe(Fields& f);
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnLateUpdate() override;
+    void OnPause(bool paused) override;
+    void OnDestroy() override;
+
+    // Lines in world points (the canvas' object at the origin of its parent maps world x in
+    // [-1024, 1024] and y in [-724, 724] onto the page). One line at a time; another id ends it.
+    void BeginLine(const BrushConfiguration& tool, int lineId, Vector3 world);
+    void ContinueLine(int lineId, Vector3 world, EdgeCheck check);
+    void EndLine(int lineId, Vector3 world);
+    bool LineInProgress() const { return line_.has_value(); }
+
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return history_.UndoCount() > 0; }
+    bool CanRedo() const { return history_.RedoCount() > 0; }
+    // A blank page as one undoable step, then saved.
+    void ClearCanvas();
+
+    // The outline over paint and paper, canvas size, as a quality-100 JPEG.
+    std::optional<std::vector<uint8_t>> ArtworkJpeg() const;
+
+    // Hands the page to the saver now (also done after every line, clear, undo and redo).
+    void SavePage();
+    // Waits (bounded) for the queued saves and reports their results.
+    bool FinishSaves(std::chrono::milliseconds limit = kSaveWait);
+
+    Vector2 WorldToCanvas(Vector3 world) const;
+    Vector2 Size() const { return {static_cast<float>(kWidth), static_cast<float>(kHeight)}; }
+    const PaintSurface& Surface() const { return surface_; }
+    const UndoHistory& History() const { return history_; }
+    // The shown paint over paper (rows from the bottom), up to date after the frame's late update.
+    const Texture2D* Composed() const { return composed_.get(); }
+    const PageConfiguration* Page() const { return page_ ? &*page_ : nullptr; }
+    // Brings the shown layer up to date with the paint now (the late update does it every frame).
+    void Present();
+
+private:
+    struct ActiveLine {
+        int id;
+        BrushLine line;
+    };
+    void OpenPage();
+    void BuildDisplay();
+    void LoadSave();
+    std::optional<PageSaveTarget> SaveTarget() const;
+    void DeliverSaveResults();
+
+    PaintSurface surface_{kWidth, kHeight};
+    BrushEngine engine_;
+    UndoHistory history_;
+    std::unique_ptr<PageSaver> saver_;
+    std::optional<ActiveLine> line_;
+    std::optional<PageConfiguration> page_;
+    std::shared_ptr<Texture2D> composed_;
+    std::shared_ptr<Texture2D> outline_;
+    std::shared_ptr<const std::vector<uint8_t>> iconOutline_;
+    bool opened_ = false;
+};
+
+}  // namespace platform

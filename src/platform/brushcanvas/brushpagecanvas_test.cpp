@@ -1,0 +1,255 @@
+#include "platform/brushcanvas/brushpagecanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/brushcanvas/brushconfiguration.h"
+#include "platform/data/storage.h"
+#include "platform/media/codecs.h"
+#include "platform/testing/headless_app.h"
+#include "platform/ui/register.h"
+
+namespace platform {
+namespace {
+
+constexpr Color32 kPaper{255, 255, 255, 255};
+
+PageConfiguration Balloons() {
+    auto page = FindPage("pages/brush/pages.json", "brush_balloons");
+    return page ? *page : PageConfiguration{};
+}
+
+// The canvas on its own, as a screen would hold it, in a headless app with a simulated clock.
+class BrushPageCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPlatformComponents();
+        PageSelection::Select(Balloons());
+        app = std::make_unique<testing::HeadlessApp>();
+        ASSERT_TRUE(app->Ok());
+        Open();
+    }
+    void TearDown() override { PageSelection::Clear(); }
+
+    void Open() {
+        if (holder) Destroy(holder);
+        app->Step();
+        holder = CreateObject("Page");
+        canvas = holder->AddComponent<BrushPageCanvas>();
+        tool = holder->AddComponent<BrushConfiguration>();
+        tool->SetBrush(BrushKind::Marker);
+        tool->color = Color{0.1f, 0.3f, 0.9f, 1};
+        app->Step();
+    }
+    static Vector3 World(Vector2 pixel) { return {pixel.x - BrushPageCanvas::kWidth / 2.f, pixel.y - BrushPageCanvas::kHeight / 2.f, 0}; }
+    // A line through canvas pixels, one point a frame.
+    void Line(const std::vector<Vector2>& points) {
+        canvas->BeginLine(*tool, 0, World(points.front()));
+        for (size_t i = 1; i < points.size(); ++i) {
+            app->Step();
+            canvas->ContinueLine(0, World(points[i]), EdgeCheck::On);
+        }
+        app->Step();
+        canvas->EndLine(0, World(points.back()));
+        app->Step();
+    }
+    // Points from a to b, `n` steps.
+    static std::vector<Vector2> Straight(Vector2 a, Vector2 b, int n = 12) {
+        std::vector<Vector2> out;
+        for (int i = 0; i <= n; ++i) out.push_back(a + (b - a) * (static_cast<float>(i) / n));
+        return out;
+    }
+    Color32 Pixel(int x, int y) const { return canvas->Composed()->GetPixel32(x, y); }
+    bool Painted(int x, int y) const { return Pixel(x, y) != kPaper; }
+    int PaintedCount() const {
+        int n = 0;
+        for (int y = 0; y < BrushPageCanvas::kHeight; y += 8)
+            for (int x = 0; x < BrushPageCanvas::kWidth; x += 8) n += Painted(x, y);
+        return n;
+    }
+
+    std::unique_ptr<testing::HeadlessApp> app;
+    SceneObject* holder = nullptr;
+    BrushPageCanvas* canvas = nullptr;
+    BrushConfiguration* tool = nullptr;
+};
+
+TEST_F(BrushPageCanvasTest, ALinePaintsAlongItsPathAndNothingElse) {
+    EXPECT_EQ(PaintedCount(), 0) << "a page without a save starts clear";
+    Line(Straight({300, 700}, {1700, 700}));
+    for (int x : {320, 700, 1000, 1400, 1680}) EXPECT_TRUE(Painted(x, 700)) << "no gap at x = " << x;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1000, 760}, {1000, 640}, {200, 700}, {1800, 700}})
+        EXPECT_FALSE(Painted(x, y)) << x << "," << y << " is off the line";
+    const Color32 c = Pixel(1000, 700);
+    EXPECT_GT(c.b, 150) << "the configured blue";
+    EXPECT_LT(c.r, 120);
+}
+
+TEST_F(BrushPageCanvasTest, ALineThatLeavesTheCanvasStopsAtTheEdgeAndResumesWhereItComesBack) {
+    // Up through the top edge, along outside it, and back in further right: nothing may join the
+    // exit and the entry points across the canvas.
+    std::vector<Vector2> path = Straight({400, 1200}, {400, 1700}, 10);
+    for (Vector2 p : Straight({400, 1700}, {1600, 1700}, 10)) path.push_back(p);
+    for (Vector2 p : Straight({1600, 1700}, {1600, 1200}, 10)) path.push_back(p);
+    Line(path);
+    EXPECT_TRUE(Painted(400, 1300));
+    EXPECT_TRUE(Painted(400, 1440)) << "the visible part reaches the edge";
+    EXPECT_TRUE(Painted(1600, 1440)) << "and starts again at the edge";
+    EXPECT_TRUE(Painted(1600, 1300));
+    for (int x : {600, 1000, 1400}) {
+        EXPECT_FALSE(Painted(x, 1440)) << "a streak along the edge at x = " << x;
+        EXPECT_FALSE(Painted(x, 1300)) << "a streak across at x = " << x;
+    }
+}
+
+TEST_F(BrushPageCanvasTest, AFastCircleIsRoundWithoutCornersOrGaps) {
+    // Sixteen points a turn, as a quick finger at 60 Hz gives: every pixel of the true circle is
+    // covered, the chords between the points would miss it by ~20 pixels.
+    std::vector<Vector2> circle;
+    for (int i = 0; i <= 32; ++i) {
+        const float a = static_cast<float>(i) * 2.f * 3.14159265f / 16.f;
+        circle.push_back({1024 + 500 * std::cos(a), 724 + 500 * std::sin(a)});
+    }
+    tool->size = 8;
+    Line(circle);
+    for (int i = 0; i < 64; ++i) {
+        const float a = (static_cast<float>(i) + 0.5f) * 2.f * 3.14159265f / 64.f;
+        const int x = static_cast<int>(1024 + 500 * std::cos(a)), y = static_cast<int>(724 + 500 * std::sin(a));
+        EXPECT_TRUE(Painted(x, y)) << "the circle misses " << x << "," << y;
+    }
+}
+
+TEST_F(BrushPageCanvasTest, UndoAndRedoRestoreWholeLinesAndClears) {
+    Line(Straight({300, 400}, {1700, 400}));
+    Line(Straight({300, 1000}, {1700, 1000}));
+    canvas->ClearCanvas();
+    app->Step();
+    EXPECT_EQ(PaintedCount(), 0);
+    ASSERT_TRUE(canvas->Undo());
+    app->Step();
+    EXPECT_TRUE(Painted(1000, 400));
+    EXPECT_TRUE(Painted(1000, 1000)) << "undoing the clear brings both lines back";
+    ASSERT_TRUE(canvas->Undo());
+    app->Step();
+    EXPECT_TRUE(Painted(1000, 400));
+    EXPECT_FALSE(Painted(1000, 1000)) << "the last line is gone";
+    ASSERT_TRUE(canvas->Redo());
+    app->Step();
+    EXPECT_TRUE(Painted(1000, 1000));
+    ASSERT_TRUE(canvas->Undo());
+    Line(Straight({300, 700}, {1700, 700}));
+    EXPECT_FALSE(canvas->Redo()) << "a new line empties redo";
+    EXPECT_FALSE(Painted(1000, 1000));
+}
+
+TEST_F(BrushPageCanvasTest, TheEraserRevealsThePaperAndNeverTheOutline) {
+    Line(Straight({300, 700}, {1700, 700}));
+    tool->SetBrush(BrushKind::Eraser);
+    tool->size = 60;
+    Line(Straight({1000, 500}, {1000, 900}));
+    EXPECT_EQ(Pixel(1000, 700), kPaper) << "erased paint shows the paper";
+    EXPECT_TRUE(Painted(500, 700));
+    // The outline sits in its own layer above the paint: erasing never touches it.
+    SceneObject* outline = holder->FindChild("Outline");
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(canvas->Page()->Outline()->GetRawTextureData().size(), size_t{BrushPageCanvas::kWidth} * BrushPageCanvas::kHeight * 4);
+}
+
+TEST_F(BrushPageCanvasTest, EveryLineIsSavedAndTheSaveComesBackWhenThePageOpens) {
+    Line(Straight({300, 700}, {1700, 700}));
+    ASSERT_TRUE(canvas->FinishSaves());
+    auto page = DecodeImageFile(app->DataDir() / "Saves" / "brush_balloons.jpg");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->width, BrushPageCanvas::kWidth);
+    EXPECT_EQ(page->height, BrushPageCanvas::kHeight);
+    auto icon = DecodeImageFile(app->DataDir() / "icons" / "brush_balloons.jpg");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->width, PageSaver::kIconWidth);
+    EXPECT_EQ(icon->height, PageSaver::kIconHeight);
+
+    Open();
+    EXPECT_TRUE(Painted(1000, 700)) << "restored";
+    EXPECT_FALSE(Painted(1000, 900));
+    // Erasing a restored page still reveals the paper.
+    tool->SetBrush(BrushKind::Eraser);
+    Line(Straight({1000, 600}, {1000, 800}));
+    EXPECT_EQ(Pixel(1000, 700), kPaper);
+}
+
+TEST_F(BrushPageCanvasTest, ADamagedSaveGivesAClearPageWithAWarning) {
+    const struct {
+        const char* what;
+        std::function<std::vector<uint8_t>()> bytes;
+    } cases[] = {
+        {"not a picture", [] { return std::vector<uint8_t>{'n', 'o', 'p', 'e'}; }},
+        {"truncated", [] {
+             std::vector<uint8_t> rgba(size_t{BrushPageCanvas::kWidth} * BrushPageCanvas::kHeight * 4, 90);
+             auto jpeg = *EncodeJpeg(rgba, BrushPageCanvas::kWidth, BrushPageCanvas::kHeight, PixelLayout::Rgba, RowOrder::BottomUp, 90);
+             jpeg.resize(jpeg.size() / 2);
+             return jpeg;
+         }},
+        {"wrong size", [] {
+             std::vector<uint8_t> rgba(size_t{64} * 64 * 4, 90);
+             return *EncodeJpeg(rgba, 64, 64, PixelLayout::Rgba, RowOrder::BottomUp, 90);
+         }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Storage::CreateFolder("Saves"));
+        ASSERT_TRUE(Storage::WriteFileAtomic(std::filesystem::path("Saves") / "brush_balloons.jpg", c.bytes()));
+        app->Log().Clear();
+        Open();
+        EXPECT_EQ(PaintedCount(), 0) << c.what;
+        EXPECT_TRUE(app->Log().Contains("the page starts clear")) << c.what;
+    }
+    // The next save replaces the damaged file.
+    Line(Straight({300, 700}, {1700, 700}));
+    ASSERT_TRUE(canvas->FinishSaves());
+    auto saved = DecodeImageFile(app->DataDir() / "Saves" / "brush_balloons.jpg");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->width, BrushPageCanvas::kWidth);
+}
+
+TEST_F(BrushPageCanvasTest, AnUnsafePageIdIsNeitherReadNorSaved) {
+    PageConfiguration page = Balloons();
+    page.uniqueId = "../escape";
+    PageSelection::Select(page);
+    app->Log().Clear();
+    Open();
+    Line(Straight({300, 700}, {1700, 700}));
+    ASSERT_TRUE(canvas->FinishSaves());
+    EXPECT_TRUE(app->Log().Contains("is not a plain file name"));
+    EXPECT_FALSE(std::filesystem::exists(app->DataDir() / "escape.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(app->DataDir().parent_path() / "escape.jpg"));
+    EXPECT_TRUE(Painted(1000, 700)) << "painting itself still works";
+}
+
+TEST_F(BrushPageCanvasTest, TheArtworkIsTheOutlineOverThePaintAtFullSize) {
+    Line(Straight({300, 700}, {1700, 700}));
+    auto jpeg = canvas->ArtworkJpeg();
+    ASSERT_TRUE(jpeg);
+    auto art = DecodeImage(std::span<const uint8_t>(*jpeg));
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->width, BrushPageCanvas::kWidth);
+    EXPECT_EQ(art->height, BrushPageCanvas::kHeight);
+    // The page frame of the outline is dark in the artwork though no paint is there.
+    const auto outline = canvas->Page()->Outline();
+    int dark = 0, expected = 0;
+    for (int x = 0; x < BrushPageCanvas::kWidth; x += 16) {
+        const size_t i = (size_t{724} * BrushPageCanvas::kWidth + static_cast<size_t>(x)) * 4;
+        if (outline->GetRawTextureData()[i + 3] > 200) {
+            ++expected;
+            dark += art->rgba[i] < 128;
+        }
+    }
+    EXPECT_GT(expected, 0);
+    EXPECT_EQ(dark, expected);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,138 @@
+#include "platform/brushcanvas/pagesaver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "platform/data/storage.h"
+#include "platform/media/codecs.h"
+
+namespace platform {
+
+PageSaver::PageSaver() : worker_([this] { Run(); }) {}
+
+PageSaver::~PageSaver() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void PageSaver::Submit(const PageSaveTarget& target, std::span<const uint8_t> composed) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!waiting_) {
+            waiting_.emplace();
+            if (!spare_.empty()) {
+                waiting_->pixels = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        waiting_->target = target;
+        // A reused buffer is already the right size: the copy touches no fresh pages.
+        waiting_->pixels.resize(composed.size());
+        std::memcpy(waiting_->pixels.data(), composed.data(), composed.size());
+    }
+    wake_.notify_one();
+}
+
+bool PageSaver::WaitIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [this] { return !waiting_ && !running_; });
+}
+
+bool PageSaver::Idle() const {
+    std::lock_guard lock(mutex_);
+    return !waiting_ && !running_;
+}
+
+std::vector<PageSaveResult> PageSaver::TakeResults() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(results_, {});
+}
+
+void PageSaver::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || waiting_; });
+        if (!waiting_) return;  // stopping with nothing left to write
+        Job job = std::move(*waiting_);
+        waiting_.reset();
+        running_ = true;
+        lock.unlock();
+        PageSaveResult result = Write(job.target, job.pixels);
+        lock.lock();
+        running_ = false;
+        results_.push_back(std::move(result));
+        if (spare_.size() < 2) spare_.push_back(std::move(job.pixels));
+        if (!waiting_) idle_.notify_all();
+    }
+}
+
+std::vector<uint8_t> PageSaver::Scale(std::span<const uint8_t> rgba, int width, int height, int toWidth, int toHeight) {
+    std::vector<uint8_t> out(static_cast<size_t>(toWidth) * static_cast<size_t>(toHeight) * 4);
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return out;
+    for (int oy = 0; oy < toHeight; ++oy) {
+        const int y0 = oy * height / toHeight, y1 = std::max(y0 + 1, (oy + 1) * height / toHeight);
+        for (int ox = 0; ox < toWidth; ++ox) {
+            const int x0 = ox * width / toWidth, x1 = std::max(x0 + 1, (ox + 1) * width / toWidth);
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (int y = y0; y < y1; ++y) {
+                const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 4;
+                for (int x = x0; x < x1; ++x, p += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+            }
+            const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+            uint8_t* o = out.data() + (static_cast<size_t>(oy) * static_cast<size_t>(toWidth) + static_cast<size_t>(ox)) * 4;
+            for (int c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const uint8_t> composed) {
+    PageSaveResult result;
+    result.pageId = target.pageId;
+    auto page = EncodeJpeg(composed, target.width, target.height, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    if (!page) {
+        result.error = "the page could not be encoded";
+        return result;
+    }
+    if (!Storage::CreateFolder(target.pagePath.parent_path())) {
+        result.error = "could not create the folder '" + target.pagePath.parent_path().generic_string() + "'";
+        return result;
+    }
+    if (WriteResult w = Storage::WriteFileAtomic(target.pagePath, *page); !w) {
+        result.error = "writing " + target.pagePath.generic_string() + ": " + w.error;
+        return result;
+    }
+    result.pageWritten = true;
+
+    std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
+    if (target.iconOutline && target.iconOutline->size() == icon.size()) {
+        const std::vector<uint8_t>& line = *target.iconOutline;
+        for (size_t i = 0; i < icon.size(); i += 4) {
+            const uint32_t a = line[i + 3];
+            for (size_t c = 0; c < 3; ++c) icon[i + c] = static_cast<uint8_t>((line[i + c] * a + icon[i + c] * (255 - a) + 127) / 255);
+        }
+    }
+    auto encodedIcon = EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    if (!encodedIcon) {
+        result.error = "the gallery icon could not be encoded; the page itself was saved";
+        return result;
+    }
+    if (!Storage::CreateFolder(target.iconPath.parent_path())) {
+        result.error = "could not create the folder '" + target.iconPath.parent_path().generic_string() + "'; the page itself was saved";
+        return result;
+    }
+    if (WriteResult w = Storage::WriteFileAtomic(target.iconPath, *encodedIcon); !w) {
+        result.error = "writing " + target.iconPath.generic_string() + ": " + w.error + "; the page itself was saved";
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace platform

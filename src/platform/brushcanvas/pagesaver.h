@@ -1,0 +1,84 @@
+// Writes brush pages off the frame: the caller hands over the composed page (paint over paper),
+// which is copied into a reused buffer, and a worker thread encodes it as a quality-100 JPEG, makes
+// the gallery icon (the page scaled to 440 x 330 with the outline over it) and writes both with
+// atomic writes. A page handed over while another is being written replaces any page still waiting,
+// so at most one more write follows the running one. Results are collected on the main thread.
+// Relies on codecs.h and storage.h; it knows nothing of scenes.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace platform {
+
+struct PageSaveResult {
+    bool ok = false;
+    std::string pageId;
+    std::string error;         // the cause, empty when ok
+    bool pageWritten = false;  // the page file is on disk (also when only its icon failed)
+    explicit operator bool() const { return ok; }
+};
+
+// What one save writes: the file paths (relative to the data folder), the page's size, and the
+// outline already scaled to the icon's size (RGBA, rows from the bottom; empty for no outline).
+struct PageSaveTarget {
+    std::string pageId;
+    std::filesystem::path pagePath;
+    std::filesystem::path iconPath;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const std::vector<uint8_t>> iconOutline;
+};
+
+class PageSaver {
+public:
+    static constexpr int kIconWidth = 440;
+    static constexpr int kIconHeight = 330;
+    static constexpr int kJpegQuality = 100;
+
+    PageSaver();
+    ~PageSaver();  // finishes the running and waiting writes first
+    PageSaver(const PageSaver&) = delete;
+    PageSaver& operator=(const PageSaver&) = delete;
+
+    // Queues a write of `composed` (width × height × 4 bytes, rows from the bottom).
+    void Submit(const PageSaveTarget& target, std::span<const uint8_t> composed);
+    // Waits at most `limit` for every queued write to finish; false when some are still running.
+    bool WaitIdle(std::chrono::milliseconds limit);
+    bool Idle() const;
+    // The results of the writes finished since the last call, oldest first.
+    std::vector<PageSaveResult> TakeResults();
+
+    // The work of one write, on the calling thread.
+    static PageSaveResult Write(const PageSaveTarget& target, std::span<const uint8_t> composed);
+    // A box-filtered copy of an RGBA picture (rows from the bottom) at another size.
+    static std::vector<uint8_t> Scale(std::span<const uint8_t> rgba, int width, int height, int toWidth, int toHeight);
+
+private:
+    struct Job {
+        PageSaveTarget target;
+        std::vector<uint8_t> pixels;
+    };
+    void Run();
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<Job> waiting_;
+    bool running_ = false;
+    bool stopping_ = false;
+    std::vector<std::vector<uint8_t>> spare_;  // buffers kept for the next copy
+    std::vector<PageSaveResult> results_;
+    std::thread worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// The brush canvas' paint layer: a grid of 64 x 64 tiles of 16-bit premultiplied RGBA (libmypaint's
+// own tile format), handed to libmypaint as its tiled surface, with the before-images of every tile
+// a step writes (for undo), the list of tiles changed since the display last looked, and the
+// conversion of tiles to 8-bit RGBA with the paper under the paint. Tiles never painted hold no
+// memory. It draws no dabs itself (brushengine.h) and keeps no history (undohistory.h).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/core/types.h"
+#include "platform/render/texture.h"
+
+struct MyPaintSurface;
+
+namespace platform {
+
+class PaintSurface {
+public:
+    static constexpr int kTileSize = 64;
+    static constexpr size_t kTileValues = size_t{kTileSize} * kTileSize * 4;
+    static constexpr size_t kTileBytes = kTileValues * sizeof(uint16_t);
+    // Full coverage in libmypaint's fixed-point channels.
+    static constexpr uint32_t kOne = 1u << 15;
+    using Tile = std::array<uint16_t, kTileValues>;
+
+    // One tile's pixels at some moment; no pixels means fully transparent.
+    struct TileImage {
+        int index = 0;
+        std::unique_ptr<Tile> pixels;
+    };
+
+    PaintSurface(int width, int height);
+    ~PaintSurface();
+    PaintSurface(const PaintSurface&) = delete;
+    PaintSurface& operator=(const PaintSurface&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int TilesX() const { return tilesX_; }
+    int TilesY() const { return tilesY_; }
+    int TileCount() const { return tilesX_ * tilesY_; }
+    // The texels of the canvas that a tile covers (clipped to the canvas).
+    PixelRect TileRect(int index) const;
+
+    // The surface libmypaint paints on.
+    MyPaintSurface* Surface();
+
+    // Between these, the first write to each tile keeps a copy of what it held before.
+    void BeginStep();
+    std::vector<TileImage> EndStep();
+
+    // Puts the images into the surface and leaves the surface's former tiles in their place, so
+    // that the same call undoes and redoes a step.
+    void SwapTiles(std::vector<TileImage>& images);
+    // Empties the surface; the former tiles are returned.
+    std::vector<TileImage> TakeAllTiles();
+
+    // Tiles changed since the last call, each once.
+    std::vector<int> TakeChangedTiles();
+    void MarkAllChanged();
+
+    // Writes the paint of `tiles` over the paper into the texture (canvas size, rows from the
+    // bottom); only those tiles' texels count as changed.
+    void ComposeTiles(std::span<const int> tiles, Texture2D& target, Color32 paper) const;
+    // The paint of a picture composed over `paper` (canvas size, RGBA, rows from the bottom): paper
+    // texels stay transparent, every other texel becomes opaque paint.
+    void LoadComposed(std::span<const uint8_t> rgba, Color32 paper);
+
+    bool IsBlank() const;
+    const Tile* TileAt(int index) const;
+
+private:
+    static constexpr size_t kComposeThreads = 4;
+    void ComposeTile(int index, uint8_t* raw, Color32 paper) const;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int width_, height_, tilesX_, tilesY_;
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The brush canvas' undo and redo: each step is the set of tile images a line or a clear replaced.
+// Undoing swaps them back into the surface, which leaves the step holding what it undid, so redo is
+// the same swap. At most 50 steps or 64 MB of tiles are kept (undo and redo together), the oldest
+// dropped first; a new step empties redo. Relies on PaintSurface only.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <vector>
+
+#include "platform/brushcanvas/paintsurface.h"
+
+namespace platform {
+
+class UndoHistory {
+public:
+    static constexpr size_t kMaxSteps = 50;
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
+
+    explicit UndoHistory(size_t maxSteps = kMaxSteps, size_t maxBytes = kMaxBytes);
+
+    // A finished step; one that replaced nothing is not kept.
+    void Push(std::vector<PaintSurface::TileImage> step);
+    bool Undo(PaintSurface& surface);
+    bool Redo(PaintSurface& surface);
+    void Clear();
+
+    size_t UndoCount() const { return undo_.size(); }
+    size_t RedoCount() const { return redo_.size(); }
+    size_t Bytes() const { return bytes_; }
+
+private:
+    using Step = std::vector<PaintSurface::TileImage>;
+    static size_t BytesOf(const Step& step);
+    void Trim();
+
+    size_t maxSteps_, maxBytes_;
+    std::deque<Step> undo_;
+    std::vector<Step> redo_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace platform
