@@ -81,7 +81,7 @@ void NumberOverlay::SetHelperOn(bool on) {
 void NumberOverlay::ShowControls() {
     if (platform::SceneObject* bar = progressBar.Get()) bar->SetActive(on_);
     if (platform::SceneObject* button = toggleButton.Get()) {
-        if (auto* image = button->GetComponent<platform::Image>()) image->SetColor(on_ ? Color::White() : Color{1, 1, 1, 0.55f});
+        if (auto* image = button->GetComponent<platform::Image>()) image->SetColor(on_ ? Color{0.72f, 0.92f, 0.8f, 1} : Color{1, 1, 1, 0.6f});
     }
     for (const auto& ref : paletteLabels_) {
         if (platform::SceneObject* label = ref.Get()) label->SetActive(on_);
@@ -177,7 +177,7 @@ void NumberOverlay::Rebuild(const std::vector<Color32>& painting, Color32 chosen
     const float cellW = 1.0f / static_cast<float>(w), cellH = 1.0f / static_cast<float>(h);
     const float digitH = kDigitHeight * cellH;
     const float widthPerHeight = scale.x != 0 ? scale.y / scale.x : 1.0f;
-    const Color tint = Luminance(chosen) > 0.85f ? Color{0.45f, 0.5f, 0.75f, 0.28f} : Color{chosen.r / 255.0f, chosen.g / 255.0f, chosen.b / 255.0f, 0.38f};
+    const Color tint = Luminance(chosen) > 0.85f ? Color{0.45f, 0.5f, 0.75f, 0.28f} : Color{chosen.r / 255.0f, chosen.g / 255.0f, chosen.b / 255.0f, 0.3f};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Color32 painted = painting[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w)];
@@ -244,7 +244,7 @@ void NumberOverlay::Celebrate() {
     for (int i = 0; i < kStarCount; ++i) {
         platform::SceneObject* star = platform::CreateObject("CelebrationStar", parent);
         platform::UiRect& rect = star->AddRect();
-        rect.sizeDelta = {110, 110};
+        rect.sizeDelta = {140, 140};
         auto* image = star->AddComponent<platform::Image>();
         image->sprite = starSprite;
         image->raycastTarget = false;
