@@ -30,7 +30,7 @@ using platform::Vector3;
 
 namespace {
 
-constexpr int kAtlasPixelSize = 48;
+constexpr int kAtlasPixelSize = 40;
 constexpr float kTintInset = 0.08f;  // of a cell, so the grid lines stay clear
 
 float Luminance(Color32 c) { return (0.299f * c.r + 0.587f * c.g + 0.114f * c.b) / 255.0f; }
@@ -175,7 +175,6 @@ void NumberOverlay::Rebuild(const std::vector<Color32>& painting, Color32 chosen
     // The quad is stretched to the picture's aspect; digits keep theirs in the world.
     const Vector3 scale = paint->Owner()->transform.localScale;
     const float cellW = 1.0f / static_cast<float>(w), cellH = 1.0f / static_cast<float>(h);
-    const float digitH = kDigitHeight * cellH;
     const float widthPerHeight = scale.x != 0 ? scale.y / scale.x : 1.0f;
     const Color tint = Luminance(chosen) > 0.85f ? Color{0.45f, 0.5f, 0.75f, 0.28f} : Color{chosen.r / 255.0f, chosen.g / 255.0f, chosen.b / 255.0f, 0.3f};
     for (int y = 0; y < h; ++y) {
@@ -191,14 +190,17 @@ void NumberOverlay::Rebuild(const std::vector<Color32>& painting, Color32 chosen
             }
             const std::string text = std::to_string(number);
             float total = 0;
-            for (char c : text) total += digits_[c - '0'].aspect * digitH * widthPerHeight;
+            for (char c : text) total += digits_[c - '0'].aspect * widthPerHeight;
+            // Two digits shrink to stay inside their cell.
+            const float height = std::min(kDigitHeight * cellH, kDigitWidth * cellW / total);
+            total *= height;
             float at = left + (cellW - total) * 0.5f;
-            const float y0 = bottom + (cellH - digitH) * 0.5f;
+            const float y0 = bottom + (cellH - height) * 0.5f;
             const Color ink = Luminance(painted) < 0.45f ? Color{1, 1, 1, 0.9f} : Color{0.23f, 0.2f, 0.28f, 0.85f};
             for (char c : text) {
                 const Glyph& g = digits_[c - '0'];
-                const float gw = g.aspect * digitH * widthPerHeight;
-                AddQuad(*mesh_, {at, y0}, {at + gw, y0 + digitH}, g.uvMin, g.uvMax, ink, -0.012f);
+                const float gw = g.aspect * height * widthPerHeight;
+                AddQuad(*mesh_, {at, y0}, {at + gw, y0 + height}, g.uvMin, g.uvMax, ink, -0.012f);
                 at += gw;
             }
             ++numberedCells_;

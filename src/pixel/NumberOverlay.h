@@ -33,7 +33,9 @@ public:
     static constexpr int kStarCount = 10;
     static constexpr float kCelebrationTime = 1.6f;
     // Digit height as a share of a cell's side.
-    static constexpr float kDigitHeight = 0.52f;
+    static constexpr float kDigitHeight = 0.62f;
+    // The widest a number may be, as a share of a cell's side.
+    static constexpr float kDigitWidth = 0.84f;
 
     platform::Ref<platform::SceneObject> toggleButton;
     platform::Ref<platform::SceneObject> progressBar;
