@@ -91,6 +91,25 @@ TEST(FillHistoryTest, KeepsTheNewestHundredStepsAndANewFillEmptiesRedo) {
     EXPECT_EQ((Color32{30, 10, 20, 255}), At(page.pixels, page.width, 5, 5));
 }
 
+TEST(FillHistoryTest, StepsOverSixteenMegabytesDropTheOldest) {
+    // Every pixel a different old colour (a photo-like saved page): about 8 MB of runs a step.
+    Page page(1024, 1024);
+    FloodFillTools tools;
+    FillHistory history;
+    tools.SetRecorder(&history);
+    for (int step = 0; step < 3; ++step) {
+        for (size_t i = 0; i < page.pixels.size(); i += 4) {
+            const uint32_t v = static_cast<uint32_t>(i / 4) * 2654435761u + static_cast<uint32_t>(step);
+            std::memcpy(&page.pixels[i], &v, 3);
+            page.pixels[i + 3] = 255;
+        }
+        tools.FillSpans(0, 0, page.Buffers(), kRed, SeedOnOutline::Fill);
+        EXPECT_LE(history.Bytes(), FillHistory::kMaxBytes) << step;
+    }
+    EXPECT_EQ(1u, history.UndoCount());
+    EXPECT_GT(history.Bytes(), 8u << 20);
+}
+
 TEST(FillHistoryTest, StepsOfAnotherPageSizeAreDroppedNotWrittenPastTheLayer) {
     Page page(16, 8);
     FloodFillTools tools;
