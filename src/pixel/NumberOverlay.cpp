@@ -92,7 +92,7 @@ void NumberOverlay::OnUpdate() { Refresh(); }
 
 void NumberOverlay::Refresh() {
     PixelPaint* paint = PixelPaint::Instance.Get();
-    if (!paint || !paint->texture) return;
+    if (!mesh_ || !paint || !paint->texture) return;
     if (!numbers_.HasPicture()) {
         const platform::Texture2D* picture =
             GlobalVariables::pixelImageMaterial ? GlobalVariables::pixelImageMaterial->MainTexture() : nullptr;
