@@ -156,12 +156,14 @@ FillResult FloodFillTools::FillSpans(int x, int y, const FillBuffers& buffers, C
         }
         while (right < w && MaskValue(mask, row + right) == target) ++right;
         MarkVisited(row + left, row + right);
+        if (recorder_) recorder_->BeforeSpan(row + left, right - left, buffers.pixels);
         std::memcpy(pixels + static_cast<size_t>(row + left) * 4, colorRow_.data(), static_cast<size_t>(right - left) * 4);
         Widen(result, static_cast<int>(rowY), static_cast<int>(right - left));
         pending_.push_back({rowY, left, right});
         return right;
     };
 
+    if (recorder_) recorder_->BeginFill(color);
     takeRun(static_cast<uint32_t>(y), static_cast<uint32_t>(x));
     while (!pending_.empty()) {
         const PendingRun run = pending_.back();
@@ -188,6 +190,7 @@ FillResult FloodFillTools::FillSpans(int x, int y, const FillBuffers& buffers, C
     const size_t clearTo = std::min(words, (static_cast<size_t>(result.maxRow) + 1) * w / 64 + 1);
     std::fill(visited_.begin() + static_cast<std::ptrdiff_t>(clearFrom),
               visited_.begin() + static_cast<std::ptrdiff_t>(clearTo), uint64_t{0});
+    if (recorder_) recorder_->EndFill();
     return result;
 }
 
@@ -321,10 +324,13 @@ FillResult FloodFillTools::FillRegion(int x, int y, std::span<uint8_t> pixels, C
     PrepareColorRow(labelWidth_, color);
     uint8_t* out = pixels.data();
     const uint8_t* colorRow = colorRow_.data();
+    if (recorder_) recorder_->BeginFill(color);
     for (uint32_t s = region.firstSpan; s < region.endSpan; ++s) {
         const Span span = spans_[s];
+        if (recorder_) recorder_->BeforeSpan(span.start, span.length, pixels);
         std::memcpy(out + static_cast<size_t>(span.start) * 4, colorRow, static_cast<size_t>(span.length) * 4);
     }
+    if (recorder_) recorder_->EndFill();
     return {region.pixelCount, region.minRow, region.maxRow};
 }
 

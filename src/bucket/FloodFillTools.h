@@ -36,6 +36,17 @@ struct FillResult {
     friend bool operator==(const FillResult&, const FillResult&) = default;
 };
 
+// Told about each fill as it paints, so that it can be taken back: BeginFill before the first span,
+// BeforeSpan with each span's pixels still holding their old colours, EndFill once all are written.
+// Fills that paint nothing call none of these.
+class FillRecorder {
+public:
+    virtual ~FillRecorder() = default;
+    virtual void BeginFill(platform::Color32 color) = 0;
+    virtual void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) = 0;
+    virtual void EndFill() = 0;
+};
+
 // Holds the scratch memory of the fills (kept between fills, so a fill allocates nothing once the
 // page size is known) and, optionally, the mask's regions labelled in advance. Two ways to fill give
 // the same painted set:
@@ -59,6 +70,8 @@ public:
     // not read it. A mask of the wrong size logs an error, keeps no labels and returns false.
     bool LabelRegions(std::span<const uint8_t> mask, int width, int height);
     void ForgetRegions();
+    // The recorder told about later fills (none: nullptr); it must outlive its use here.
+    void SetRecorder(FillRecorder* recorder) { recorder_ = recorder; }
     bool HasRegions() const { return labelWidth_ > 0; }
     int LabelledWidth() const { return labelWidth_; }
     int LabelledHeight() const { return labelHeight_; }
@@ -94,6 +107,8 @@ private:
     bool Visited(uint32_t index) const { return (visited_[index >> 6] >> (index & 63)) & 1u; }
     // The first pixel index in [index, end) not yet visited, or end.
     uint32_t NextUnvisited(uint32_t index, uint32_t end) const;
+
+    FillRecorder* recorder_ = nullptr;
 
     // Span fill scratch.
     std::vector<uint64_t> visited_;

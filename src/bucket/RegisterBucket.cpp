@@ -1,6 +1,7 @@
 #include "bucket/RegisterBucket.h"
 
 #include "bucket/BrushColorLoader.h"
+#include "bucket/BucketHistory.h"
 #include "bucket/ColorButtonAnimation.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
@@ -27,13 +28,17 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
     ComponentRegistry::Register<huebloom::ColorButtonAnimation>("ColorButtonAnimation");
     ComponentRegistry::Register<huebloom::CurrentColorSwatch>("CurrentColorSwatch");
+    ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.
     huebloom::ModeHooks::Register(huebloom::PaintType::Bucket,
                                   {[] {
-                                       if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) s->ClearTexture();
-                                       else platform::LogError("The bucket screen is not open: nothing to clear");
+                                       if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) {
+                                           if (auto* history = huebloom::BucketHistory::Instance.Get())
+                                               history->RecordClear(s->blankWidth, s->blankHeight);
+                                           s->ClearTexture();
+                                       } else platform::LogError("The bucket screen is not open: nothing to clear");
                                    },
                                    [] {
                                        if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) s->DoSaveChangesToDisk();

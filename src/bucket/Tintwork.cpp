@@ -190,6 +190,14 @@ void Tintwork::DrawOnPointerUp() {
     floodFillDrawn = false;
 }
 
+void Tintwork::UploadChangedRows(int minRow, int maxRow) {
+    if (minRow > maxRow) return;
+    pendingRows_ = pendingRows_ ? std::pair{std::min(pendingRows_->first, minRow), std::max(pendingRows_->second, maxRow)}
+                                : std::pair{minRow, maxRow};
+    textureNeedsUpdate = true;
+    UpdateTexture();
+}
+
 void Tintwork::UpdateTexture() {
     if (!textureNeedsUpdate) return;
     textureNeedsUpdate = false;

@@ -103,6 +103,8 @@ public:
     // Replaces the boundary mask as given (width * height * 4 bytes) and relabels its regions.
     bool SetMaskPixels(std::vector<uint8_t> mask, int width, int height);
     FloodFillTools& FillTools() { return fill_; }
+    // Marks rows changed outside a fill (an undo or redo) and uploads them at once.
+    void UploadChangedRows(int minRow, int maxRow);
     // Rows painted since the last upload, if any.
     std::optional<std::pair<int, int>> PendingRows() const { return pendingRows_; }
 

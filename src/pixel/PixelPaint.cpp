@@ -45,6 +45,8 @@ void PixelPaint::Describe(platform::Fields& f) {
         .Field("hintImage", &PixelPaint::hintImage)
         .Field("colorPaletteParent", &PixelPaint::colorPaletteParent)
         .Method("ClearTexture", &PixelPaint::ClearTexture)
+        .Method("Undo", &PixelPaint::Undo)
+        .Method("Redo", &PixelPaint::Redo)
         .Method("SharePixelArt", &PixelPaint::SharePixelArt);
 }
 
@@ -224,7 +226,35 @@ void PixelPaint::ApplyTexture(const Color& color) {
     texture->Apply();
 }
 
-void PixelPaint::ClearTexture() { ApplyTexture(Color::White()); }
+void PixelPaint::ClearTexture() {
+    if (texture) {
+        const Color32 white = Color32::From(Color::White());
+        history_.BeginStep();
+        for (int y = 0; y < texture->height(); ++y) {
+            for (int x = 0; x < texture->width(); ++x) history_.Record(x, y, texture->GetPixel32(x, y), white);
+        }
+        history_.EndStep();
+    }
+    ApplyTexture(Color::White());
+}
+
+void PixelPaint::Undo() {
+    PlayBrushClickIfSoundOn();
+    ApplyChanges(history_.Undo(), true);
+}
+
+void PixelPaint::Redo() {
+    PlayBrushClickIfSoundOn();
+    ApplyChanges(history_.Redo(), false);
+}
+
+void PixelPaint::ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack) {
+    if (!texture || changes.empty()) return;
+    for (const PixelHistory::CellChange& c : changes) {
+        if (c.x < texture->width() && c.y < texture->height()) texture->SetPixel32(c.x, c.y, takeBack ? c.before : c.after);
+    }
+    texture->Apply();
+}
 
 platform::Routine PixelPaint::CreateTapGesture() {
     co_await platform::WaitForSeconds(kGestureDelay);
@@ -248,13 +278,25 @@ void PixelPaint::CreateLongPressGesture() {
 }
 
 void PixelPaint::TapGestureCallback(platform::GestureRecognizer& gesture) {
-    if (gesture.State() == platform::GestureState::Ended) WhileMousePressed(gesture.FocusX(), gesture.FocusY());
+    if (gesture.State() != platform::GestureState::Ended) return;
+    history_.BeginStep();
+    WhileMousePressed(gesture.FocusX(), gesture.FocusY());
+    history_.EndStep();
 }
 
 void PixelPaint::LongPressGestureCallback(platform::GestureRecognizer& gesture) {
     const platform::GestureState s = gesture.State();
+    // The whole press, from its start to its end, is one step.
+    if (s == platform::GestureState::Began && !longPressStep_) {
+        history_.BeginStep();
+        longPressStep_ = true;
+    }
     if (s == platform::GestureState::Began || s == platform::GestureState::Executing || s == platform::GestureState::Ended) {
         WhileMousePressed(gesture.FocusX(), gesture.FocusY());
+    }
+    if (longPressStep_ && s != platform::GestureState::Began && s != platform::GestureState::Executing) {
+        history_.EndStep();
+        longPressStep_ = false;
     }
 }
 
@@ -279,25 +321,36 @@ platform::Vector2Int PixelPaint::uv2PixelCoords(float u, float v) const {
 
 void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
     if (!texture) return;
+    history_.Record(cell.x, cell.y, texture->GetPixel32(cell.x, cell.y), Color32::From(color));
     texture->SetPixel32(cell.x, cell.y, Color32::From(color));
     texture->Apply();  // only this texel is uploaded
 }
 
-void PixelPaint::OnUpdate() { PaintWithMouse(); }
+void PixelPaint::OnUpdate() {
+    PaintWithMouse();
+    if (GlobalVariables::isPopUpOpen) return;
+    if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
+    if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();
+}
 
 void PixelPaint::PaintWithMouse() {
     using platform::Input;
     using platform::MouseButton;
     if (!tapGesture || Input::TouchCount() > 0 || !Input::MousePresent()) {
+        if (mousePainting_) history_.EndStep();
         mousePainting_ = false;
         return;
     }
     const platform::Vector2 mouse = Input::MousePosition();
     if (Input::GetMouseButtonDown(MouseButton::Left)) {
         // A drag that starts on the palette or a button is theirs, not the page's.
+        const bool wasPainting = mousePainting_;
         mousePainting_ = !platform::EventSystem::Raycast(mouse).IsValid();
         lastMouse_ = {-1, -1};
+        if (mousePainting_ && !wasPainting) history_.BeginStep();
+        if (!mousePainting_ && wasPainting) history_.EndStep();
     } else if (!Input::GetMouseButton(MouseButton::Left)) {
+        if (mousePainting_) history_.EndStep();
         mousePainting_ = false;
     }
     if (mousePainting_ && mouse != lastMouse_) {

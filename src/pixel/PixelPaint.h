@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pixel/ColorCode.h"
+#include "pixel/PixelHistory.h"
 #include "pixel/PixelSaveFile.h"
 #include "platform/core/json.h"
 #include "platform/core/routine.h"
@@ -84,6 +85,10 @@ public:
     void CreateTexture();
     void ApplyTexture(const platform::Color& color);
     void ClearTexture();
+    // Takes back (or does again) the last tap, drag or clear; the buttons and Ctrl+Z / Ctrl+Y.
+    void Undo();
+    void Redo();
+    PixelHistory& History() { return history_; }
 
     // Every save goes through here: builds the record from the texture and writes it atomically.
     // Fails (logged with the cause) before the texture exists or when the write fails.
@@ -109,6 +114,10 @@ private:
     void PaintWithMouse();
     void RememberSaved();
 
+    void ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack);
+
+    PixelHistory history_;
+    bool longPressStep_ = false;
     std::vector<uint8_t> lastSaved_;
     bool mousePainting_ = false;
     platform::Vector2 lastMouse_{-1, -1};

@@ -4,6 +4,7 @@
 #include "pixel/GalleryCardBackdrop.h"
 #include "pixel/GridLine.h"
 #include "pixel/LoadJSonData.h"
+#include "pixel/NumberOverlay.h"
 #include "pixel/PixelCameraController.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelIconController.h"
@@ -24,6 +25,7 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::PixelPaint>("PixelPaint");
     ComponentRegistry::Register<huebloom::PixelColorToggleController>("PixelColorToggleController");
     ComponentRegistry::Register<huebloom::PixelIconController>("PixelIconController");
+    ComponentRegistry::Register<huebloom::NumberOverlay>("NumberOverlay");
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

@@ -1,0 +1,47 @@
+// The bucket screen's undo and redo: the buttons beside the palette and Ctrl+Z / Ctrl+Y /
+// Ctrl+Shift+Z. It makes the canvas' fill tool report every fill to its FillHistory, records a clear
+// as one step, and after an undo or redo uploads the rows that changed, which is what the save on
+// leaving compares and writes. Lives with the screen: a reopened page starts with no history.
+#pragma once
+
+#include "bucket/FillHistory.h"
+#include "bucket/Tintwork.h"
+#include "platform/core/scene.h"
+
+namespace platform {
+class Fields;
+}
+
+namespace huebloom {
+
+class BucketHistory : public platform::Component {
+public:
+    // The bucket screen shown last; empty once it is gone.
+    static platform::Ref<BucketHistory> Instance;
+
+    // The fill canvas; found by the name "PaintCanvas" when not set.
+    platform::Ref<Tintwork::Tintwork> paintEngine;
+
+    static void Describe(platform::Fields& f);
+
+    void OnCreate() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroy() override;
+
+    void Undo();
+    void Redo();
+    // Before the page is whitened: the clear becomes one step (a clear to another page size drops
+    // the history instead, since its steps no longer fit).
+    void RecordClear(int newWidth, int newHeight);
+
+    Tintwork::FillHistory& History() { return history_; }
+
+private:
+    Tintwork::Tintwork* Canvas();
+    void Show(std::optional<Tintwork::ChangedRows> rows);
+
+    Tintwork::FillHistory history_;
+};
+
+}  // namespace huebloom

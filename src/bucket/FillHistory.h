@@ -1,0 +1,79 @@
+// The bucket page's undo and redo steps. Each step keeps only the spans one fill painted, with their
+// old colours run-length coded, and the one colour the fill wrote, so even a fill of the whole page
+// costs a span list rather than a copy of the page. It knows nothing of textures or input (the
+// BucketHistory component uploads and listens); it relies on the fill tool's FillRecorder calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "bucket/FloodFillTools.h"
+#include "platform/core/types.h"
+
+namespace Tintwork {
+
+// The rows a step changed, inclusive.
+struct ChangedRows {
+    int minRow = 0;
+    int maxRow = -1;
+    friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
+};
+
+class FillHistory : public FillRecorder {
+public:
+    static constexpr size_t kMaxSteps = 100;
+    static constexpr size_t kMaxBytes = 16u << 20;
+
+    void BeginFill(platform::Color32 color) override;
+    void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) override;
+    // Keeps the step unless it changed no pixel's colour; a kept step empties the redo list.
+    void EndFill() override;
+
+    // Records, before it happens, that the whole layer becomes `color` (a clear).
+    void RecordWholeLayer(std::span<const uint8_t> pixels, platform::Color32 color);
+
+    // Takes back the last step (or does again the last undone one) in `pixels`, a layer `width`
+    // pixels wide; the rows it changed, or nothing when there was no step. A layer that no longer
+    // fits the steps (another page size) drops the whole history with an error logged.
+    std::optional<ChangedRows> Undo(std::span<uint8_t> pixels, int width);
+    std::optional<ChangedRows> Redo(std::span<uint8_t> pixels, int width);
+
+    void Clear();
+    size_t UndoCount() const { return undo_.size(); }
+    size_t RedoCount() const { return redo_.size(); }
+    // The memory the kept steps hold.
+    size_t Bytes() const { return bytes_; }
+
+private:
+    struct Run {
+        uint32_t length;
+        platform::Color32 color;
+    };
+    struct Span {
+        uint32_t firstPixel;
+        uint32_t length;
+        uint32_t firstRun;  // its runs end where the next span's begin
+    };
+    struct Step {
+        platform::Color32 color;
+        std::vector<Span> spans;
+        std::vector<Run> runs;
+        bool changesSomething = false;
+        size_t Bytes() const { return sizeof(Step) + spans.capacity() * sizeof(Span) + runs.capacity() * sizeof(Run); }
+    };
+
+    bool Fits(const Step& step, std::span<uint8_t> pixels, int width);
+    static ChangedRows RowsOf(const Step& step, int width);
+    void DropOldest();
+
+    std::deque<Step> undo_;
+    std::deque<Step> redo_;
+    std::optional<Step> open_;
+    size_t bytes_ = 0;
+};
+
+}  // namespace Tintwork

@@ -1,0 +1,151 @@
+#include "pixel/NumberOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include "pixel/ColorCode.h"
+#include "pixel/PixelTestSupport.h"
+#include "platform/render/material.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace huebloom {
+namespace {
+
+using platform::Color32;
+using testing::kWhite;
+using testing::PixelApp;
+
+constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+
+TEST(ColorByNumberTest, NumbersFollowThePaletteOrderAndTransparentCellsNeedNoColour) {
+    ColorByNumber n;
+    // Rows from the bottom: (0,0) clear, (1,0) green, (0,1) red, (1,1) red.
+    n.SetPicture({kClear, kGreen, kRed, kRed}, 2, 2, {kClear, kGreen, kRed});
+    EXPECT_EQ(0, n.EntryNumber(0)) << "a transparent entry has no number";
+    EXPECT_EQ(1, n.EntryNumber(1));
+    EXPECT_EQ(2, n.EntryNumber(2));
+    EXPECT_EQ(0, n.NumberAt(0, 0));
+    EXPECT_EQ(1, n.NumberAt(1, 0));
+    EXPECT_EQ(2, n.NumberAt(0, 1));
+    EXPECT_EQ(0, n.NumberAt(5, 5));
+
+    struct Case {
+        const char* name;
+        std::vector<Color32> painting;
+        PictureProgress expected;
+    };
+    const Case cases[] = {
+        {"white page: only the transparent cell is done", {kWhite, kWhite, kWhite, kWhite}, {1, 4}},
+        {"one red right", {kWhite, kWhite, kRed, kWhite}, {2, 4}},
+        {"all right, the transparent cell left white", {kWhite, kGreen, kRed, kRed}, {4, 4}},
+        {"a painting of another size", {kWhite}, {0, 4}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, n.Measure(c.painting)) << c.name;
+    EXPECT_TRUE(n.Measure(cases[2].painting).Complete());
+}
+
+// The smile (picture 1, 8 x 8, three colours) on the real screen.
+class NumberOverlayTest : public ::testing::Test {
+protected:
+    void Open(bool helperOn) {
+        testing::PixelOptions o;
+        o.picture = 1;
+        p = std::make_unique<PixelApp>(o);
+        platform::StoredSettings::SetInt(NumberOverlay::kSettingKey, helperOn ? 1 : 0);
+        p->Open();
+        p->app->Step();
+        overlay = GlobalVariables::FindObjectWithComponent<NumberOverlay>("NumberOverlay");
+        ASSERT_NE(overlay, nullptr);
+        picture = GlobalVariables::pixelImageMaterial->MainTexture();
+    }
+    // Paints every cell its picture colour, through the screen's own cell painting.
+    void PaintAll() {
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) p->Paint()->SetColor({x, y}, picture->GetPixel32(x, y).ToColor());
+        p->app->Step();
+    }
+
+    std::unique_ptr<PixelApp> p;
+    NumberOverlay* overlay = nullptr;
+    const platform::Texture2D* picture = nullptr;
+};
+
+TEST_F(NumberOverlayTest, OffByDefaultAndTheToggleIsKeptInTheStoredSettings) {
+    testing::PixelOptions o;
+    o.picture = 1;
+    p = std::make_unique<PixelApp>(o);
+    platform::StoredSettings::DeleteKey(NumberOverlay::kSettingKey);
+    p->Open();
+    p->app->Step();
+    overlay = GlobalVariables::FindObjectWithComponent<NumberOverlay>("NumberOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->HelperOn());
+    EXPECT_EQ(0, overlay->NumberedCells());
+    EXPECT_FALSE(platform::FindObject("NumberProgress")) << "the progress bar is hidden";
+
+    overlay->ToggleHelper();
+    p->app->Step();
+    EXPECT_EQ(1, platform::StoredSettings::GetInt(NumberOverlay::kSettingKey));
+    EXPECT_NE(platform::FindObject("NumberProgress"), nullptr);
+    EXPECT_GT(overlay->NumberedCells(), 0);
+}
+
+TEST_F(NumberOverlayTest, NumbersHideInRightCellsWrongCellsOfTheChosenColourAreTintedAndPaletteEntriesAreNumbered) {
+    Open(true);
+    int needed = 0, ofChosen = 0;
+    const Color32 chosen = Color32::From(p->Paint()->paintColor);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Color32 c = picture->GetPixel32(x, y);
+            if (c.a != 0 && c != kWhite) ++needed;
+            if (c.a != 0 && c != kWhite && c == chosen) ++ofChosen;
+        }
+    EXPECT_EQ(needed, overlay->NumberedCells()) << "white cells of the picture are right on a white page";
+    EXPECT_EQ(ofChosen, overlay->TintedCells());
+
+    // Every palette entry shows its number, in palette order.
+    platform::SceneObject* list = platform::FindObject("PaletteContent");
+    ASSERT_NE(list, nullptr);
+    for (size_t i = 0; i < ColorCode::colorsForPixelArt.size(); ++i) {
+        platform::SceneObject* label = list->Child(static_cast<int>(i))->FindChild("Number");
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(std::to_string(overlay->Numbers().EntryNumber(i)), label->GetComponent<platform::Text>()->text);
+        EXPECT_EQ(overlay->Numbers().EntryNumber(i), static_cast<int>(i) + 1);
+    }
+
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Color32 c = picture->GetPixel32(x, y);
+            if (c == chosen) p->Paint()->SetColor({x, y}, c.ToColor());
+        }
+    p->app->Step();
+    EXPECT_EQ(needed - ofChosen, overlay->NumberedCells());
+    EXPECT_EQ(0, overlay->TintedCells());
+}
+
+TEST_F(NumberOverlayTest, AFinishedPictureFillsTheBarAndCelebratesOnce) {
+    Open(true);
+    EXPECT_FALSE(overlay->Progress().Complete());
+    PaintAll();
+    EXPECT_TRUE(overlay->Progress().Complete());
+    EXPECT_EQ(1, overlay->CelebrationCount());
+    auto* fill = GlobalVariables::FindObjectWithComponent<platform::Image>("Fill");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_FLOAT_EQ(1.0f, fill->fillAmount);
+    EXPECT_NE(platform::FindObject("CelebrationStar"), nullptr);
+
+    // Undone and finished again: no second celebration; the stars go.
+    p->Paint()->Undo();
+    p->app->Step();
+    EXPECT_FALSE(overlay->Progress().Complete());
+    p->Paint()->Redo();
+    p->app->RunFor(2.0f);
+    EXPECT_TRUE(overlay->Progress().Complete());
+    EXPECT_EQ(1, overlay->CelebrationCount());
+    EXPECT_EQ(platform::FindObject("CelebrationStar"), nullptr);
+}
+
+}  // namespace
+}  // namespace huebloom
