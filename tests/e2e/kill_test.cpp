@@ -112,8 +112,12 @@ TEST(KillWhileSaving, EveryFileIsAbsentOrCompleteAfterEachKill) {
         std::ofstream(script, std::ios::trunc) << ScriptFor(run);
         pid_t pid = StartApp(work, data, script);
         ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(pid, SIGKILL);
+        // Every tenth run is left to finish, so that new versions keep coming for the kills to meet
+        // however slow a loaded machine makes the runs.
+        if (run % 10 != 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            ::kill(pid, SIGKILL);
+        }
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++kills;
