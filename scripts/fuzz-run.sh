@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a build folder for a number of seconds each, from its seed corpus
+# Runs every fuzz target of a build folder, side by side, for a number of seconds each, from its seed corpus
 # fuzz/corpus/<name without "fuzz_">. Inputs the fuzzer finds go to a scratch folder, so the seeds
 # in the tree stay as committed. The first finding (crash, leak, sanitizer report, slow input) fails
 # the run and leaves the input beside the log in the scratch folder.
@@ -9,6 +9,10 @@ seconds="${2:-30}"
 cd "$(dirname "$0")/.."
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/huebloom-fuzz-XXXXXX")"
 status=0
+# The targets run side by side: each is bounded by its own time, so the whole run takes about as
+# long as one target, whatever the number of cores.
+pids=()
+names=()
 for target in "$build"/fuzz_*; do
   [ -x "$target" ] || continue
   name="$(basename "$target")"
@@ -17,14 +21,21 @@ for target in "$build"/fuzz_*; do
   args=("$scratch/$name")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "== $name: ${seconds}s from ${seeds}"
-  if ! "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$scratch/$name-" "${args[@]}" > "$scratch/$name.log" 2>&1; then
+  "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$scratch/$name-" "${args[@]}" > "$scratch/$name.log" 2>&1 &
+  pids+=("$!")
+  names+=("$name")
+done
+for i in "${!pids[@]}"; do
+  name="${names[$i]}"
+  if ! wait "${pids[$i]}"; then
     echo "!! $name found a problem; see $scratch/$name.log"
     tail -n 40 "$scratch/$name.log"
     status=1
-    break
+  else
+    echo "== $name"
+    grep -E "stat::number_of_executed_units|cov:" "$scratch/$name.log" | tail -n 2 | sed 's/^/   /'
   fi
-  grep -E "stat::number_of_executed_units|cov:" "$scratch/$name.log" | tail -n 2 | sed 's/^/   /'
 done
 [ "$status" -eq 0 ] && rm -rf "$scratch"
 exit "$status"
