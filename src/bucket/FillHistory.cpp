@@ -23,6 +23,7 @@ inline Color32 ColorAt(const uint8_t* pixels, size_t index) {
 void FillHistory::BeginFill(Color32 color) {
     open_.emplace();
     open_->color = color;
+    open_->changesSomething = false;
 }
 
 void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) {

@@ -62,7 +62,7 @@ private:
         platform::Color32 color;
         std::vector<Span> spans;
         std::vector<Run> runs;
-        bool changesSomething = false;
+        bool changesSomething;  // set by BeginFill (an initialiser here trips clang 14 on optional::emplace)
         size_t Bytes() const { return sizeof(Step) + spans.capacity() * sizeof(Span) + runs.capacity() * sizeof(Run); }
     };
 

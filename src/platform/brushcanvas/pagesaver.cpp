@@ -9,7 +9,12 @@
 
 namespace platform {
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: each write runs at once on the calling thread.
+PageSaver::PageSaver() = default;
+#else
 PageSaver::PageSaver() : worker_([this] { Run(); }) {}
+#endif
 
 PageSaver::~PageSaver() {
     {
@@ -21,6 +26,12 @@ PageSaver::~PageSaver() {
 }
 
 void PageSaver::Submit(const PageSaveTarget& target, std::span<const uint8_t> composed) {
+#ifdef __EMSCRIPTEN__
+    PageSaveResult result = Write(target, composed);
+    std::lock_guard lock(mutex_);
+    results_.push_back(std::move(result));
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         if (!waiting_) {

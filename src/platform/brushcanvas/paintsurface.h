@@ -75,7 +75,11 @@ public:
     const Tile* TileAt(int index) const;
 
 private:
+#ifdef __EMSCRIPTEN__
+    static constexpr size_t kComposeThreads = 1;  // the browser build has no threads
+#else
     static constexpr size_t kComposeThreads = 4;
+#endif
     void ComposeTile(int index, uint8_t* raw, Color32 paper) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <ranges>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -37,9 +36,33 @@ public:
     SceneObject* AddRoot(std::unique_ptr<SceneObject> root, Deliver deliver = Deliver::Now);
     // The root objects in order, read in place (no list is built): it must not be held across
     // the adding or removing of roots.
-    auto Roots() const {
-        return std::views::transform(roots_, [](const std::unique_ptr<SceneObject>& r) { return r.get(); });
-    }
+    class RootList {
+    public:
+        using Owned = std::vector<std::unique_ptr<SceneObject>>;
+        class Iterator {
+        public:
+            explicit Iterator(Owned::const_iterator at) : at_(at) {}
+            SceneObject* operator*() const { return at_->get(); }
+            Iterator& operator++() {
+                ++at_;
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+        private:
+            Owned::const_iterator at_;
+        };
+        explicit RootList(const Owned& roots) : roots_(&roots) {}
+        Iterator begin() const { return Iterator(roots_->begin()); }
+        Iterator end() const { return Iterator(roots_->end()); }
+        size_t size() const { return roots_->size(); }
+
+    private:
+        const Owned* roots_;
+    };
+    // A plain iterator rather than a ranges view: clang 14 (fuzzing, the browser build) cannot
+    // compile libstdc++ 12's views.
+    RootList Roots() const { return RootList(roots_); }
     void DeliverActivation(SceneObject* object);
     void DeliverDeactivation(SceneObject* object);
 

@@ -109,5 +109,35 @@ TEST(GeometryClipTest, ATriangleAcrossTheBoundsIsCutWithItsCoordinatesAndColours
     }
 }
 
+// A full-screen backdrop cut to a phone screen: SDL's software triangle path crashes on triangles
+// of more than about 600,000 pixels, so the cut rectangle arrives in pieces, each small, that
+// together cover exactly the visible part with the matching texture coordinates.
+TEST(GeometryClipTest, ALargeCutRectangleArrivesInSmallPieces) {
+    const GeometryClip phone{{0, 0, 2400, 1080}, 1};
+    std::vector<DrawVertex> v;
+    std::vector<uint32_t> idx, out;
+    AddQuad(v, idx, -300, -100, 2700, 1180);
+    ClipTriangles(v, idx, phone, out);
+    ASSERT_FALSE(out.empty());
+    ASSERT_EQ(out.size() % 3, 0u);
+    double area = 0;
+    for (size_t i = 0; i < out.size(); i += 3) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (size_t k = 0; k < 3; ++k) {
+            const DrawVertex& d = v[out[i + k]];
+            x0 = std::min(x0, d.position.x), x1 = std::max(x1, d.position.x);
+            y0 = std::min(y0, d.position.y), y1 = std::max(y1, d.position.y);
+            // The texture coordinate follows the position across the original quad.
+            EXPECT_NEAR(d.uv.x, (d.position.x + 300) / 3000, 1e-4);
+            EXPECT_NEAR(d.uv.y, (d.position.y + 100) / 1280, 1e-4);
+        }
+        EXPECT_LE((x1 - x0) * (y1 - y0), 512.0f * 512.0f) << "triangle " << i / 3;
+        const DrawVertex &a = v[out[i]], &b = v[out[i + 1]], &c = v[out[i + 2]];
+        area += std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                          (c.position.x - a.position.x) * (b.position.y - a.position.y)) / 2;
+    }
+    EXPECT_NEAR(area, 2402.0 * 1082.0, 1.0);  // the screen and the clip's one-pixel slack around it
+}
+
 }  // namespace
 }  // namespace platform
