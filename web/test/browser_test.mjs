@@ -167,9 +167,9 @@ const settle = () => sleep(1200);
 
 const YELLOW = "FFD84D";
 const P = {
-  splashTile: [1837, 612], galleryArrow: [211, 580], bucketTile: [944, 704], garden: [1198, 582],
-  helpClose: [1857, 67], helpCloseColour: [1830, 67], palette: [122, 796], yellowSwatch: [1113, 797],
-  sun: [822, 295], white: [1100, 500], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
+  splashTile: [1837, 612], galleryArrow: [1535, 944], bucketTile: [944, 704], garden: [1198, 582],
+  helpClose: [1786, 118], helpCloseColour: [1760, 118], palette: [122, 957], yellowSwatch: [1127, 957],
+  sun: [857, 306], white: [1546, 459], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
 };
 
 async function openMenu(label) {
@@ -252,7 +252,8 @@ try {
 
   // Pinch: the app zooms the page; the browser itself must not zoom.
   const before = await countNear(YELLOW, [0, 0, 2400, 1080], 8);
-  await pinch(...P.sun, 200, 500);
+  // Both fingers stay on the page, about the sun, so that the sun stays inside the page window.
+  await pinch(...P.sun, 100, 190);
   await sleep(1000);
   const after = await countNear(YELLOW, [0, 0, 2400, 1080], 8);
   const viewportScale = await page.evaluate(() => (window.visualViewport ? visualViewport.scale : 1));

@@ -262,7 +262,13 @@ bool App::Step() {
     if (!initialised_ || quit_) return false;
     // Only a real-time window rests when nothing moves: tests, scripts, screenshots and headless
     // runs draw every frame exactly as they always did.
+#ifdef __EMSCRIPTEN__
+    // The page's animation-frame callback already paces the loop, and a wait here would block the
+    // browser's main thread.
+    const bool mayIdle = false;
+#else
     const bool mayIdle = !video_->headless && !options_.fixedDt && !options_.script && !options_.screenshot;
+#endif
 
     float dt;
     uint64_t now = SDL_GetPerformanceCounter();
