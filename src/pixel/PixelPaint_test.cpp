@@ -152,7 +152,8 @@ TEST(PixelPaint, ZoomedInCellsOutsideTheDrawingAreaAreHiddenAndTapsThereDoNotPai
     EXPECT_NEAR(corners[0].x, camera->scissor->x, 1);
     EXPECT_NEAR(corners[2].x, camera->scissor->Max().x, 1);
     for (int i = 0; PaletteEntry(i); ++i)
-        EXPECT_LE(platform::UiLayout::WorldCorners(PaletteEntry(i))[2].x, camera->scissor->x) << "entry " << i;
+        EXPECT_LE(platform::UiLayout::WorldCorners(PaletteEntry(i)->Child(0))[2].x, camera->scissor->x)
+            << "the area starts right of swatch " << i;
 
     const int row = p.Paint()->height / 2;
     const platform::Vector2 hidden = p.CellOnScreen(0, row);
