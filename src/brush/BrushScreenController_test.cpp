@@ -6,6 +6,8 @@
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
+#include "platform/ui/image.h"
+#include "platform/ui/uilayout.h"
 #include "shell/ModeHooks.h"
 
 namespace huebloom {
@@ -120,6 +122,47 @@ TEST(BrushScreenController, TheBrushButtonsChooseTheBrushAndItsSize) {
         BrushScreenController::Instance->OnSizeChanged(0.f);
         EXPECT_FLOAT_EQ(tool->Radius(), p.minRadius) << p.name;
     }
+}
+
+// The palette button carries a dot of the colour the brush paints with, open or closed.
+TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
+    BrushApp b;
+    ASSERT_TRUE(b.app->Ok());
+    b.Load();
+    platform::SceneObject* button = platform::FindObject("PaletteButton");
+    ASSERT_NE(button, nullptr);
+    platform::SceneObject* content = button->FindChild("Palette/Content");
+    platform::SceneObject* dot = button->FindChild("CurrentColor/Dot");
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(dot, nullptr);
+    const auto centreOf = [](platform::SceneObject* o) {
+        const auto c = platform::UiLayout::WorldCorners(o);
+        return platform::Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    };
+    const auto tap = [&](platform::Vector2 at) {
+        Input::InjectMouseMove(at);
+        b.app->Step();
+        Input::InjectMouseButton(platform::MouseButton::Left, true);
+        b.app->Step();
+        Input::InjectMouseButton(platform::MouseButton::Left, false);
+        b.app->RunFor(0.25f);
+    };
+    const auto dotColor = [&] { return dot->GetComponent<platform::Image>()->color; };
+    const auto swatchColor = [&](int i) { return content->Child(i)->Child(0)->GetComponent<platform::Image>()->color; };
+    // The palette fills its entries when first shown; before that the dot already shows the brush.
+    const platform::Color before = b.Tool()->color;
+    EXPECT_EQ(dotColor(), before);
+
+    const int picked = 5;
+    ASSERT_GT(content->ChildCount(), picked);
+    tap(centreOf(button));
+    ASSERT_TRUE(content->ActiveInHierarchy());
+    tap(centreOf(content->Child(picked)->Child(0)));
+    tap(centreOf(button));
+    EXPECT_FALSE(content->ActiveInHierarchy());
+    EXPECT_NE(swatchColor(picked), before);
+    EXPECT_EQ(dotColor(), swatchColor(picked)) << "shown while the palette is closed";
+    EXPECT_EQ(dotColor(), b.Tool()->color);
 }
 
 }  // namespace

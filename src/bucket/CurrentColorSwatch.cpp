@@ -1,6 +1,7 @@
 #include "bucket/CurrentColorSwatch.h"
 
 #include "bucket/PaintSetUp.h"
+#include "platform/brushcanvas/brushconfiguration.h"
 #include "platform/core/layout.h"
 #include "platform/ui/image.h"
 #include "platform/ui/togglegroup.h"
@@ -8,7 +9,9 @@
 namespace huebloom {
 
 void CurrentColorSwatch::Describe(platform::Fields& f) {
-    f.Field("bucketPaintSetUp", &CurrentColorSwatch::bucketPaintSetUp).Field("toggleGroup", &CurrentColorSwatch::toggleGroup);
+    f.Field("bucketPaintSetUp", &CurrentColorSwatch::bucketPaintSetUp)
+        .Field("brushTool", &CurrentColorSwatch::brushTool)
+        .Field("toggleGroup", &CurrentColorSwatch::toggleGroup);
 }
 
 std::optional<platform::Color> CurrentColorSwatch::ChosenEntryColor() const {
@@ -29,6 +32,7 @@ void CurrentColorSwatch::OnLateUpdate() {
     if (!dot) return;
     std::optional<platform::Color> wanted;
     if (const PaintSetUp* page = bucketPaintSetUp.Get()) wanted = page->currentColor;
+    else if (const platform::BrushConfiguration* tool = brushTool.Get()) wanted = tool->color;
     else wanted = ChosenEntryColor();
     // No colour known yet: the dot waits, unseen.
     const platform::Color shown = wanted.value_or(platform::Color{1, 1, 1, 0});

@@ -1,8 +1,9 @@
 // The small dot on a palette button that shows the colour in use, so the user sees it without
 // opening the palette: every frame it takes the bucket page's fill colour when it is given the page
-// set-up, or else the colour of the first image of its palette's chosen entry (the image that shows
-// the entry's colour), which serves any palette built from the shared entry layout. It does not
-// choose colours itself. Relies on PaintSetUp, the UI toggle group and image.
+// set-up, the brush's colour when it is given the brush, or else the colour of the first image of its
+// palette's chosen entry (the image that shows the entry's colour), which serves any palette built
+// from the shared entry layout. It does not choose colours itself. Relies on PaintSetUp, the brush
+// configuration, the UI toggle group and image.
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/core/types.h"
 
 namespace platform {
+class BrushConfiguration;
 class Fields;
 class ToggleGroup;
 }  // namespace platform
@@ -22,6 +24,7 @@ class PaintSetUp;
 class CurrentColorSwatch : public platform::Component {
 public:
     platform::Ref<PaintSetUp> bucketPaintSetUp;
+    platform::Ref<platform::BrushConfiguration> brushTool;
     platform::Ref<platform::ToggleGroup> toggleGroup;
 
     static void Describe(platform::Fields& f);

@@ -305,7 +305,8 @@ void PixelPaint::WhileMousePressed(float x, float y) {
     if (platform::EventSystem::Raycast({x, y}).IsValid()) return;
     if (!texture) return;
     const platform::Camera* camera = pixelCamera ? pixelCamera.Get() : platform::Camera::Main();
-    if (!camera) return;
+    // Cells the zoom pushes past the drawing area are hidden, and a touch there must not paint them.
+    if (!camera || !camera->SeesScreenPoint({x, y})) return;
     const platform::Ray ray = camera->ScreenPointToRay({x, y, 0});
     std::optional<platform::RaycastHit> hit = platform::Physics::Raycast(ray, kRayLength, kPaintLayerMask);
     if (!hit) return;

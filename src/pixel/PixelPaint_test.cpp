@@ -8,6 +8,7 @@
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
+#include "platform/ui/eventsystem.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
 #include "shell/GameController.h"
@@ -134,6 +135,36 @@ TEST(PixelPaint, ATapPaintsItsCellUnlessSomethingElseHasThePointer) {
     p.Paint()->WhileMousePressed((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
     for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
     EXPECT_EQ(before, Color32::From(p.Paint()->paintColor));
+}
+
+// Zoomed in fully, the grid reaches past its drawing area towards the palette: the camera draws
+// only inside the area, and a tap on a cell hidden outside it paints nothing while one inside does.
+TEST(PixelPaint, ZoomedInCellsOutsideTheDrawingAreaAreHiddenAndTapsThereDoNotPaint) {
+    PixelApp p;
+    p.Open();
+    platform::Camera* camera = p.Camera();
+    camera->orthographicSize = p.CameraController()->minZoom;
+    p.app->Step();
+    platform::SceneObject* area = platform::FindObject("Canvas")->FindChild("SafeArea/DrawingArea");
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(camera->scissor);
+    const auto corners = platform::UiLayout::WorldCorners(area);
+    EXPECT_NEAR(corners[0].x, camera->scissor->x, 1);
+    EXPECT_NEAR(corners[2].x, camera->scissor->Max().x, 1);
+    for (int i = 0; PaletteEntry(i); ++i)
+        EXPECT_LE(platform::UiLayout::WorldCorners(PaletteEntry(i)->Child(0))[2].x, camera->scissor->x)
+            << "the area starts right of swatch " << i;
+
+    const int row = p.Paint()->height / 2;
+    const platform::Vector2 hidden = p.CellOnScreen(0, row);
+    const platform::Vector2 shown = p.CellOnScreen(p.Paint()->width / 2, row);
+    ASSERT_GT(hidden.x, 0) << "the zoomed grid still starts on the screen";
+    ASSERT_FALSE(camera->SeesScreenPoint(hidden));
+    ASSERT_FALSE(platform::EventSystem::Raycast(hidden).IsValid()) << "no button lies over the hidden cell";
+    p.Tap(hidden);
+    EXPECT_EQ(kWhite, p.Cell(0, row));
+    p.Tap(shown);
+    EXPECT_EQ(Color32::From(p.Paint()->paintColor), p.Cell(p.Paint()->width / 2, row));
 }
 
 TEST(PixelPaint, AHeldFingerDraggedOverFiveCellsPaintsAllFive) {
