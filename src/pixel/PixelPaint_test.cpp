@@ -288,9 +288,11 @@ TEST(PixelPaint, AFailedSaveIsToldAndThePaintingComesBackWhenThePageReopens) {
     p.TapCell(3, 4);
     const Color32 painted = p.Cell(3, 4);
     ASSERT_NE(kWhite, painted);
-    p.app->LoadScene("3.DrawingMenu");
+    GameController::Instance->OpenPopUp("ExitPopUp");
     p.app->RunFor(0.3f);
+    EXPECT_NE(nullptr, platform::FindObject("Canvas")->FindChild("SimpleTextPopUp")) << "the user is told on the pixel screen";
     EXPECT_EQ(0u, GlobalVariables::popUpText.rfind("Your picture could not be saved: a file is in the way of its folder.", 0));
+    p.app->LoadScene("3.DrawingMenu");  // as "Yes" does
     EXPECT_TRUE(SaveKeeper::PendingBytes(PixelSaveFile::PathFor(kStar)));
 
     p.Open();
