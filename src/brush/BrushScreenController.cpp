@@ -15,6 +15,7 @@
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
 #include "shell/GlobalVariables.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -46,7 +47,13 @@ void BrushScreenController::OnEnable() {
     });
 }
 
-void BrushScreenController::OnDisable() { platform::Ads::UnsubscribeBannerLoaded(bannerSubscription_); }
+void BrushScreenController::OnDisable() {
+    platform::Ads::UnsubscribeBannerLoaded(bannerSubscription_);
+    // Leaving is the next chance for a save that failed; only once the page's own writes are done,
+    // or a kept older copy could land over a newer page.
+    platform::BrushPageCanvas* page = canvas.Get();
+    if (!page || page->FinishSaves()) SaveKeeper::RetryPending();
+}
 
 void BrushScreenController::LiftOverBanner() {
     platform::UiRect* controls = bannerLiftedControls ? bannerLiftedControls->Rect() : nullptr;

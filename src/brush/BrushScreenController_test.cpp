@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "brush/BrushTestSupport.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/uilayout.h"
 #include "shell/ModeHooks.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 namespace {
@@ -87,6 +91,36 @@ TEST(BrushScreenController, ThePageIsSavedAfterEachLineAndClearAndRestoredOnTheN
     b.Load();
     EXPECT_FALSE(b.Painted(1000, 500)) << "the clear was saved too";
     std::filesystem::remove_all(data);
+}
+
+// The worker's write fails (a file where the save folder should be): the user is told in the message
+// popup, the page opens with its line on the next visit, and it is written once the way is clear.
+TEST(BrushScreenController, AFailedSaveIsToldAndTheLineComesBackWhenThePageReopens) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    const std::filesystem::path folder = b.app->DataDir() / "Saves";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    b.Load();
+    b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+    ASSERT_TRUE(b.Canvas()->FinishSaves());
+    EXPECT_EQ(0u, GlobalVariables::popUpText.rfind("Your picture could not be saved: a file is in the way of its folder.", 0));
+    EXPECT_TRUE(SaveKeeper::PendingBytes("Saves/brush_balloons.jpg"));
+    EXPECT_TRUE(SaveKeeper::PendingBytes("icons/brush_balloons.jpg"));
+
+    b.app->LoadScene("3.DrawingMenu");
+    b.app->RunFor(0.3f);
+    b.Load();
+    EXPECT_TRUE(b.Painted(1000, 500)) << "the page opens as it was left";
+
+    std::filesystem::remove(folder);
+    b.app->app().SetPaused(true);
+    EXPECT_FALSE(SaveKeeper::HasPending());
+    auto page = platform::DecodeImageFile(folder / "brush_balloons.jpg");
+    ASSERT_TRUE(page) << "going to the background writes the kept page";
+    EXPECT_TRUE(std::filesystem::exists(b.app->DataDir() / "icons" / "brush_balloons.jpg"));
 }
 
 TEST(BrushScreenController, SharingHandsTheArtworkOverAndLogsTheBrushShareClick) {

@@ -9,8 +9,10 @@
 #include "platform/brushcanvas/brushpagecanvas.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/data/storage.h"
 #include "shell/AudioManager.h"
 #include "shell/ModeHooks.h"
+#include "shell/SaveKeeper.h"
 
 void RegisterBrush() {
     using platform::ComponentRegistry;
@@ -31,4 +33,31 @@ void RegisterBrush() {
                                       else platform::LogWarning("There is no brush page to clear");
                                   },
                                   {}});
+
+    // The page's writes run on a worker: what it could not write is kept and told as every other
+    // screen's failed save is, and a later write of the same page makes the kept copy stale.
+    platform::BrushPageCanvas::SetSaveListener([](const platform::PageSaveResult& result) {
+        if (!result.unwritten.empty()) {
+            std::vector<huebloom::SaveFile> files;
+            for (const platform::UnwrittenFile& f : result.unwritten) files.push_back({f.path, f.bytes});
+            huebloom::SaveKeeper::Keep(std::move(files), result.errorCode, result.error);
+            return;
+        }
+        if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);
+        if (result.ok) huebloom::SaveKeeper::Written(result.iconPath);
+    });
+    platform::BrushPageCanvas::SetKeptSaveReader([](const std::filesystem::path& path) -> std::optional<std::vector<uint8_t>> {
+        // Opening a page is a chance for what an earlier failure kept; no write of this page runs yet.
+        huebloom::SaveKeeper::RetryPending();
+        std::optional<std::span<const uint8_t>> kept = huebloom::SaveKeeper::PendingBytes(path);
+        if (!kept) return std::nullopt;
+        return std::vector<uint8_t>(kept->begin(), kept->end());
+    });
+    // The gallery checks each icon against the page it stands for.
+    huebloom::ModeHooks::RegisterSavedPicture(
+        huebloom::PaintType::Brush, [](const std::string& pageId) -> std::optional<huebloom::SavedPictureFile> {
+            if (!platform::Storage::IsSafeFileName(pageId)) return std::nullopt;
+            return huebloom::SavedPictureFile{std::filesystem::path(platform::BrushPageCanvas::kSaveFolder) / (pageId + ".jpg"),
+                                              platform::BrushPageCanvas::kWidth, platform::BrushPageCanvas::kHeight};
+        });
 }

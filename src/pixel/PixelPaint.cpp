@@ -28,6 +28,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -191,6 +192,8 @@ platform::Routine PixelPaint::TextureSetup() {
     }
     CreateTexture();
     FitQuadToPicture();
+    // Reopening is a chance for a save that failed earlier; what still is not written opens from memory.
+    SaveKeeper::RetryPending();
     if (std::optional<std::vector<Color32>> saved = PixelSaveFile::Load(GlobalVariables::drawingNo, width, height)) {
         colorToSet = std::move(*saved);
         PixelArtFile::ApplyCells(*texture, colorToSet);
@@ -362,6 +365,8 @@ void PixelPaint::PaintWithMouse() {
 
 void PixelPaint::OnDisable() {
     SaveData();
+    // Leaving is the next chance for a save that failed while the screen was open.
+    SaveKeeper::RetryPending();
     if (tapGesture) platform::GestureFacility::RemoveGesture(tapGesture.get());
     if (longPressGesture) platform::GestureFacility::RemoveGesture(longPressGesture.get());
     tapGesture.reset();
@@ -370,7 +375,11 @@ void PixelPaint::OnDisable() {
 
 void PixelPaint::OnPause(bool paused) {
     // A phone may end a background app without warning, and quitting passes through here too.
-    if (!paused || !Ready() || !HasUnsavedChanges()) return;
+    if (!paused) return;
+    if (!Ready() || !HasUnsavedChanges()) {
+        SaveKeeper::RetryPending();
+        return;
+    }
     if (SaveData()) LogInfo("Pixel painting saved as the app left the foreground");
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelTestSupport.h"
 #include "platform/media/codecs.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/uilayout.h"
 #include "shell/GameController.h"
 #include "shell/ModeHooks.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 namespace {
@@ -300,6 +304,35 @@ TEST(PixelPaint, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_TRUE(p.app->Log().Contains("The pixel painting could not be saved: writing Saves/2.json"));
     EXPECT_EQ(saved, p.SaveText(kStar));
     EXPECT_TRUE(p.Paint()->HasUnsavedChanges());
+}
+
+// A save that fails (here: a file where the save folder should be) is told in the message popup,
+// the painting is what the page opens with on the next visit, and it is written once the way is clear.
+TEST(PixelPaint, AFailedSaveIsToldAndThePaintingComesBackWhenThePageReopens) {
+    PixelOptions o;
+    o.withGameController = true;
+    PixelApp p(o);
+    const std::filesystem::path folder = p.app->DataDir() / PixelSaveFile::kFolder;
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    p.Open();
+    p.TapCell(3, 4);
+    const Color32 painted = p.Cell(3, 4);
+    ASSERT_NE(kWhite, painted);
+    GameController::Instance->OpenPopUp("ExitPopUp");
+    p.app->RunFor(0.3f);
+    EXPECT_NE(nullptr, platform::FindObject("Canvas")->FindChild("SimpleTextPopUp")) << "the user is told on the pixel screen";
+    EXPECT_EQ(0u, GlobalVariables::popUpText.rfind("Your picture could not be saved: a file is in the way of its folder.", 0));
+    p.app->LoadScene("3.DrawingMenu");  // as "Yes" does
+    EXPECT_TRUE(SaveKeeper::PendingBytes(PixelSaveFile::PathFor(kStar)));
+
+    p.Open();
+    EXPECT_EQ(painted, p.Cell(3, 4)) << "the page opens as it was left";
+
+    std::filesystem::remove(folder);
+    p.app->app().SetPaused(true);
+    EXPECT_FALSE(SaveKeeper::HasPending());
+    EXPECT_NE(std::string::npos, p.SaveText(kStar).find("\"" + PixelSaveFile::FormatCell(painted) + "\""));
 }
 
 TEST(PixelPaint, LeavingBeforeTheSetUpKeepsTheEarlierSave) {

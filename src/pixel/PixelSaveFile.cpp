@@ -4,6 +4,7 @@
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/data/storage.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -94,8 +95,11 @@ std::filesystem::path PixelSaveFile::PathFor(int number) { return std::filesyste
 
 std::optional<std::vector<Color32>> PixelSaveFile::Load(int number, int width, int height) {
     const std::filesystem::path path = PathFor(number);
-    if (!platform::Storage::Exists(path)) return std::nullopt;
     const std::string name = path.generic_string();
+    // A save whose write failed is kept in memory: the page opens as it was left, not as the older file.
+    if (std::optional<std::span<const uint8_t>> kept = SaveKeeper::PendingBytes(path))
+        return Parse(std::string_view(reinterpret_cast<const char*>(kept->data()), kept->size()), width, height, name);
+    if (!platform::Storage::Exists(path)) return std::nullopt;
     std::optional<std::string> text = platform::Storage::ReadFile(path, kMaxBytes);
     if (!text) {
         platform::LogWarning("Pixel save " + name + " could not be read; the page starts white");
@@ -106,9 +110,9 @@ std::optional<std::vector<Color32>> PixelSaveFile::Load(int number, int width, i
 
 PixelSaveResult PixelSaveFile::Write(const std::filesystem::path& path, std::string_view text) {
     if (text.empty()) return {false, "the save text is empty"};
-    if (platform::WriteResult w = platform::Storage::WriteFileAtomic(path, text); !w) {
-        return {false, "writing " + path.generic_string() + ": " + w.error};
-    }
+    // A failed write is told and kept by the keeper, and retried at the next chance.
+    SaveOutcome outcome = SaveKeeper::Save({SaveFile{path, std::vector<uint8_t>(text.begin(), text.end())}});
+    if (!outcome) return {false, "writing " + path.generic_string() + ": " + outcome.error};
     return {true, {}};
 }
 

@@ -2,8 +2,8 @@
 // JSON object {"colorsToSave":[...]} with one eight-digit upper-case RRGGBBAA code per cell, column
 // by column, each column from the bottom. Reading is strict: a damaged file (not JSON, wrong types,
 // an entry that is not a colour, more entries than cells) is refused with a warning naming it, so a
-// partial or shifted picture is never shown. Writing goes through the storage layer's atomic write.
-// Relies on core/json.h, data/storage.h and render/texture.h.
+// partial or shifted picture is never shown. Writing goes through SaveKeeper, whose kept copy of a
+// failed write is read in place of the file. Relies on core/json.h, data/storage.h, render/texture.h.
 #pragma once
 
 #include <filesystem>
@@ -46,9 +46,10 @@ public:
     static std::filesystem::path Directory();
     static std::filesystem::path PathFor(int number);
 
-    // Reads the file when it exists: nothing when it is absent, damaged or unreadable (logged).
+    // Reads the kept copy of a failed write, else the file when it exists: nothing when it is
+    // absent, damaged or unreadable (logged).
     static std::optional<std::vector<platform::Color32>> Load(int number, int width, int height);
-    // Writes the text atomically; refuses an empty text.
+    // Writes the text atomically through SaveKeeper (a failure is told and kept); refuses an empty text.
     static PixelSaveResult Write(const std::filesystem::path& path, std::string_view text);
 };
 

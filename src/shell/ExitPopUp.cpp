@@ -28,9 +28,12 @@ void ExitPopUp::OnStart() {
     cancelButton = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_No");
     confirmationText = GlobalVariables::FindObjectWithComponent<platform::Text>("Text_Confirmation");
 
-    // Saved when the question opens, whatever the answer.
+    // Saved when the question opens, whatever the answer: a failed save is then told on the screen
+    // the user is looking at, not on one that is going away.
     if (GlobalVariables::Depth() != kDepthMainMenu && GlobalVariables::CategoryIs("Bucket"))
         ModeHooks::Save(PaintType::Bucket);
+    if (GlobalVariables::Depth() != kDepthMainMenu && GlobalVariables::CategoryIs("Pixel"))
+        ModeHooks::Save(PaintType::Pixel);
 
     platform::Ads::HideBanner();
     BindButton(okButton, [this] { OnOKButtonClicked(); });

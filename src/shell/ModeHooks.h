@@ -23,7 +23,7 @@ struct SavedPictureFile {
 
 struct ModeHookEntry {
     std::function<void()> clear;  // clear the picture of the screen shown now
-    std::function<void()> save;   // save it (only Bucket's exit confirmation asks)
+    std::function<void()> save;   // save it (the Bucket and Pixel exit confirmations ask)
 };
 
 // The saved picture of a page by identifier; nothing when the identifier names no file.

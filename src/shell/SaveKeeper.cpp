@@ -41,6 +41,16 @@ platform::WriteResult WriteOne(const SaveFile& file) {
     return platform::Storage::WriteFileAtomic(file.path, file.bytes);
 }
 
+// Files `from` onwards of a failed save replace their earlier pending copies.
+void KeepUnwritten(std::vector<SaveFile>& files, size_t from, const SaveOutcome& outcome, FailureNotice notice) {
+    for (size_t j = from; j < files.size(); ++j) {
+        DropPending(files[j].path);
+        State().pending.push_back(std::move(files[j]));
+    }
+    platform::LogError("A picture could not be saved; it is kept in memory and saved again later: " + outcome.error);
+    if (notice == FailureNotice::Tell) Tell(outcome.cause);
+}
+
 }  // namespace
 
 SaveOutcome SaveKeeper::Save(std::vector<SaveFile> files, FailureNotice notice) {
@@ -54,17 +64,25 @@ SaveOutcome SaveKeeper::Save(std::vector<SaveFile> files, FailureNotice notice) 
         }
         outcome.error = written.error;
         outcome.cause = CauseOf(written.errorCode);
-        for (size_t j = i; j < files.size(); ++j) {
-            DropPending(files[j].path);
-            State().pending.push_back(std::move(files[j]));
-        }
-        platform::LogError("A picture could not be saved; it is kept in memory and saved again later: " + outcome.error);
-        if (notice == FailureNotice::Tell) Tell(outcome.cause);
+        KeepUnwritten(files, i, outcome, notice);
         return outcome;
     }
     outcome.ok = true;
     if (State().pending.empty()) State().told = false;
     return outcome;
+}
+
+void SaveKeeper::Keep(std::vector<SaveFile> files, int errorCode, std::string error, FailureNotice notice) {
+    if (files.empty()) return;
+    SaveOutcome outcome;
+    outcome.cause = CauseOf(errorCode);
+    outcome.error = std::move(error);
+    KeepUnwritten(files, 0, outcome, notice);
+}
+
+void SaveKeeper::Written(const std::filesystem::path& path) {
+    DropPending(path);
+    if (State().pending.empty()) State().told = false;
 }
 
 bool SaveKeeper::RetryPending() {

@@ -42,6 +42,11 @@ public:
     // pending copies of the same paths, the failure is logged and, once until a save succeeds again,
     // told. Earlier pending copies of files now written are dropped.
     static SaveOutcome Save(std::vector<SaveFile> files, FailureNotice notice = FailureNotice::Tell);
+    // For a writer of its own (a worker thread) whose write of `files` failed with `errorCode`:
+    // they are kept, logged and told exactly as a failed Save keeps them.
+    static void Keep(std::vector<SaveFile> files, int errorCode, std::string error, FailureNotice notice = FailureNotice::Tell);
+    // That writer has since put newer bytes at `path`: a kept copy would only overwrite them.
+    static void Written(const std::filesystem::path& path);
     // Writes every pending file, in the order they were kept; true when none is left.
     static bool RetryPending();
     // The bytes a path should hold that are not on disk yet, or nothing.

@@ -24,9 +24,16 @@ BrushPageCanvas::SaveListener& Listener() {
     return listener;
 }
 
+BrushPageCanvas::KeptSaveReader& KeptReader() {
+    static BrushPageCanvas::KeptSaveReader reader;
+    return reader;
+}
+
 }  // namespace
 
 void BrushPageCanvas::SetSaveListener(SaveListener listener) { Listener() = std::move(listener); }
+
+void BrushPageCanvas::SetKeptSaveReader(KeptSaveReader reader) { KeptReader() = std::move(reader); }
 
 bool BrushPageCanvas::ReportSave(const PageSaveResult& result) {
     if (result.ok) LogInfo("Brush page '" + result.pageId + "' saved");
@@ -134,9 +141,13 @@ std::optional<PageSaveTarget> BrushPageCanvas::SaveTarget() const {
 
 void BrushPageCanvas::LoadSave() {
     const std::optional<PageSaveTarget> target = SaveTarget();
-    if (!target || !Storage::Exists(target->pagePath)) return;
+    if (!target) return;
+    // A page whose last write failed opens as it was left, not as the older file on disk.
+    std::optional<std::vector<uint8_t>> kept = KeptReader() ? KeptReader()(target->pagePath) : std::nullopt;
+    if (!kept && !Storage::Exists(target->pagePath)) return;
     const std::string name = target->pagePath.generic_string();
-    std::optional<std::string> bytes = Storage::ReadFile(target->pagePath, kMaxSaveBytes);
+    std::optional<std::string> bytes = kept ? std::optional<std::string>(std::string(kept->begin(), kept->end()))
+                                            : Storage::ReadFile(target->pagePath, kMaxSaveBytes);
     if (!bytes) {
         LogWarning("Brush save " + name + " could not be read; the page starts clear");
         return;

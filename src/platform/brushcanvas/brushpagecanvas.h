@@ -52,6 +52,10 @@ public:
     static void SetSaveListener(SaveListener listener);
     // The one place a save's outcome is reported: logs it, tells the listener, answers ok.
     static bool ReportSave(const PageSaveResult& result);
+    // Bytes a save path should hold that are not on disk yet (kept after a failed write), read in
+    // place of the file when the page opens; nothing when none are kept.
+    using KeptSaveReader = std::function<std::optional<std::vector<uint8_t>>(const std::filesystem::path&)>;
+    static void SetKeptSaveReader(KeptSaveReader reader);
 
     static void Describe(Fields& f);
 

@@ -1,6 +1,7 @@
 #include "platform/brushcanvas/pagesaver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -107,21 +108,14 @@ std::vector<uint8_t> PageSaver::Scale(std::span<const uint8_t> rgba, int width, 
 PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const uint8_t> composed) {
     PageSaveResult result;
     result.pageId = target.pageId;
+    result.pagePath = target.pagePath;
+    result.iconPath = target.iconPath;
     auto page = EncodeJpeg(composed, target.width, target.height, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
     if (!page) {
         result.error = "the page could not be encoded";
         return result;
     }
-    if (!Storage::CreateFolder(target.pagePath.parent_path())) {
-        result.error = "could not create the folder '" + target.pagePath.parent_path().generic_string() + "'";
-        return result;
-    }
-    if (WriteResult w = Storage::WriteFileAtomic(target.pagePath, *page); !w) {
-        result.error = "writing " + target.pagePath.generic_string() + ": " + w.error;
-        return result;
-    }
-    result.pageWritten = true;
-
+    // The icon is made before anything is written, so a failed write can hand both files back.
     std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
     if (target.iconOutline && target.iconOutline->size() == icon.size()) {
         const std::vector<uint8_t>& line = *target.iconOutline;
@@ -131,16 +125,38 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
         }
     }
     auto encodedIcon = EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    auto handBack = [&](bool withPage) {
+        if (withPage) result.unwritten.push_back({target.pagePath, std::move(*page)});
+        if (encodedIcon) result.unwritten.push_back({target.iconPath, std::move(*encodedIcon)});
+    };
+    if (!Storage::CreateFolder(target.pagePath.parent_path())) {
+        result.error = "could not create the folder '" + target.pagePath.parent_path().generic_string() + "'";
+        result.errorCode = ENOTDIR;
+        handBack(true);
+        return result;
+    }
+    if (WriteResult w = Storage::WriteFileAtomic(target.pagePath, *page); !w) {
+        result.error = "writing " + target.pagePath.generic_string() + ": " + w.error;
+        result.errorCode = w.errorCode;
+        handBack(true);
+        return result;
+    }
+    result.pageWritten = true;
+
     if (!encodedIcon) {
         result.error = "the gallery icon could not be encoded; the page itself was saved";
         return result;
     }
     if (!Storage::CreateFolder(target.iconPath.parent_path())) {
         result.error = "could not create the folder '" + target.iconPath.parent_path().generic_string() + "'; the page itself was saved";
+        result.errorCode = ENOTDIR;
+        handBack(false);
         return result;
     }
     if (WriteResult w = Storage::WriteFileAtomic(target.iconPath, *encodedIcon); !w) {
         result.error = "writing " + target.iconPath.generic_string() + ": " + w.error + "; the page itself was saved";
+        result.errorCode = w.errorCode;
+        handBack(false);
         return result;
     }
     result.ok = true;

@@ -20,11 +20,22 @@
 
 namespace platform {
 
+// One encoded file a failed write could not put on disk.
+struct UnwrittenFile {
+    std::filesystem::path path;
+    std::vector<uint8_t> bytes;
+};
+
 struct PageSaveResult {
     bool ok = false;
     std::string pageId;
     std::string error;         // the cause, empty when ok
     bool pageWritten = false;  // the page file is on disk (also when only its icon failed)
+    int errorCode = 0;         // the errno of the failed write, 0 when none
+    std::filesystem::path pagePath;
+    std::filesystem::path iconPath;
+    // The encoded files not written, page before icon, so that they need not be lost.
+    std::vector<UnwrittenFile> unwritten;
     explicit operator bool() const { return ok; }
 };
 
