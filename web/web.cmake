@@ -65,12 +65,9 @@ set(HUEBLOOM_EXCLUDED_SOURCES "/platform/(net/http|services/crashreport)\\.cpp$|
 # Debian's libc++ for emscripten names the coroutine types only under std::experimental and reads
 # integers only with from_chars: the compat folder fills both in. Routines hand over to each other
 # with symmetric transfer, which needs WebAssembly tail calls (Chrome 112, Firefox 121, Safari 18.2).
-# Clang's note that the experimental names will go is expected here. Two more clang-only findings in
-# engine code that g++ does not make (a capture used in one `if constexpr` branch only, a field kept
-# for later) are left to the desktop build's review.
+# Clang's note that the experimental names will go is expected here.
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/src/platform/web/compat")
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine
-                    -Wno-unused-lambda-capture -Wno-unused-private-field)
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)
 
 # Links the app for the browser: a page from web/shell.html, the resources packed under /resources,

@@ -259,6 +259,7 @@ struct FieldTraits<Ref<U>> {
         Ref<U>* target = &out;
         ctx.DeferObject(path, [target, path, &ctx](SceneObject* o) {
             if constexpr (std::is_same_v<U, SceneObject>) {
+                (void)ctx;  // only component references report a missing component
                 *target = o;
             } else {
                 U* c = o->GetComponent<U>();

@@ -181,7 +181,6 @@ private:
     Vector2 lastFocus_{0, 0};
     float deltaScale_ = 1;
     bool wheelActive_ = false;
-    bool wheelThisFrame_ = false;
 };
 
 // The facility: every frame (FramePhase::Gestures) it hands the recognisers this frame's touches,
