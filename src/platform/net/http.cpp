@@ -1,11 +1,11 @@
-#include "platform/core/redraw.h"
 #include "platform/net/http.h"
 
-#include <arpa/inet.h>
+#include "platform/core/redraw.h"
+#include "platform/net/httpaddress.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -15,46 +15,6 @@
 namespace platform {
 
 namespace {
-
-// Longer addresses are not ours: the configuration endpoint is a few hundred characters.
-constexpr size_t kMaxUrlLength = 8192;
-
-struct ParsedAddress {
-    bool ok = false;
-    std::string scheme, host, port, path;
-};
-
-ParsedAddress ParseAddress(std::string_view url) {
-    ParsedAddress out;
-    if (url.empty() || url.size() > kMaxUrlLength) return out;
-    CURLU* handle = curl_url();
-    if (!handle) return out;
-    std::string text(url);
-    if (curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
-        auto part = [&](CURLUPart which, std::string& into) {
-            char* value = nullptr;
-            if (curl_url_get(handle, which, &value, 0) != CURLUE_OK) return false;
-            into = value;
-            curl_free(value);
-            return true;
-        };
-        out.ok = part(CURLUPART_SCHEME, out.scheme) && part(CURLUPART_HOST, out.host);
-        part(CURLUPART_PORT, out.port);  // absent when the scheme's default is used
-        if (!part(CURLUPART_PATH, out.path)) out.path = "/";
-    }
-    curl_url_cleanup(handle);
-    return out;
-}
-
-bool IsLoopbackHost(const std::string& host) {
-    std::string lower = host;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    // libcurl resolves "localhost" to the loopback interface itself, never through DNS.
-    if (lower == "localhost" || lower == "[::1]") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, lower.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    return false;
-}
 
 // libcurl's messages name hosts, but a redirect target could carry a query: cut anything from a '?'
 // to the next space or quote so that no token reaches the log through an error text.
@@ -75,23 +35,27 @@ void InitCurlOnce() {
 
 }  // namespace
 
-const char* HttpOutcomeName(HttpOutcome outcome) {
-    switch (outcome) {
-        case HttpOutcome::InProgress: return "in progress";
-        case HttpOutcome::Success: return "success";
-        case HttpOutcome::ConnectionError: return "connection error";
-        case HttpOutcome::ProtocolError: return "protocol error";
-        case HttpOutcome::DataProcessingError: return "data processing error";
+// The address as libcurl's own URL parser reads it: what the transfer will use.
+ParsedAddress ParseAddress(std::string_view url) {
+    ParsedAddress out;
+    if (url.empty() || url.size() > kMaxUrlLength) return out;
+    CURLU* handle = curl_url();
+    if (!handle) return out;
+    std::string text(url);
+    if (curl_url_set(handle, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK) {
+        auto part = [&](CURLUPart which, std::string& into) {
+            char* value = nullptr;
+            if (curl_url_get(handle, which, &value, 0) != CURLUE_OK) return false;
+            into = value;
+            curl_free(value);
+            return true;
+        };
+        out.ok = part(CURLUPART_SCHEME, out.scheme) && part(CURLUPART_HOST, out.host);
+        part(CURLUPART_PORT, out.port);  // absent when the scheme's default is used
+        if (!part(CURLUPART_PATH, out.path)) out.path = "/";
     }
-    return "unknown";
-}
-
-std::string RedactAddress(std::string_view url) {
-    ParsedAddress a = ParseAddress(url);
-    if (!a.ok) return "(malformed address)";
-    std::string out = a.scheme + "://" + a.host;
-    if (!a.port.empty()) out += ":" + a.port;
-    return out + a.path;
+    curl_url_cleanup(handle);
+    return out;
 }
 
 struct HttpClient::Core {
@@ -161,39 +125,6 @@ struct HttpTransfer {
         return {HttpOutcome::ConnectionError, status, StripQueries(detail)};
     }
 };
-
-HttpRequest::~HttpRequest() = default;
-
-void HttpRequest::Finish(HttpOutcome outcome, long code, std::string error) {
-    if (IsDone()) return;
-    outcome_ = outcome;
-    httpCode_ = code;
-    error_ = std::move(error);
-    if (outcome != HttpOutcome::Success) {
-        // A transfer cut short leaves part of a body: never hand that out. An error status's body
-        // arrived whole and is kept.
-        if (outcome != HttpOutcome::ProtocolError) body_.clear();
-        LogWarning("HTTP GET " + loggedAddress_ + " failed (" + HttpOutcomeName(outcome) + "): " + error_);
-    }
-    transfer_.reset();
-}
-
-WaitUntil HttpRequest::Wait() {
-    std::weak_ptr<HttpRequest> self = weak_from_this();
-    return WaitUntil([self] {
-        auto r = self.lock();
-        return !r || r->IsDone();
-    });
-}
-
-void HttpRequest::Abort() {
-    if (IsDone()) return;
-    // Asked for, so not a failure worth a warning.
-    outcome_ = HttpOutcome::ConnectionError;
-    error_ = "aborted";
-    body_.clear();
-    transfer_.reset();
-}
 
 HttpClient::HttpClient() : core_(std::make_shared<Core>()) {}
 

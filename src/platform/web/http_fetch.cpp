@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "platform/core/framehooks.h"
 #include "platform/core/log.h"
 #include "platform/net/http.h"
+#include "platform/net/httpaddress.h"
 
 // clang-format off
 EM_JS(int, hb_fetch_start, (const char* url, int connectMs, int totalMs, int stallMs, double maxBytes), {
@@ -117,13 +117,6 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kMaxUrlLength = 8192;
-
-struct ParsedAddress {
-    bool ok = false;
-    std::string scheme, host, port, path;
-};
-
 std::string TakeJsString(char* text) {
     if (!text) return {};
     std::string out(text);
@@ -131,6 +124,13 @@ std::string TakeJsString(char* text) {
     return out;
 }
 
+int ClampMs(std::chrono::milliseconds ms) {
+    return static_cast<int>(std::clamp<long long>(ms.count(), 1, 24LL * 3600 * 1000));
+}
+
+}  // namespace
+
+// The address as the browser's URL parser reads it: what fetch() will use.
 ParsedAddress ParseAddress(std::string_view url) {
     ParsedAddress out;
     if (url.empty() || url.size() > kMaxUrlLength) return out;
@@ -147,40 +147,6 @@ ParsedAddress ParseAddress(std::string_view url) {
     if (fields.size() != 4) return out;
     out = {true, fields[0], fields[1], fields[2], fields[3].empty() ? "/" : fields[3]};
     return out;
-}
-
-bool IsLoopbackHost(const std::string& host) {
-    std::string lower = host;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (lower == "localhost" || lower == "[::1]") return true;
-    in_addr v4{};
-    if (inet_pton(AF_INET, lower.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    return false;
-}
-
-int ClampMs(std::chrono::milliseconds ms) {
-    return static_cast<int>(std::clamp<long long>(ms.count(), 1, 24LL * 3600 * 1000));
-}
-
-}  // namespace
-
-const char* HttpOutcomeName(HttpOutcome outcome) {
-    switch (outcome) {
-        case HttpOutcome::InProgress: return "in progress";
-        case HttpOutcome::Success: return "success";
-        case HttpOutcome::ConnectionError: return "connection error";
-        case HttpOutcome::ProtocolError: return "protocol error";
-        case HttpOutcome::DataProcessingError: return "data processing error";
-    }
-    return "unknown";
-}
-
-std::string RedactAddress(std::string_view url) {
-    ParsedAddress a = ParseAddress(url);
-    if (!a.ok) return "(malformed address)";
-    std::string out = a.scheme + "://" + a.host;
-    if (!a.port.empty()) out += ":" + a.port;
-    return out + a.path;
 }
 
 struct HttpClient::Core {
@@ -200,36 +166,6 @@ struct HttpTransfer {
         a.erase(std::remove(a.begin(), a.end(), this), a.end());
     }
 };
-
-HttpRequest::~HttpRequest() = default;
-
-void HttpRequest::Finish(HttpOutcome outcome, long code, std::string error) {
-    if (IsDone()) return;
-    outcome_ = outcome;
-    httpCode_ = code;
-    error_ = std::move(error);
-    if (outcome != HttpOutcome::Success) {
-        if (outcome != HttpOutcome::ProtocolError) body_.clear();
-        LogWarning("HTTP GET " + loggedAddress_ + " failed (" + HttpOutcomeName(outcome) + "): " + error_);
-    }
-    transfer_.reset();
-}
-
-WaitUntil HttpRequest::Wait() {
-    std::weak_ptr<HttpRequest> self = weak_from_this();
-    return WaitUntil([self] {
-        auto r = self.lock();
-        return !r || r->IsDone();
-    });
-}
-
-void HttpRequest::Abort() {
-    if (IsDone()) return;
-    outcome_ = HttpOutcome::ConnectionError;
-    error_ = "aborted";
-    body_.clear();
-    transfer_.reset();
-}
 
 HttpClient::HttpClient() : core_(std::make_shared<Core>()) {}
 
