@@ -59,14 +59,14 @@ if(EXISTS "${HUEBLOOM_WEB_SYSROOT}/lib/libmypaint.a")
 endif()
 
 # The desktop's libcurl client, signal-based crash reports and test servers have browser versions in
-# src/platform/web/; the native build leaves that folder out (see HUEBLOOM_EXCLUDED_SOURCES there).
+# src/platform/backends/web/; the native build leaves that folder out (see HUEBLOOM_EXCLUDED_SOURCES there).
 set(HUEBLOOM_EXCLUDED_SOURCES "/platform/(net/http|services/crashreport)\\.cpp$|/platform/testing/")
 
 # Debian's libc++ for emscripten names the coroutine types only under std::experimental and reads
 # integers only with from_chars: the compat folder fills both in. Routines hand over to each other
 # with symmetric transfer, which needs WebAssembly tail calls (Chrome 112, Firefox 121, Safari 18.2).
 # Clang's note that the experimental names will go is expected here.
-include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/src/platform/web/compat")
+include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/src/platform/backends/web/compat")
 add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)
 

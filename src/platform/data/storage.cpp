@@ -12,7 +12,7 @@
 #include <random>
 
 #include "platform/core/log.h"
-#include "platform/sdl/prefpath.h"
+#include "platform/backends/desktop/prefpath.h"
 
 namespace platform {
 namespace {

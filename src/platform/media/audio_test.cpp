@@ -13,7 +13,7 @@
 #include "platform/core/framehooks.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-#include "platform/sdl/mixer.h"
+#include "platform/backends/desktop/mixer.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 // picture: its texels are decoded when first read or drawn, and a texture that is only drawn can
 // give its CPU copy up once uploaded (it is decoded again if ever read). It does not draw anything itself (drawlist.h,
 // the renderer components) and it never touches SDL in this header: the SDL texture behind it is
-// made lazily by the SDL backend (sdl/render_sdl.cpp), on the main thread, at the first Apply or
+// made lazily by the SDL backend (backends/desktop/render_sdl.cpp), on the main thread, at the first Apply or
 // draw, and destroyed with the Texture2D.
 #pragma once
 

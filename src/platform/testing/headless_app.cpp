@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "platform/core/resources.h"
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/video.h"
 
 namespace platform::testing {
 

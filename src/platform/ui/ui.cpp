@@ -2,7 +2,7 @@
 
 #include "platform/core/framehooks.h"
 #include "platform/core/layout.h"
-#include "platform/sdl/ttf_text.h"
+#include "platform/backends/desktop/ttf_text.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 // (SDL's y = height - y). Texture memory is not: row 0 of a Texture2D (its bottom row) is row 0 of
 // its SDL texture, so a texture coordinate v maps to SDL's v unchanged. Render targets are drawn
 // unflipped for the same reason, so that their memory, read back, is already bottom-up.
-#include "platform/sdl/render_sdl.h"
+#include "platform/backends/desktop/render_sdl.h"
 
 #include <SDL.h>
 
@@ -16,7 +16,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/geometryclip.h"
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/video.h"
 
 namespace platform {
 

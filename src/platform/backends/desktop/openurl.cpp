@@ -1,4 +1,4 @@
-#include "platform/sdl/openurl.h"
+#include "platform/backends/desktop/openurl.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/mixer.h"
+#include "platform/backends/desktop/mixer.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

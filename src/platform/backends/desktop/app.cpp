@@ -19,7 +19,7 @@
 #include "platform/render/screen.h"
 #include "platform/services/share.h"
 #include "platform/render/screenshot.h"
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/video.h"
 #include "platform/data/storage.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"

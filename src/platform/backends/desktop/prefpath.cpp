@@ -1,4 +1,4 @@
-#include "platform/sdl/prefpath.h"
+#include "platform/backends/desktop/prefpath.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 #include "platform/core/framehooks.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/video.h"
 
 namespace platform {
 namespace {

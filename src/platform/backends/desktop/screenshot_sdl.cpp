@@ -9,8 +9,8 @@
 #include "platform/core/redraw.h"
 #include "platform/core/log.h"
 #include "platform/render/screenshot.h"
-#include "platform/sdl/render_sdl.h"
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/render_sdl.h"
+#include "platform/backends/desktop/video.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/core/app.h"
 #include "platform/core/log.h"
 #include "platform/services/share.h"
-#include "platform/web/websharebackend.h"
+#include "platform/backends/web/websharebackend.h"
 
 // clang-format off
 EM_JS(void, hb_app_stopped, (int exitCode), {

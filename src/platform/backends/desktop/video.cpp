@@ -1,4 +1,4 @@
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/video.h"
 
 #include <algorithm>
 #include <vector>

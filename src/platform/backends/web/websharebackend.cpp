@@ -1,4 +1,4 @@
-#include "platform/web/websharebackend.h"
+#include "platform/backends/web/websharebackend.h"
 
 #include <emscripten.h>
 

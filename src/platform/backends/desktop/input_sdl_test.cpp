@@ -3,7 +3,7 @@
 
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
-#include "platform/sdl/video.h"
+#include "platform/backends/desktop/video.h"
 
 namespace platform {
 namespace {
