@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/core/log.h"
-#include "platform/backends/desktop/openurl.h"
+#include "platform/services/urlopener.h"
 #include "platform/data/storage.h"
 
 namespace platform {

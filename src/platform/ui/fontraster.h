@@ -1,7 +1,8 @@
 // Text rasterising with SDL_ttf for the UI toolkit's Text: fonts opened once per file and pixel
 // size, text rendered white (colour is applied when drawn) with its alpha, wrapped to a width or
 // only at line breaks, lines aligned left, centre or right. The result is RGBA bytes with rows from
-// the bottom, ready for a Texture2D. No SDL type appears here, so ui/text.cpp may include it.
+// the bottom, ready for a Texture2D. No SDL type appears here: the backend implements it
+// (backends/desktop/ttf_text.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/ttf_text.h"
+#include "platform/ui/fontraster.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
