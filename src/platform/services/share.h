@@ -35,6 +35,7 @@ struct ShareResult {
 class ShareBackend {
 public:
     virtual ~ShareBackend() = default;
+    // Called with requests that already passed Share()'s checks (safe, distinct names; not empty).
     virtual ShareResult Share(const ShareRequest& request) = 0;
     // Called with addresses that already passed the scheme check.
     virtual bool OpenUrl(std::string_view address) = 0;
