@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/outcome.h"
+
 namespace platform::sdl {
 
 enum class LineAlign { Left, Center, Right };
@@ -28,10 +30,10 @@ struct TextImage {
     std::vector<uint8_t> rgba;  // width × height × 4, rows from the bottom
 };
 
-struct TextResult {
+struct Rasterised {
     std::optional<TextImage> image;  // nothing for empty text or on failure
-    std::string error;               // set on failure
 };
+using TextResult = Outcome<Rasterised>;
 
 TextResult RenderText(const TextRequest& request);
 // The unwrapped size of the text in pixels (the widest line, all lines' height).
