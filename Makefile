@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
+.PHONY: all deps configure build run test format-check bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
 
 all: build
 
@@ -30,6 +30,11 @@ run: build
 # No retries: a test that fails once is a failure, so that a flaky one shows.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The house style (.clang-format): lists each file clang-format would change, and fails if any.
+FORMAT_SOURCES = $(shell find src bench fuzz tests -name '*.cpp' -o -name '*.h' | sort)
+format-check:
+	@clang-format-14 --dry-run -Werror $(FORMAT_SOURCES) && echo "format-check: $(words $(FORMAT_SOURCES)) files keep the house style"
 
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches

@@ -17,6 +17,7 @@
 #include "platform/brushcanvas/brushconfiguration.h"
 #include "platform/brushcanvas/brushpagecanvas.h"
 #include "platform/testing/headless_app.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
 #include "platform/ui/register.h"
 
 namespace {
@@ -44,6 +45,7 @@ long PeakResidentKb() {
 struct Page {
     Page() : data(TmpfsFolder()) {
         platform::RegisterPlatformComponents();
+        platform::RegisterBrushCanvasComponents();
         if (auto page = platform::FindPage("pages/brush/pages.json", "brush_balloons")) platform::PageSelection::Select(*page);
         platform::testing::HeadlessOptions o;
         o.dataDir = data;

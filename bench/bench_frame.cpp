@@ -16,7 +16,7 @@
 #include "platform/core/framehooks.h"
 #include "platform/core/runtime.h"
 #include "platform/render/scenerenderer.h"
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 #include "platform/ui/uilayout.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/render/scenerenderer.h"
 #include "platform/testing/headless_app.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
 #include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/GlobalVariables.h"
@@ -68,6 +69,7 @@ void BM_SplashStrokes(benchmark::State& state) {
     const bool cached = state.range(0) != 0;
     const int minutes = static_cast<int>(state.range(1));
     platform::RegisterPlatformComponents();
+    platform::RegisterBrushCanvasComponents();
     RegisterServicesComponents();
     RegisterShellComponents();
     RegisterBucketComponents();

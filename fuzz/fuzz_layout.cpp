@@ -8,6 +8,8 @@
 #include "bucket/RegisterBucket.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
+#include "platform/devwidgets/registerdevwidgets.h"
 #include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/RegisterShell.h"
@@ -15,6 +17,8 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::SetLogLevel(platform::LogLevel::Off);
     platform::RegisterPlatformComponents();
+    platform::RegisterBrushCanvasComponents();
+    platform::RegisterDevWidgets();
     RegisterServicesComponents();
     RegisterShellComponents();
     RegisterBucketComponents();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/core/log.h"
-#include "platform/input/script.h"
+#include "platform/app/script.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::SetLogLevel(platform::LogLevel::Off);

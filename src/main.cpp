@@ -4,12 +4,16 @@
 
 #include "brush/RegisterBrush.h"
 #include "bucket/RegisterBucket.h"
-#include "platform/core/app.h"
+#include "platform/app/app.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
 #include "pixel/RegisterPixel.h"
 #include "platform/ui/register.h"
 #include "services/RegisterServices.h"
 #include "shell/RegisterShell.h"
 #include "stroke/RegisterStroke.h"
+#ifdef HUEBLOOM_DEV_SCENES
+#include "platform/devwidgets/registerdevwidgets.h"
+#endif
 
 int main(int argc, char** argv) {
     platform::CommandLine cl = platform::ParseCommandLine(argc, argv);
@@ -23,6 +27,10 @@ int main(int argc, char** argv) {
     }
 
     platform::RegisterPlatformComponents();
+    platform::RegisterBrushCanvasComponents();
+#ifdef HUEBLOOM_DEV_SCENES
+    platform::RegisterDevWidgets();  // the widgets scene
+#endif
     RegisterServicesComponents();
     RegisterShellComponents();
     RegisterBucketComponents();

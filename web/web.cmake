@@ -58,10 +58,6 @@ if(EXISTS "${HUEBLOOM_WEB_SYSROOT}/lib/libmypaint.a")
     INTERFACE_LINK_LIBRARIES "${HUEBLOOM_WEB_SYSROOT}/lib/libmypaint.a;${HUEBLOOM_WEB_SYSROOT}/lib/libjson-c.a")
 endif()
 
-# The desktop's libcurl client, signal-based crash reports and test servers have browser versions in
-# src/platform/backends/web/; the native build leaves that folder out (see HUEBLOOM_EXCLUDED_SOURCES there).
-set(HUEBLOOM_EXCLUDED_SOURCES "/platform/(net/http|services/crashreport)\\.cpp$|/platform/testing/")
-
 # Debian's libc++ for emscripten names the coroutine types only under std::experimental and reads
 # integers only with from_chars: the compat folder fills both in. Routines hand over to each other
 # with symmetric transfer, which needs WebAssembly tail calls (Chrome 112, Firefox 121, Safari 18.2).

@@ -306,21 +306,23 @@ std::optional<BucketSaveImages> PaintSetUp::EncodeSave() {
 BucketSaveResult PaintSetUp::WriteSave(const BucketSaveImages& images) {
     const std::optional<std::filesystem::path> savePath = SaveFilePath();
     const std::optional<std::filesystem::path> iconPath = IconFilePath();
-    if (!savePath || !iconPath) return {false, "the page has no identifier that can name a file"};
+    if (!savePath || !iconPath) return BucketSaveResult::Failure("the page has no identifier that can name a file");
     // The page before its icon: a crash between the two leaves an icon older than its page, which
     // the gallery notices, never an icon newer than what the page opens with.
     std::vector<SaveFile> files{{*savePath, images.page}};
     if (!images.icon.empty()) files.push_back({*iconPath, images.icon});
     SaveOutcome outcome = SaveKeeper::Save(std::move(files));
-    if (!outcome) return {false, outcome.error, outcome.filesWritten > 0};
-    if (images.icon.empty()) return {false, "the gallery icon could not be made; the page itself was saved", true};
-    return {true, {}, true};
+    BucketSaveResult result = outcome ? images.icon.empty() ? BucketSaveResult::Failure("the gallery icon could not be made; the page itself was saved")
+                                                           : BucketSaveResult::Success()
+                                      : BucketSaveResult::Failure(outcome.error);
+    result.pageWritten = !outcome ? outcome.filesWritten > 0 : true;
+    return result;
 }
 
 BucketSaveResult PaintSetUp::DoSaveChangesToDisk() {
-    if (!RefreshSelectedPage()) return {false, "no page is selected"};
+    if (!RefreshSelectedPage()) return BucketSaveResult::Failure("no page is selected");
     std::optional<BucketSaveImages> images = EncodeSave();
-    if (!images) return {false, "the colour layer could not be encoded"};
+    if (!images) return BucketSaveResult::Failure("the colour layer could not be encoded");
     BucketSaveResult result = WriteSave(*images);
     // A page that could not be written is kept by SaveKeeper and retried from there: as far as
     // this screen goes it is saved.

@@ -21,6 +21,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/texture.h"
 #include "platform/core/types.h"
+#include "platform/core/outcome.h"
 
 namespace platform {
 class Fields;
@@ -34,13 +35,11 @@ struct BucketSaveImages {
     std::vector<uint8_t> icon;  // 440 x 330
 };
 
-struct BucketSaveResult {
-    bool ok = false;
-    std::string error;  // empty when ok
+struct BucketSaved {
     // The page file itself is on disk (true also when only its icon failed after it).
     bool pageWritten = false;
-    explicit operator bool() const { return ok; }
 };
+using BucketSaveResult = platform::Outcome<BucketSaved>;
 
 class PaintSetUp : public platform::Component {
 public:

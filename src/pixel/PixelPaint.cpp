@@ -390,7 +390,7 @@ std::filesystem::path PixelPaint::SaveFilePath() const { return PixelSaveFile::P
 PixelSaveResult PixelPaint::SaveData() {
     if (!texture) {
         LogInfo("The pixel painting is not set up yet; its earlier save stays as it was");
-        return {false, "the painting is not set up yet"};
+        return PixelSaveResult::Failure("the painting is not set up yet");
     }
     colorCode = PixelSaveFile::Record(*texture);
     PixelSaveResult result = SaveColorInJSon(colorCode);

@@ -109,11 +109,11 @@ std::optional<std::vector<Color32>> PixelSaveFile::Load(int number, int width, i
 }
 
 PixelSaveResult PixelSaveFile::Write(const std::filesystem::path& path, std::string_view text) {
-    if (text.empty()) return {false, "the save text is empty"};
+    if (text.empty()) return PixelSaveResult::Failure("the save text is empty");
     // A failed write is told and kept by the keeper, and retried at the next chance.
     SaveOutcome outcome = SaveKeeper::Save({SaveFile{path, std::vector<uint8_t>(text.begin(), text.end())}});
-    if (!outcome) return {false, "writing " + path.generic_string() + ": " + outcome.error};
-    return {true, {}};
+    if (!outcome) return PixelSaveResult::Failure("writing " + path.generic_string() + ": " + outcome.error);
+    return PixelSaveResult::Success();
 }
 
 }  // namespace huebloom

@@ -15,14 +15,11 @@
 #include "pixel/ColorCode.h"
 #include "platform/core/types.h"
 #include "platform/render/texture.h"
+#include "platform/core/outcome.h"
 
 namespace huebloom {
 
-struct PixelSaveResult {
-    bool ok = false;
-    std::string error;  // empty when ok
-    explicit operator bool() const { return ok; }
-};
+using PixelSaveResult = platform::Outcome<>;
 
 class PixelSaveFile {
 public:

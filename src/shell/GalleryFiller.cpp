@@ -13,7 +13,7 @@ void GalleryFiller::Describe(platform::Fields& f) {
 
 void GalleryFiller::OnCreate() {
     platform::PageListResult list = platform::LoadPageList(pages);
-    if (!list.ok()) return;  // the list has said why
+    if (!list.ok) return;  // the list has said why
     for (const platform::PageConfiguration& page : list.pages) {
         platform::SceneObject* entry = platform::Instantiate(pageTemplate, Owner());
         if (!entry) return;  // a broken template: Instantiate has said why, once is enough

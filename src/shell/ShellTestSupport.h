@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/services/ads.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
 #include "platform/ui/register.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
@@ -26,6 +27,7 @@ namespace huebloom::testing {
 inline void RegisterEverything() {
     static const bool done = [] {
         platform::RegisterPlatformComponents();
+        platform::RegisterBrushCanvasComponents();
         RegisterServicesComponents();
         RegisterShellComponents();
         return true;

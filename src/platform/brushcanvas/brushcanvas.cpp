@@ -62,6 +62,7 @@ PageListResult ReadPageList(std::string_view resourcePath) {
         seen.push_back(page->uniqueId);
         result.pages.push_back(std::move(*page));
     }
+    result.ok = true;
     return result;
 }
 
@@ -144,7 +145,7 @@ PageListResult LoadPageList(std::string_view resourcePath) {
     if (auto it = cache.find(resourcePath); it != cache.end()) return it->second;
     PageListResult result = ReadPageList(resourcePath);
     // A failed read is not cached: a test or a tool may put the file in place afterwards.
-    if (result.ok()) cache.emplace(std::string(resourcePath), result);
+    if (result.ok) cache.emplace(std::string(resourcePath), result);
     return result;
 }
 

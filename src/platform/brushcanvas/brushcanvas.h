@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/json.h"
+#include "platform/core/outcome.h"
 
 namespace platform {
 
@@ -48,12 +49,12 @@ struct PageConfiguration {
     friend bool operator==(const PageConfiguration&, const PageConfiguration&) = default;
 };
 
-struct PageListResult {
+struct PageList {
     std::vector<PageConfiguration> pages;  // the good records, in the file's order
     std::vector<std::string> problems;     // one line per record left out
-    std::string error;                     // set when the file itself could not be used
-    bool ok() const { return error.empty(); }
 };
+// Not ok when the file itself could not be used.
+using PageListResult = Outcome<PageList>;
 
 // A pages.json list is a few kilobytes; anything this large is not one.
 inline constexpr uint64_t kMaxPageListBytes = 1u << 20;

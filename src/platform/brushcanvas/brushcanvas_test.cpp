@@ -41,7 +41,7 @@ protected:
 TEST(PackedPageLists, TheBucketListGivesEveryPageWithItsFilesNamedAfterItsId) {
     ClearPageListCache();
     PageListResult list = LoadPageList("pages/bucket/pages.json");
-    ASSERT_TRUE(list.ok()) << list.error;
+    ASSERT_TRUE(list.ok) << list.error;
     EXPECT_TRUE(list.problems.empty());
     ASSERT_GE(list.pages.size(), 2u) << "a gallery needs at least two pages to page through";
     const PageConfiguration& first = list.pages.front();
@@ -69,7 +69,7 @@ TEST_F(PageListTest, BrokenRecordsAreLeftOutAndReportedWhileTheOthersStay) {
     ])");
     LogCapture log;
     PageListResult list = LoadPageList("pages/list.json");
-    ASSERT_TRUE(list.ok()) << list.error;
+    ASSERT_TRUE(list.ok) << list.error;
     ASSERT_EQ(list.pages.size(), 2u);
     EXPECT_EQ(list.pages[0].uniqueId, "good_one");
     EXPECT_EQ(list.pages[0].assetName, "Good");
@@ -100,7 +100,7 @@ TEST_F(PageListTest, FilesThatAreNoListAreRefusedWithAReason) {
         if (!c.text.empty()) Write(std::string("pages/") + c.name, c.text);
         LogCapture log;
         PageListResult list = LoadPageList(std::string("pages/") + c.name);
-        EXPECT_FALSE(list.ok()) << c.name;
+        EXPECT_FALSE(list.ok) << c.name;
         EXPECT_TRUE(list.pages.empty()) << c.name;
         EXPECT_NE(list.error.find(c.expected), std::string::npos)
             << c.name << ": expected a reason with '" << c.expected << "', got '" << list.error << "'";

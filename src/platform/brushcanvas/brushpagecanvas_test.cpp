@@ -13,6 +13,7 @@
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
 #include "platform/testing/headless_app.h"
+#include "platform/brushcanvas/registerbrushcanvas.h"
 #include "platform/ui/register.h"
 
 namespace platform {
@@ -30,6 +31,7 @@ class BrushPageCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterPlatformComponents();
+        RegisterBrushCanvasComponents();
         PageSelection::Select(Balloons());
         app = std::make_unique<testing::HeadlessApp>();
         ASSERT_TRUE(app->Ok());

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-#ifdef __EMSCRIPTEN__
+#if !HUEBLOOM_THREADS
 // The browser build has no threads: each write runs at once on the calling thread.
 PageSaver::PageSaver() = default;
 #else
@@ -27,7 +27,7 @@ PageSaver::~PageSaver() {
 }
 
 void PageSaver::Submit(const PageSaveTarget& target, std::span<const uint8_t> composed) {
-#ifdef __EMSCRIPTEN__
+#if !HUEBLOOM_THREADS
     PageSaveResult result = Write(target, composed);
     std::lock_guard lock(mutex_);
     results_.push_back(std::move(result));

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/outcome.h"
+
 namespace platform {
 
 // One encoded file a failed write could not put on disk.
@@ -26,18 +28,15 @@ struct UnwrittenFile {
     std::vector<uint8_t> bytes;
 };
 
-struct PageSaveResult {
-    bool ok = false;
+struct PageSaved {
     std::string pageId;
-    std::string error;         // the cause, empty when ok
     bool pageWritten = false;  // the page file is on disk (also when only its icon failed)
-    int errorCode = 0;         // the errno of the failed write, 0 when none
     std::filesystem::path pagePath;
     std::filesystem::path iconPath;
     // The encoded files not written, page before icon, so that they need not be lost.
     std::vector<UnwrittenFile> unwritten;
-    explicit operator bool() const { return ok; }
 };
+using PageSaveResult = Outcome<PageSaved>;
 
 // What one save writes: the file paths (relative to the data folder), the page's size, and the
 // outline already scaled to the icon's size (RGBA, rows from the bottom; empty for no outline).

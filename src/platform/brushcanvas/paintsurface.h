@@ -75,7 +75,7 @@ public:
     const Tile* TileAt(int index) const;
 
 private:
-#ifdef __EMSCRIPTEN__
+#if !HUEBLOOM_THREADS
     static constexpr size_t kComposeThreads = 1;  // the browser build has no threads
 #else
     static constexpr size_t kComposeThreads = 4;

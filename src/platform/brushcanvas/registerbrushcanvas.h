@@ -1,5 +1,5 @@
-// Registration of the brush canvas' component types with the layout registry; called from the
-// engine's own registration.
+// Registration of the brush canvas' component types with the layout registry; main.cpp (and tests
+// that open brush pages) call it beside RegisterPlatformComponents.
 #pragma once
 
 namespace platform {

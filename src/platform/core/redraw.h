@@ -1,5 +1,5 @@
 // Redraw requests for idle frames. A real-time windowed run stops drawing while nothing moves and
-// waits for input (the frame loop in backends/desktop/app.cpp decides). What changes the picture without input
+// waits for input (the frame loop in app/app.cpp decides). What changes the picture without input
 // and without changing the frame's draw list (new texels, a render target drawn into), or must keep
 // frames coming while nothing on screen shows it (a transfer in flight), asks for a frame here.
 #pragma once

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "platform/core/log.h"
-#include "platform/backends/desktop/prefpath.h"
+#include "platform/data/prefpath.h"
 
 namespace platform {
 namespace {

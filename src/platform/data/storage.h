@@ -14,16 +14,13 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/core/outcome.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
 
-struct WriteResult {
-    bool ok = false;
-    std::string error;  // empty when ok
-    int errorCode = 0;  // the errno of the failed step (0 when ok or when no call failed)
-    explicit operator bool() const { return ok; }
-};
+using WriteResult = Outcome<>;
 
 class Storage {
 public:

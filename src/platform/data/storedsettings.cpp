@@ -19,7 +19,7 @@ struct SettingsState {
     std::map<std::string, Value, std::less<>> values;
     fs::path loadedFrom;  // the data folder the values were read from
     bool loaded = false;
-    WriteResult lastWrite{true, {}};
+    WriteResult lastWrite = WriteResult::Success();
 };
 
 SettingsState& State() {

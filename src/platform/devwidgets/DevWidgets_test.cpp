@@ -2,6 +2,7 @@
 // colour where the layout puts it, fills stop at their amounts, texts sit where their alignment
 // says, lines have their widths and caps, and a tap ray-casts into the quad and paints its texel.
 #include "platform/devwidgets/QuadPainter.h"
+#include "platform/devwidgets/registerdevwidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ class DevWidgets : public ::testing::Test {
 protected:
     static testing::HeadlessOptions Options() {
         RegisterPlatformComponents();  // before the app loads the scene
+        RegisterDevWidgets();
         testing::HeadlessOptions o;
         o.scene = "dev.Widgets";
         return o;

@@ -13,7 +13,7 @@
 #include "platform/core/framehooks.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-#include "platform/backends/desktop/mixer.h"
+#include "platform/media/mixerbackend.h"
 
 namespace platform {
 namespace {

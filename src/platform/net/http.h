@@ -1,7 +1,7 @@
 // HTTP GET for the app's few downloads: requests advance without blocking, pumped once a frame, and
 // a routine awaits them with `co_await request->Wait();`. No upload, headers, cookies or cache, and
-// https only (plain http to loopback addresses when a test asks). Built on libcurl's multi
-// interface, on the main thread.
+// https only (plain http to loopback addresses when a test asks). The checks live here, once; the
+// bytes move through the backend's transport (httptransport.h: libcurl or fetch), on the main thread.
 #pragma once
 
 #include <chrono>
@@ -39,7 +39,10 @@ struct HttpSettings {
 };
 
 class HttpClient;
-struct HttpTransfer;
+class HttpTransfer;
+class HttpTransport;
+struct HttpClientCore;
+struct HttpTransferResult;
 
 // One GET. Dropping the last reference to it (or calling Abort) ends the transfer at once, so a
 // routine that is stopped or whose owner is destroyed takes its download with it.
@@ -67,21 +70,25 @@ public:
 
 private:
     friend class HttpClient;
-    friend struct HttpTransfer;
     HttpRequest() = default;
     void Finish(HttpOutcome outcome, long code, std::string error);
+    void Complete(HttpTransferResult result);
+    void EndTransfer();
 
-    std::shared_ptr<HttpTransfer> transfer_;  // gone once done
+    std::unique_ptr<HttpTransfer> transfer_;     // gone once done
+    std::shared_ptr<HttpClientCore> client_;  // while the transfer is in the client's list
     HttpOutcome outcome_ = HttpOutcome::InProgress;
     long httpCode_ = 0;
     std::string body_;
     std::string error_;
     std::string loggedAddress_;
+    size_t maxBody_ = 0;
 };
 
 class HttpClient {
 public:
-    HttpClient();
+    HttpClient();  // on the backend's transport
+    explicit HttpClient(std::unique_ptr<HttpTransport> transport);
     ~HttpClient();  // ends the transfers still running
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -104,10 +111,7 @@ public:
     void AbortAll();
 
 private:
-    friend class HttpRequest;
-    friend struct HttpTransfer;
-    struct Core;
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<HttpClientCore> core_;
 };
 
 // scheme://host[:port]/path of an address, or "(malformed address)"; never the query or credentials.

@@ -1,4 +1,5 @@
 #include "platform/net/http.h"
+#include "platform/net/httptransport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,39 @@ bool PumpUntilDone(HttpClient& client, const HttpRequest& request, std::chrono::
     return request.IsDone();
 }
 
+// Stands for any other backend's transport (the browser's fetch cannot run in this program): it
+// records what the client hands over and ends each transfer as it is told, at the next pump. What
+// the client decides must not depend on which transport is under it.
+class FakeTransport : public HttpTransport {
+public:
+    struct Transfer : HttpTransfer {
+        std::optional<HttpTransferResult> ending;
+        bool* released = nullptr;
+        ~Transfer() override {
+            if (released) *released = true;
+        }
+        std::optional<HttpTransferResult> Take() override { return std::exchange(ending, std::nullopt); }
+    };
+    std::vector<HttpTransferSpec> started;
+    HttpTransferResult next{HttpTransferResult::Ending::Answered, 200, "fine", {}, {}};
+    bool released = false;
+
+    std::unique_ptr<HttpTransfer> Start(const HttpTransferSpec& spec, std::string&) override {
+        started.push_back(spec);
+        auto t = std::make_unique<Transfer>();
+        t->released = &released;
+        pending_.push_back(t.get());
+        return t;
+    }
+    void Advance(std::chrono::milliseconds) override {
+        for (Transfer* t : pending_) t->ending = next;
+        pending_.clear();
+    }
+
+private:
+    std::vector<Transfer*> pending_;
+};
+
 template <class Condition>
 bool WaitFor(Condition condition, std::chrono::seconds limit = 10s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
@@ -62,33 +96,113 @@ TEST(HttpAddress, LoggedFormHasNoQueryFragmentOrCredentials) {
         EXPECT_EQ(RedactAddress(c.url), c.expected) << "address: " << c.url;
 }
 
-// Every one of these must be refused before anything is sent: the request is done on return.
-TEST(HttpClient, RefusesAddressesOutsideHttpsBeforeSending) {
+// One table for every transport: the refused addresses never reach it, the others reach it with the
+// loopback allowance decided by the client.
+TEST(HttpClient, AddressChecksAreTheSameOnEveryTransport) {
     HttpSettings strict;
     HttpSettings loopback = LoopbackSettings();
+    enum class Expect { Refused, Sent, SentAsLoopbackHttp };
     struct Case {
         std::string url;
         const HttpSettings* settings;
+        Expect expect;
     } cases[] = {
-        {"http://example.org/", &strict},
-        {"http://example.org/", &loopback},  // the allowance is for loopback only
-        {"http://127.0.0.1.example.org/", &loopback},
-        {"http://127.0.0.1:9/", &strict},  // loopback without the allowance
-        {"ftp://127.0.0.1/", &loopback},
-        {"file:///etc/passwd", &loopback},
-        {"not an address", &strict},
-        {"https://example.org/" + std::string(10000, 'a'), &strict},
+        {"http://example.org/", &strict, Expect::Refused},
+        {"http://example.org/", &loopback, Expect::Refused},  // the allowance is for loopback only
+        {"http://127.0.0.1.example.org/", &loopback, Expect::Refused},
+        {"http://127.0.0.1:9/", &strict, Expect::Refused},  // loopback without the allowance
+        {"ftp://127.0.0.1/", &loopback, Expect::Refused},
+        {"file:///etc/passwd", &loopback, Expect::Refused},
+        {"not an address", &strict, Expect::Refused},
+        {"", &strict, Expect::Refused},
+        {"https://example.org/" + std::string(10000, 'a'), &strict, Expect::Refused},
+        {"https://example.org/config?key=1", &strict, Expect::Sent},
+        {"HTTPS://example.org/", &strict, Expect::Sent},
+        {"http://127.0.0.1:9/", &loopback, Expect::SentAsLoopbackHttp},
+        {"http://LOCALHOST:9/", &loopback, Expect::SentAsLoopbackHttp},
+        {"http://[::1]:9/", &loopback, Expect::SentAsLoopbackHttp},
     };
-    HttpClient client;
+    // The desktop's libcurl transport: nothing refused may be started, so only the refusals run on it
+    // (a sent address would go out to the network).
+    HttpClient curl;
     for (const Case& c : cases) {
+        if (c.expect != Expect::Refused) continue;
+        auto r = curl.Get(c.url, *c.settings);
+        EXPECT_TRUE(r->IsDone()) << "address: " << c.url.substr(0, 60);
+        EXPECT_EQ(r->Outcome(), HttpOutcome::ConnectionError) << "address: " << c.url.substr(0, 60);
+        EXPECT_FALSE(r->Error().empty()) << "address: " << c.url.substr(0, 60);
+    }
+    EXPECT_EQ(curl.ActiveCount(), 0u);
+
+    auto owned = std::make_unique<FakeTransport>();
+    FakeTransport& fake = *owned;
+    HttpClient client(std::move(owned));
+    for (const Case& c : cases) {
+        const std::string shown = c.url.substr(0, 60);
+        const size_t before = fake.started.size();
         auto r = client.Get(c.url, *c.settings);
-        std::string shown = c.url.substr(0, 60);
-        EXPECT_TRUE(r->IsDone()) << "address: " << shown;
-        EXPECT_EQ(r->Outcome(), HttpOutcome::ConnectionError)
-            << "address: " << shown << ", actual: " << HttpOutcomeName(r->Outcome());
-        EXPECT_FALSE(r->Error().empty()) << "address: " << shown;
+        if (c.expect == Expect::Refused) {
+            EXPECT_TRUE(r->IsDone()) << "address: " << shown;
+            EXPECT_EQ(r->Outcome(), HttpOutcome::ConnectionError) << "address: " << shown;
+            EXPECT_EQ(fake.started.size(), before) << "reached the transport: " << shown;
+            continue;
+        }
+        ASSERT_EQ(fake.started.size(), before + 1) << "address: " << shown;
+        EXPECT_EQ(fake.started.back().loopbackHttp, c.expect == Expect::SentAsLoopbackHttp) << "address: " << shown;
+        client.Pump();
+        EXPECT_EQ(r->Outcome(), HttpOutcome::Success) << "address: " << shown;
+        EXPECT_EQ(r->Body(), "fine");
     }
     EXPECT_EQ(client.ActiveCount(), 0u);
+}
+
+// How a transfer ended is judged by the client, whatever the transport: the status, a redirect
+// that left https, the cap, and what may be shown of the transport's own words.
+TEST(HttpClient, EndingsAreJudgedTheSameOnEveryTransport) {
+    using Ending = HttpTransferResult::Ending;
+    const std::string token = "tok3n-secret";
+    struct Case {
+        HttpTransferResult ending;
+        HttpOutcome outcome;
+        const char* errorHas;
+        const char* body;
+    } cases[] = {
+        {{Ending::Answered, 200, "ok", {}, {}}, HttpOutcome::Success, "", "ok"},
+        {{Ending::Answered, 404, "gone", {}, {}}, HttpOutcome::ProtocolError, "HTTP status 404", "gone"},
+        {{Ending::Answered, 200, "ok", {}, "http://example.org/moved"}, HttpOutcome::ConnectionError, "not https", ""},
+        {{Ending::Answered, 200, "ok", {}, "https://example.org/moved"}, HttpOutcome::Success, "", "ok"},
+        {{Ending::BodyTooLarge, 200, "part", {}, {}}, HttpOutcome::DataProcessingError, "larger than 1048576 bytes", ""},
+        {{Ending::BadEncoding, 200, "", "cannot decode https://example.org/x?key=" + token, {}},
+         HttpOutcome::DataProcessingError, "cannot decode", ""},
+        {{Ending::Failed, 0, "", "no route to https://example.org/?key=" + token + " today", {}}, HttpOutcome::ConnectionError,
+         "no route", ""},
+    };
+    for (const Case& c : cases) {
+        auto owned = std::make_unique<FakeTransport>();
+        owned->next = c.ending;
+        HttpClient client(std::move(owned));
+        LogCapture log;
+        auto r = client.Get("https://example.org/config?key=" + token);
+        client.Pump();
+        ASSERT_TRUE(r->IsDone());
+        EXPECT_EQ(r->Outcome(), c.outcome) << c.errorHas;
+        EXPECT_NE(r->Error().find(c.errorHas), std::string::npos) << r->Error();
+        EXPECT_EQ(r->Body(), c.body) << c.errorHas;
+        EXPECT_EQ(r->Error().find(token), std::string::npos) << r->Error();
+        for (const LogLine& line : log.Lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+    }
+}
+
+TEST(HttpClient, ReleasingARequestEndsItsTransferOnAnyTransport) {
+    auto owned = std::make_unique<FakeTransport>();
+    FakeTransport& fake = *owned;
+    HttpClient client(std::move(owned));
+    auto r = client.Get("https://example.org/");
+    ASSERT_EQ(client.ActiveCount(), 1u);
+    r.reset();
+    EXPECT_TRUE(fake.released);
+    EXPECT_EQ(client.ActiveCount(), 0u);
+    client.Pump();  // nothing left to complete
 }
 
 TEST(HttpClient, ClosedPortIsConnectionError) {

@@ -1,7 +1,7 @@
-// The pieces of an address that both HTTP backends (libcurl on the desktop, fetch() in the browser)
-// share. Each backend parses addresses with the parser its transfers use, so that what is checked
-// and logged is what is fetched; the rest (loopback test, redaction, outcome names, the request's
-// ending) is one copy in httprequest.cpp. Internal to the net backends: not for app code.
+// The pieces of an address the HTTP client checks. Each backend parses addresses with the parser its
+// transfers use (libcurl's on the desktop, the browser's URL on the page), so that what is checked
+// and logged is what is fetched; the checks themselves are one copy in httprequest.cpp. Internal to
+// the client and its transports: not for app code.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/redraw.h"
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 
 namespace platform {
 

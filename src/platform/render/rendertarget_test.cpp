@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 #include "platform/testing/headless_app.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/render/drawlist.h"
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 
 namespace platform {
 

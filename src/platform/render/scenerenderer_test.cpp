@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/services/ads.h"
-#include "platform/core/app.h"
+#include "platform/app/app.h"
 #include "platform/media/codecs.h"
 #include "platform/render/render.h"
 #include "platform/render/screenshot.h"

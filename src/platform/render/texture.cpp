@@ -9,7 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/redraw.h"
 #include "platform/core/resources.h"
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/core/log.h"
-#include "platform/backends/desktop/openurl.h"
+#include "platform/services/urlopener.h"
 #include "platform/data/storage.h"
 
 namespace platform {
@@ -99,15 +99,8 @@ DesktopShareBackend::DesktopShareBackend(SystemOpener opener) : opener_(std::mov
 }
 
 ShareResult DesktopShareBackend::Share(const ShareRequest& request) {
-    // Every name is checked before anything is written, so a bad request leaves no half export.
     std::set<std::string> names;
-    for (const ShareFile& file : request.files) {
-        if (!Storage::IsSafeFileName(file.name))
-            return Refused("Refused to share a file named \"" + file.name + "\": only letters, digits, '-', '_' and '.' are allowed.");
-        if (!names.insert(file.name).second) return Refused("Refused to share two files named \"" + file.name + "\".");
-    }
-    if (request.files.empty() && request.text.empty()) return Refused("Refused to share nothing: the request has no text and no file.");
-
+    for (const ShareFile& file : request.files) names.insert(file.name);
     const std::filesystem::path exports = Storage::DataFolder() / "exports";
     if (!Storage::CreateFolder(exports)) return Refused("Could not share: the folder " + exports.string() + " could not be created.");
 
@@ -151,7 +144,18 @@ bool DesktopShareBackend::OpenUrl(std::string_view address) {
 
 void DesktopShareBackend::Quit() { QuitFlag() = true; }
 
-ShareResult Share(const ShareRequest& request) { return Backend().Share(request); }
+// Every backend gets only requests that passed here: every name is checked before anything is
+// written, so a bad request leaves no half export.
+ShareResult Share(const ShareRequest& request) {
+    std::set<std::string> names;
+    for (const ShareFile& file : request.files) {
+        if (!Storage::IsSafeFileName(file.name))
+            return Refused("Refused to share a file named \"" + file.name + "\": only letters, digits, '-', '_' and '.' are allowed.");
+        if (!names.insert(file.name).second) return Refused("Refused to share two files named \"" + file.name + "\".");
+    }
+    if (request.files.empty() && request.text.empty()) return Refused("Refused to share nothing: the request has no text and no file.");
+    return Backend().Share(request);
+}
 
 bool IsOpenableUrl(std::string_view address) {
     if (address.empty() || address.size() > kMaxUrlLength) return false;

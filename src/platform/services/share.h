@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/outcome.h"
+
 namespace platform {
 
 struct ShareFile {
@@ -24,17 +26,16 @@ struct ShareRequest {
     std::vector<ShareFile> files;
 };
 
-struct ShareResult {
-    bool ok = false;
-    std::string error;                          // empty when ok
+struct Shared {
     std::vector<std::filesystem::path> written;  // the desktop backend's files as named there, text file last
-    explicit operator bool() const { return ok; }
 };
+using ShareResult = Outcome<Shared>;
 
 // Where requests go. One backend is installed at a time; the desktop one unless a test put its own.
 class ShareBackend {
 public:
     virtual ~ShareBackend() = default;
+    // Called with requests that already passed Share()'s checks (safe, distinct names; not empty).
     virtual ShareResult Share(const ShareRequest& request) = 0;
     // Called with addresses that already passed the scheme check.
     virtual bool OpenUrl(std::string_view address) = 0;

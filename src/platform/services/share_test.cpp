@@ -134,6 +134,20 @@ TEST_F(ShareTest, BadFileNamesRefuseTheWholeRequestBeforeWriting) {
     EXPECT_FALSE(Storage::Exists(folder_ / "escape.jpg"));
 }
 
+// The checks are the share sheet's, not a backend's: no backend (the browser's included) ever sees
+// a request that failed them.
+TEST_F(ShareTest, RefusedRequestsNeverReachTheBackend) {
+    ShareRecorder recorder;
+    ShareRequest bad = ArtRequest();
+    bad.files.push_back({"../escape.jpg", {1}});
+    ShareRequest twice = ArtRequest();
+    twice.files.push_back(twice.files.front());
+    for (const ShareRequest& request : {bad, twice, ShareRequest{}}) EXPECT_FALSE(Share(request));
+    EXPECT_TRUE(recorder.Shares().empty());
+    EXPECT_TRUE(Share(ArtRequest()));
+    EXPECT_EQ(recorder.Shares().size(), 1u);
+}
+
 TEST_F(ShareTest, OnlyWebAndStoreAddressesAreOpened) {
     struct Case {
         std::string address;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "platform/core/resources.h"
-#include "platform/backends/desktop/video.h"
 
 namespace platform::testing {
 
@@ -50,7 +49,7 @@ void HeadlessApp::LoadScene(const std::string& name) {
 }
 
 void HeadlessApp::ResizeWindow(int width, int height) {
-    if (sdl::Video* v = sdl::CurrentVideo(); v && v->window) SDL_SetWindowSize(v->window, width, height);
+    app_->ResizeWindow(width, height);
 }
 
 void HeadlessApp::Step(int frames) {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/app.h"
+#include "platform/app/app.h"
 #include "platform/core/log.h"
 
 namespace platform::testing {

@@ -6,7 +6,7 @@
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-#include "platform/backends/desktop/ttf_text.h"
+#include "platform/ui/fontraster.h"
 #include "platform/ui/uilayer.h"
 
 namespace platform {

@@ -3,7 +3,7 @@
 // its rectangle and either wrapped to the rectangle's width or left to overflow it. The text is
 // rasterised into a texture of its own at the layer's pixel scale, and again only when the string,
 // the size, the font, the alignment or (when wrapping) the width changes; colour changes only
-// recolour it. SDL_ttf does the rasterising (backends/desktop/ttf_text.h).
+// recolour it. SDL_ttf does the rasterising (ui/fontraster.h).
 #pragma once
 
 #include <memory>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/backends/desktop/ttf_text.h"
+#include "platform/ui/fontraster.h"
 #include "platform/ui/text.h"
 
 namespace platform {

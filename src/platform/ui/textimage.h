@@ -1,6 +1,6 @@
 // Text rasterised once into a texture of its own, for text drawn outside the UI toolkit (labels
 // laid on a world-space mesh): the same fonts and rasteriser as Text, white with its alpha so that
-// vertex or material colours tint it. Relies on Text's font lookup and backends/desktop/ttf_text.h.
+// vertex or material colours tint it. Relies on Text's font lookup and ui/fontraster.h.
 #pragma once
 
 #include <memory>

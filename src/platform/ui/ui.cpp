@@ -2,7 +2,7 @@
 
 #include "platform/core/framehooks.h"
 #include "platform/core/layout.h"
-#include "platform/backends/desktop/ttf_text.h"
+#include "platform/ui/fontraster.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/mixer.h"
+#include "platform/media/mixerbackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

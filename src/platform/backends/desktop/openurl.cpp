@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/openurl.h"
+#include "platform/services/urlopener.h"
 
 #include <SDL.h>
 

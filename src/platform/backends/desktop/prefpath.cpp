@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/prefpath.h"
+#include "platform/data/prefpath.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,7 @@
 // (SDL's y = height - y). Texture memory is not: row 0 of a Texture2D (its bottom row) is row 0 of
 // its SDL texture, so a texture coordinate v maps to SDL's v unchanged. Render targets are drawn
 // unflipped for the same reason, so that their memory, read back, is already bottom-up.
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 
 #include <SDL.h>
 

@@ -9,7 +9,7 @@
 #include "platform/core/redraw.h"
 #include "platform/core/log.h"
 #include "platform/render/screenshot.h"
-#include "platform/backends/desktop/render_sdl.h"
+#include "platform/render/gpu.h"
 #include "platform/backends/desktop/video.h"
 
 namespace platform {

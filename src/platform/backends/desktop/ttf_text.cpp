@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/ttf_text.h"
+#include "platform/ui/fontraster.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -41,8 +41,8 @@ TTF_Font* OpenFont(const std::string& file, int size, std::string& error) {
 }  // namespace
 
 TextResult RenderText(const TextRequest& request) {
+    if (request.text.empty()) return TextResult::Success();  // nothing to draw
     TextResult result;
-    if (request.text.empty()) return result;
     TTF_Font* font = OpenFont(request.fontFile, request.pixelSize, result.error);
     if (!font) return result;
     TTF_SetFontWrappedAlign(font, request.align == LineAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
@@ -74,6 +74,7 @@ TextResult RenderText(const TextRequest& request) {
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     result.image = std::move(img);
+    result.ok = true;
     return result;
 }
 

@@ -1,11 +1,11 @@
-// HTTP GET in the browser, behind net/http.h: each request is one call of the page's fetch(), kept
-// in a small JavaScript table and polled once a frame, so routines await it exactly as they await the
-// libcurl client on desktop. The limits are the desktop's: https only (plain http to loopback for
-// tests), redirects must stay on https, a connect time-out (until the answer's headers arrive), a
-// total time-out, a stall time-out, and a body cap checked on the announced length and again on every
-// chunk read. The browser decides what the desktop sets by hand: certificate checks, the proxy and
-// the redirect count (fetch follows up to 20). An address on another site answers only when that
-// site allows this page's origin (CORS); otherwise fetch fails and the request is a connection error.
+// The browser's HTTP transport behind net/httptransport.h: each transfer is one call of the page's
+// fetch(), kept in a small JavaScript table and polled once a frame. The client has checked the
+// address and judges the ending (status, redirects); here are only the limits a transfer enforces
+// while it runs: a connect time-out (until the answer's headers arrive), a total time-out, a stall
+// time-out, and a body cap checked on the announced length and again on every chunk read. The
+// browser decides what the desktop sets by hand: certificate checks, the proxy and the redirect count
+// (fetch follows up to 20). An address on another site answers only when that site allows this
+// page's origin (CORS); otherwise fetch fails and the request is a connection error.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,16 +13,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/core/framehooks.h"
-#include "platform/core/log.h"
-#include "platform/net/http.h"
-#include "platform/net/httpaddress.h"
+#include "platform/net/httptransport.h"
 
 // clang-format off
 EM_JS(int, hb_fetch_start, (const char* url, int connectMs, int totalMs, int stallMs, double maxBytes), {
     var H = Module.hbFetch || (Module.hbFetch = {next: 1, all: {}});
     var id = H.next++;
-    var t = {state: 0, status: 0, chunks: [], size: 0, error: "", controller: new AbortController(), timers: []};
+    var t = {state: 0, status: 0, chunks: [], size: 0, error: "", finalUrl: "", controller: new AbortController(), timers: []};
     H.all[id] = t;
     function clearTimers() { t.timers.forEach(clearTimeout); t.timers = []; }
     function fail(state, message) {
@@ -44,7 +41,7 @@ EM_JS(int, hb_fetch_start, (const char* url, int connectMs, int totalMs, int sta
                               signal: t.controller.signal}).then(function(response) {
         clearTimeout(connectTimer);
         if (t.state) return;
-        if (response.redirected && !/^https:/i.test(response.url)) { fail(2, "refused a redirect to an address that is not https"); return; }
+        if (response.redirected) t.finalUrl = response.url;
         t.status = response.status;
         var announced = Number(response.headers.get("content-length"));
         if (announced > maxBytes) { fail(4, "response body larger than " + maxBytes + " bytes"); return; }
@@ -55,8 +52,7 @@ EM_JS(int, hb_fetch_start, (const char* url, int connectMs, int totalMs, int sta
                 if (t.state) return;
                 if (part.done) {
                     clearTimers();
-                    if (response.status >= 400) { t.state = 3; t.error = "HTTP status " + response.status; }
-                    else t.state = 1;
+                    t.state = 1;
                     return;
                 }
                 t.size += part.value.length;
@@ -70,7 +66,7 @@ EM_JS(int, hb_fetch_start, (const char* url, int connectMs, int totalMs, int sta
     }).catch(function(e) {
         var text = String((e && e.message) || e);
         // A body the browser could not decode arrived but cannot be taken, as curl's bad encoding.
-        fail(/decod|encod/i.test(text) ? 4 : 2, text);
+        fail(/decod|encod/i.test(text) ? 5 : 2, text);
     });
     return id;
 });
@@ -85,9 +81,9 @@ EM_JS(void, hb_fetch_copy_body, (int id, unsigned char* into), {
     t.chunks.forEach(function(c) { HEAPU8.set(c, at); at += c.length; });
     t.chunks = [];
 });
-EM_JS(char*, hb_fetch_error, (int id), {
+EM_JS(char*, hb_fetch_text, (int id, int which), {
     var t = Module.hbFetch.all[id];
-    var text = t ? t.error : "the transfer is gone";
+    var text = !t ? (which ? "" : "the transfer is gone") : which ? t.finalUrl : t.error;
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);
@@ -149,100 +145,55 @@ ParsedAddress ParseAddress(std::string_view url) {
     return out;
 }
 
-struct HttpClient::Core {
-    std::vector<HttpTransfer*> active;
-};
+namespace {
 
-// The page's side of a request. Releasing it is what aborts the fetch, so its destructor is the one
+// Releasing the page's side of a transfer is what aborts the fetch, so the destructor is the one
 // place that does it.
-struct HttpTransfer {
-    std::shared_ptr<HttpClient::Core> core;
+struct FetchTransfer : HttpTransfer {
     int id = 0;
-    HttpRequest* request = nullptr;
 
-    ~HttpTransfer() {
+    ~FetchTransfer() override {
         if (id) hb_fetch_release(id);
-        auto& a = core->active;
-        a.erase(std::remove(a.begin(), a.end(), this), a.end());
+    }
+
+    // States: 0 running, 1 answered, 2 failed, 4 body over the cap, 5 body not decodable.
+    std::optional<HttpTransferResult> Take() override {
+        const int state = hb_fetch_state(id);
+        if (state == 0) return std::nullopt;
+        HttpTransferResult r;
+        r.status = hb_fetch_status(id);
+        if (state == 1) {
+            r.ending = HttpTransferResult::Ending::Answered;
+            r.body.resize(static_cast<size_t>(hb_fetch_size(id)));
+            hb_fetch_copy_body(id, reinterpret_cast<unsigned char*>(r.body.data()));
+            r.finalUrl = TakeJsString(hb_fetch_text(id, 1));
+        } else {
+            r.ending = state == 4   ? HttpTransferResult::Ending::BodyTooLarge
+                       : state == 5 ? HttpTransferResult::Ending::BadEncoding
+                                    : HttpTransferResult::Ending::Failed;
+            r.error = TakeJsString(hb_fetch_text(id, 0));
+        }
+        hb_fetch_release(id);
+        id = 0;
+        return r;
     }
 };
 
-HttpClient::HttpClient() : core_(std::make_shared<Core>()) {}
-
-HttpClient::~HttpClient() { AbortAll(); }
-
-HttpClient& HttpClient::Default() {
-    static HttpClient* client = [] {
-        auto* c = new HttpClient();
-        AddFrameHook(FramePhase::Network, "http", [c] { c->Pump(); });
-        AddFrameHook(FramePhase::Shutdown, "http", [c] { c->AbortAll(); });
-        return c;
-    }();
-    return *client;
-}
-
-std::shared_ptr<HttpRequest> HttpClient::Get(std::string_view url, const HttpSettings& settings) {
-    std::shared_ptr<HttpRequest> request(new HttpRequest());
-    ParsedAddress address = ParseAddress(url);
-    request->loggedAddress_ = address.ok ? RedactAddress(url) : "(malformed address)";
-    if (!address.ok) {
-        request->Finish(HttpOutcome::ConnectionError, 0, "malformed address");
-        return request;
+class FetchTransport : public HttpTransport {
+public:
+    std::unique_ptr<HttpTransfer> Start(const HttpTransferSpec& spec, std::string&) override {
+        auto transfer = std::make_unique<FetchTransfer>();
+        const HttpSettings& s = spec.settings;
+        transfer->id = hb_fetch_start(spec.url.c_str(), ClampMs(s.connectTimeout), ClampMs(s.totalTimeout),
+                                      ClampMs(s.lowSpeedTime), static_cast<double>(s.maxBodyBytes));
+        return transfer;
     }
-    std::string scheme = address.scheme;
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    bool loopbackHttp = scheme == "http" && settings.loopbackHttp == LoopbackHttp::AllowedForTesting &&
-                        IsLoopbackHost(address.host);
-    if (scheme != "https" && !loopbackHttp) {
-        request->Finish(HttpOutcome::ConnectionError, 0, "only https addresses are fetched");
-        return request;
-    }
-    auto transfer = std::make_shared<HttpTransfer>();
-    transfer->core = core_;
-    transfer->request = request.get();
-    std::string text(url);
-    transfer->id = hb_fetch_start(text.c_str(), ClampMs(settings.connectTimeout), ClampMs(settings.totalTimeout),
-                                  ClampMs(settings.lowSpeedTime), static_cast<double>(settings.maxBodyBytes));
-    core_->active.push_back(transfer.get());
-    request->transfer_ = std::move(transfer);
-    return request;
-}
+    // The page cannot block: a caller's wait is the next frame, and fetch moves on its own.
+    void Advance(std::chrono::milliseconds) override {}
+};
 
-void HttpClient::Pump(std::chrono::milliseconds) {
-    // The page cannot block: a caller's wait is the next frame.
-    std::vector<HttpTransfer*> active = core_->active;
-    for (HttpTransfer* t : active) {
-        auto& now = core_->active;
-        if (std::find(now.begin(), now.end(), t) == now.end()) continue;
-        int state = hb_fetch_state(t->id);
-        if (state == 0) continue;
-        long status = hb_fetch_status(t->id);
-        HttpRequest* request = t->request;
-        if (state == 1) {
-            request->body_.resize(static_cast<size_t>(hb_fetch_size(t->id)));
-            hb_fetch_copy_body(t->id, reinterpret_cast<unsigned char*>(request->body_.data()));
-            request->Finish(HttpOutcome::Success, status, {});
-            continue;
-        }
-        if (state == 3) {
-            request->body_.resize(static_cast<size_t>(hb_fetch_size(t->id)));
-            hb_fetch_copy_body(t->id, reinterpret_cast<unsigned char*>(request->body_.data()));
-        }
-        HttpOutcome outcome = state == 3   ? HttpOutcome::ProtocolError
-                              : state == 4 ? HttpOutcome::DataProcessingError
-                                           : HttpOutcome::ConnectionError;
-        request->Finish(outcome, status, TakeJsString(hb_fetch_error(t->id)));  // frees t
-    }
-}
+}  // namespace
 
-size_t HttpClient::ActiveCount() const { return core_->active.size(); }
-
-void HttpClient::AbortAll() {
-    std::vector<HttpTransfer*> active = core_->active;
-    for (HttpTransfer* t : active) {
-        auto& now = core_->active;
-        if (std::find(now.begin(), now.end(), t) != now.end()) t->request->Abort();
-    }
-}
+std::unique_ptr<HttpTransport> MakeHttpTransport() { return std::make_unique<FetchTransport>(); }
 
 }  // namespace platform

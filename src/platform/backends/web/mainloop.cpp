@@ -1,4 +1,4 @@
-// The browser's frame loop: App::Run hands App::Step to the page's animation-frame callback
+// How the browser schedules frames: App::Run hands its step to the page's animation-frame callback
 // (emscripten_set_main_loop with no fixed rate), so the browser paces frames to the display and
 // pauses them in a hidden tab. main() does not return while the page lives: the stack it ran on is
 // kept, so the App object in main stays valid. Also here: the share backend of the page, the
@@ -6,7 +6,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include "platform/core/app.h"
+#include "platform/app/app.h"
 #include "platform/core/log.h"
 #include "platform/services/share.h"
 #include "platform/backends/web/websharebackend.h"
@@ -56,28 +56,39 @@ EMSCRIPTEN_KEEPALIVE void HuebloomBack() {
 
 }  // extern "C"
 
-namespace platform {
+namespace platform::backend {
+namespace {
 
-int App::Run() {
-    if (!initialised_) return 1;
+struct Frames {
+    std::function<bool()> step;
+    std::function<int()> finish;
+};
+
+}  // namespace
+
+// The animation frame already paces the loop, and a wait would block the page's main thread.
+bool FramesMayRest() { return false; }
+
+int RunFrames(std::function<bool()> step, std::function<int()> finish) {
     SetShareBackend(std::make_unique<web::WebShareBackend>());
     LogInfo("Running in the browser: frames follow the page's animation frames");
+    // Lives as long as the page: the loop may call it until the app quits.
+    auto* frames = new Frames{std::move(step), std::move(finish)};
     emscripten_set_main_loop_arg(
         [](void* arg) {
-            auto* app = static_cast<App*>(arg);
+            auto* f = static_cast<Frames*>(arg);
             double start = emscripten_get_now();
-            bool running = app->Step();
+            bool running = f->step();
             double spent = emscripten_get_now() - start;
             g_stepMs += spent;
             g_stepMaxMs = spent > g_stepMaxMs ? spent : g_stepMaxMs;
             ++g_steps;
             if (running) return;
             emscripten_cancel_main_loop();
-            app->Shutdown();
-            hb_app_stopped(app->exitCode_);
+            hb_app_stopped(f->finish());
         },
-        this, 0, 1);
-    return exitCode_;  // not reached: the page keeps running frames
+        frames, 0, 1);
+    return 0;  // not reached: the page keeps running frames
 }
 
-}  // namespace platform
+}  // namespace platform::backend

@@ -2,10 +2,7 @@
 
 #include <emscripten.h>
 
-#include <set>
-
 #include "platform/core/log.h"
-#include "platform/data/storage.h"
 
 // clang-format off
 // Hands the files to navigator.share when the browser can share them (a phone's share sheet), else
@@ -60,23 +57,9 @@ std::string MimeType(const std::string& name) {
     return "application/octet-stream";
 }
 
-ShareResult Refused(std::string error) {
-    LogError(error);
-    ShareResult result;
-    result.error = std::move(error);
-    return result;
-}
-
 }  // namespace
 
 ShareResult WebShareBackend::Share(const ShareRequest& request) {
-    std::set<std::string> names;
-    for (const ShareFile& file : request.files) {
-        if (!Storage::IsSafeFileName(file.name))
-            return Refused("Refused to share a file named \"" + file.name + "\": only letters, digits, '-', '_' and '.' are allowed.");
-        if (!names.insert(file.name).second) return Refused("Refused to share two files named \"" + file.name + "\".");
-    }
-    if (request.files.empty() && request.text.empty()) return Refused("Refused to share nothing: the request has no text and no file.");
     if (request.files.size() > 1) LogInfo("The browser shares the first file only: " + request.files.front().name + ".");
 
     const ShareFile* file = request.files.empty() ? nullptr : &request.files.front();

@@ -1,13 +1,16 @@
 // Text rasterising with SDL_ttf for the UI toolkit's Text: fonts opened once per file and pixel
 // size, text rendered white (colour is applied when drawn) with its alpha, wrapped to a width or
 // only at line breaks, lines aligned left, centre or right. The result is RGBA bytes with rows from
-// the bottom, ready for a Texture2D. No SDL type appears here, so ui/text.cpp may include it.
+// the bottom, ready for a Texture2D. No SDL type appears here: the backend implements it
+// (backends/desktop/ttf_text.cpp).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/core/outcome.h"
 
 namespace platform::sdl {
 
@@ -27,10 +30,10 @@ struct TextImage {
     std::vector<uint8_t> rgba;  // width × height × 4, rows from the bottom
 };
 
-struct TextResult {
+struct Rasterised {
     std::optional<TextImage> image;  // nothing for empty text or on failure
-    std::string error;               // set on failure
 };
+using TextResult = Outcome<Rasterised>;
 
 TextResult RenderText(const TextRequest& request);
 // The unwrapped size of the text in pixels (the widest line, all lines' height).

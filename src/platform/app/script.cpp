@@ -1,4 +1,4 @@
-#include "platform/input/script.h"
+#include "platform/app/script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/app.h"
+#include "platform/app/app.h"
 #include "platform/core/framehooks.h"
 #include "platform/input/input.h"
 #include "platform/core/json.h"

@@ -1,6 +1,6 @@
 // The SDL_mixer calls behind audio.h, so that no other file includes SDL's headers. No policy lives
 // here (when to open, what to log): audio.cpp decides. Everything runs on the main thread; SDL_mixer's
-// own audio thread only reads what these calls hand it. Internal to src/platform.
+// own audio thread only reads what these calls hand it. Implemented by backends/desktop/mixer.cpp.
 #pragma once
 
 #include <filesystem>

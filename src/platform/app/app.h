@@ -17,10 +17,6 @@
 
 namespace platform {
 
-namespace sdl {
-struct Video;
-}
-
 enum class WindowMode { Window, Headless };
 
 struct AppOptions {
@@ -77,14 +73,12 @@ public:
 
     const AppOptions& Options() const { return options_; }
     SceneRuntime& Runtime() { return *runtime_; }
-    sdl::Video* Video() const { return video_.get(); }
     int64_t FramesRun() const { return framesRun_; }
 
 private:
     void Shutdown();
 
     AppOptions options_;
-    std::unique_ptr<sdl::Video> video_;
     std::unique_ptr<SceneRuntime> runtime_;
     bool initialised_ = false;
     bool quit_ = false;
@@ -92,7 +86,9 @@ private:
     bool shutDown_ = false;
     int exitCode_ = 0;
     int64_t framesRun_ = 0;
-    uint64_t lastCounter_ = 0;
+    double lastSeconds_ = 0;
+    bool headless_ = false;
+    bool windowOpen_ = false;  // a window was asked for: closed at shutdown
     double idleWaited_ = 0;  // seconds the loop slept on an idle screen since the last frame
 };
 

@@ -1,10 +1,7 @@
-#include "platform/core/app.h"
-
-#include <SDL.h>
+#include "platform/app/app.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/services/ads.h"
@@ -15,11 +12,11 @@
 #include "platform/core/layout.h"
 #include "platform/core/resources.h"
 #include "platform/render/scenerenderer.h"
-#include "platform/input/script.h"
+#include "platform/app/script.h"
+#include "platform/app/window.h"
 #include "platform/render/screen.h"
 #include "platform/services/share.h"
 #include "platform/render/screenshot.h"
-#include "platform/backends/desktop/video.h"
 #include "platform/data/storage.h"
 #include "platform/core/time.h"
 #include "platform/ui/ui.h"
@@ -177,42 +174,21 @@ App* App::Current() { return g_app; }
 
 bool App::Init() {
     SetLogLevel(options_.logLevel);
-    const bool headless = options_.mode == WindowMode::Headless;
-    if (headless) {
-        // Dummy drivers work with the software renderer only; without the hint SDL first opens a
-        // throwaway GL context (about 80 ms instead of 3 ms).
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    }
-    // Touches and mouse are read separately; SDL must not fake one from the other.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        LogError(std::string("The video system could not start: ") + SDL_GetError());
-        if (!headless)
-            LogError("No display? Run with --headless for a window-less run (see --help).");
+    headless_ = options_.mode == WindowMode::Headless;
+    std::string error;
+    windowOpen_ = true;
+    if (!backend::OpenWindow({options_.title, options_.width, options_.height, headless_}, error)) {
+        std::string::size_type at = 0, next;
+        while ((next = error.find('\n', at)) != std::string::npos) {
+            LogError(error.substr(at, next - at));
+            at = next + 1;
+        }
+        LogError(error.substr(at));
         return false;
     }
-    video_ = std::make_unique<sdl::Video>();
-    video_->headless = headless;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE));
-    video_->window = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options_.width, options_.height, flags);
-    if (!video_->window) {
-        LogError(std::string("The window could not be opened: ") + SDL_GetError());
-        return false;
-    }
-    Uint32 rflags = headless ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    video_->renderer = SDL_CreateRenderer(video_->window, -1, rflags);
-    if (!video_->renderer && !headless) video_->renderer = SDL_CreateRenderer(video_->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!video_->renderer) {
-        LogError(std::string("No renderer could be created: ") + SDL_GetError());
-        return false;
-    }
-    SDL_GetRendererOutputSize(video_->renderer, &video_->width, &video_->height);
-    Screen::SetSize(video_->width, video_->height);
+    int width = 0, height = 0;
+    backend::DrawableSize(width, height);
+    Screen::SetSize(width, height);
     if (options_.safeArea) {
         const auto& a = *options_.safeArea;
         Screen::SetSafeArea({static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
@@ -220,7 +196,6 @@ bool App::Init() {
     } else {
         Screen::ClearSafeArea();
     }
-    sdl::SetCurrentVideo(video_.get());
     InstallUi();
     if (options_.script) InstallScript(*options_.script);  // before input: its touches apply the same frame
     InstallInput();
@@ -237,7 +212,7 @@ bool App::Init() {
     runtime_ = std::make_unique<SceneRuntime>();
     LoadDeclaredTags();
     runtime_->RequestLoad(options_.scene);
-    lastCounter_ = SDL_GetPerformanceCounter();
+    lastSeconds_ = backend::Seconds();
     initialised_ = true;
     return true;
 }
@@ -254,55 +229,40 @@ void App::SetPaused(bool paused) {
 }
 
 void App::ResizeWindow(int width, int height) {
-    if (!video_ || !video_->window || width <= 0 || height <= 0) return;
-    SDL_SetWindowSize(video_->window, width, height);
+    if (windowOpen_) backend::ResizeWindow(width, height);
 }
 
 bool App::Step() {
     if (!initialised_ || quit_) return false;
     // Only a real-time window rests when nothing moves: tests, scripts, screenshots and headless
     // runs draw every frame exactly as they always did.
-#ifdef __EMSCRIPTEN__
-    // The page's animation-frame callback already paces the loop, and a wait here would block the
-    // browser's main thread.
-    const bool mayIdle = false;
-#else
-    const bool mayIdle = !video_->headless && !options_.fixedDt && !options_.script && !options_.screenshot;
-#endif
+    const bool mayIdle = backend::FramesMayRest() && !headless_ && !options_.fixedDt && !options_.script && !options_.screenshot;
 
     float dt;
-    uint64_t now = SDL_GetPerformanceCounter();
+    const double now = backend::Seconds();
     if (options_.fixedDt) {
         dt = *options_.fixedDt;
     } else {
-        const double elapsed = static_cast<double>(now - lastCounter_) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const double elapsed = now - lastSeconds_;
         // Time slept on an idle screen passed for timed routines too: only the frame's own time is
         // capped (a stall should not make them jump ahead).
         const double slept = std::min(idleWaited_, elapsed);
         dt = std::clamp(static_cast<float>(elapsed - slept), 0.0f, kMaxFrameTime) + static_cast<float>(slept);
         idleWaited_ = 0;
     }
-    lastCounter_ = now;
+    lastSeconds_ = now;
     Time::AdvanceFrame(dt);
 
-    bool platformEvents = false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        platformEvents = true;
-        switch (e.type) {
-            case SDL_QUIT: RequestQuit(0); break;
-            case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    SDL_GetRendererOutputSize(video_->renderer, &video_->width, &video_->height);
-                    Screen::SetSize(video_->width, video_->height);
-                }
-                break;
-            default: break;
-        }
-        sdl::DispatchEvent(e);
+    const backend::PolledEvents events = backend::PollEvents();
+    if (events.quit) RequestQuit(0);
+    if (events.background) SetPaused(true);
+    if (events.foreground) SetPaused(false);
+    if (events.resized) {
+        int width = 0, height = 0;
+        backend::DrawableSize(width, height);
+        Screen::SetSize(width, height);
     }
+    const bool platformEvents = events.any;
     RunFramePhase(FramePhase::Input);
     // A quit asked for through the share/quit seam (the exit confirmation) ends the loop here.
     if (platform::QuitRequested()) {
@@ -329,8 +289,7 @@ bool App::Step() {
     activity.sceneLoading = runtime_->HasPendingLoad() || framesRun_ == 0;
     activity.nextRoutine = runtime_->Routines().SecondsUntilNextResume();
     if (mayIdle) SceneRenderer::PlanFrame(FrameIsQuiet(activity) ? SceneRenderer::RepeatedFrame::Skip : SceneRenderer::RepeatedFrame::Draw);
-    SDL_SetRenderDrawColor(video_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(video_->renderer);
+    backend::ClearScreen();
     // --screenshot takes the last frame: the one that reaches --frames, or the one a quit came in.
     // Given alone it takes the first drawn frame and ends the run, so the command comes back.
     const bool shotAlone = options_.screenshot && !options_.frames && !options_.script;
@@ -339,7 +298,7 @@ bool App::Step() {
         RequestScreenshot(*options_.screenshot);
     RunFramePhase(FramePhase::Draw);
     const bool resting = mayIdle && SceneRenderer::LastFrameSkipped();
-    if (!resting) SDL_RenderPresent(video_->renderer);
+    if (!resting) backend::PresentScreen();
 
     runtime_->ProcessDestruction();
     RunFramePhase(FramePhase::EndOfFrame);
@@ -348,28 +307,28 @@ bool App::Step() {
     if (options_.frames && framesRun_ >= *options_.frames) RequestQuit(exitCode_);
     // The screen already shows this frame: sleep until input comes (or the next timed routine).
     if (resting && !quit_) {
-        const uint64_t before = SDL_GetPerformanceCounter();
-        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(IdleWaitSeconds(activity) * 1000)));
-        idleWaited_ = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+        const double before = backend::Seconds();
+        backend::WaitForEvent(IdleWaitSeconds(activity));
+        idleWaited_ = backend::Seconds() - before;
     }
     // Headless runs on the real clock would otherwise spin a core; keep them near 60 frames a second.
-    if (video_->headless && !options_.fixedDt) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
-        if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    if (headless_ && !options_.fixedDt) {
+        const double spent = backend::Seconds() - now;
+        if (spent < 1.0 / 60) backend::Sleep(1.0 / 60 - spent);
     }
     return !quit_;
 }
 
-// The browser build runs frames from the page's animation-frame callback instead (web/mainloop.cpp).
-#ifndef __EMSCRIPTEN__
+// The backend decides where frames come from: a loop here on the desktop, the page's animation
+// frames in the browser (where this returns at once).
 int App::Run() {
     if (!initialised_) return 1;
-    while (Step()) {
-    }
-    Shutdown();
-    return exitCode_;
+    return backend::RunFrames([this] { return Step(); },
+                              [this] {
+                                  Shutdown();
+                                  return exitCode_;
+                              });
 }
-#endif
 
 void App::Shutdown() {
     if (shutDown_) return;
@@ -381,12 +340,9 @@ void App::Shutdown() {
     }
     RunFramePhase(FramePhase::Shutdown);
     runtime_.reset();
-    if (video_) {
-        sdl::SetCurrentVideo(nullptr);
-        if (video_->renderer) SDL_DestroyRenderer(video_->renderer);
-        if (video_->window) SDL_DestroyWindow(video_->window);
-        video_.reset();
-        SDL_Quit();
+    if (windowOpen_) {
+        windowOpen_ = false;
+        backend::CloseWindow();
     }
 }
 

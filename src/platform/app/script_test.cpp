@@ -1,4 +1,4 @@
-#include "platform/input/script.h"
+#include "platform/app/script.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <unistd.h>
 
-#include "platform/core/app.h"
+#include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/core/scene.h"
 #include "platform/testing/headless_app.h"

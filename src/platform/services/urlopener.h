@@ -1,6 +1,6 @@
 // The system's "open this address" (a browser, a file manager), behind a header without SDL types so
 // that share.cpp can call it. No checking happens here: share.cpp decides which addresses may go.
-// Internal to src/platform.
+// Implemented by the backend (backends/desktop/openurl.cpp).
 #pragma once
 
 #include <string_view>

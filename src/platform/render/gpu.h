@@ -1,6 +1,6 @@
 // The seam between the engine's drawing kinds (textures, render targets, the frame renderer) and
-// SDL's renderer. It names no SDL type, so the engine-side sources may include it; the SDL code is
-// in render_sdl.cpp. Everything here runs on the main thread, against the current app's renderer.
+// the backend's renderer. It names no SDL type; the backend (backends/desktop/render_sdl.cpp, SDL in
+// both builds) implements it. Everything here runs on the main thread, against the current app's renderer.
 #pragma once
 
 #include <span>

@@ -1,6 +1,6 @@
 // SDL's per-user folder for the app's data, behind a header without SDL types so that storage.cpp
 // can ask for it. It does not create anything beyond what SDL creates; Storage decides overrides.
-// Internal to src/platform.
+// Implemented by the backend (backends/desktop/prefpath.cpp).
 #pragma once
 
 #include <filesystem>
