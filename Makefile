@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
+.PHONY: all deps configure build run test bench deb test-package fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
 
 all: build
 
@@ -65,6 +65,17 @@ test-sanitize: deps
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) \
 	  -E CrashReportsDeathTest
+
+# A Debian package of the app (build-deb/huebloom_<version>_<arch>.deb), checked with
+# desktop-file-validate, appstreamcli and lintian; `make test-package` also installs it with apt, runs
+# it from the installed paths and removes it (it changes this machine's packages: not part of `make test`).
+deb:
+	@bash scripts/install-deps.sh --package
+	@JOBS=$(JOBS) bash scripts/make-deb.sh
+
+test-package:
+	@bash scripts/install-deps.sh --package
+	@JOBS=$(JOBS) bash scripts/test-package.sh
 
 assets:
 	@bash tools/install-asset-deps.sh
