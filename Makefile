@@ -113,3 +113,4 @@ web-serve: web
 
 test-web: web
 	node web/test/browser_test.mjs $(WEB_BUILD)
+	node web/test/pwa_test.mjs $(WEB_BUILD)
