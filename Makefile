@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test format-check bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
+.PHONY: all deps configure build run test format-check bench deb test-package test-kids fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-kids web-deps web-serve test-web
 
 all: build
 
@@ -71,6 +71,22 @@ test-sanitize: deps
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) \
 	  -E CrashReportsDeathTest
 
+# A Debian package of the app (build-deb/huebloom_<version>_<arch>.deb), checked with
+# desktop-file-validate, appstreamcli and lintian; `make test-package` also installs it with apt, runs
+# it from the installed paths and removes it (it changes this machine's packages: not part of `make test`).
+deb:
+	@bash scripts/install-deps.sh --package
+	@JOBS=$(JOBS) bash scripts/make-deb.sh
+
+test-package:
+	@bash scripts/install-deps.sh --package
+	@JOBS=$(JOBS) bash scripts/test-package.sh
+
+# The children's build (-DHUEBLOOM_KIDS=ON, build-kids/): no service address in the binary and no
+# network connection while every mode is walked.
+test-kids: deps
+	@JOBS=$(JOBS) bash scripts/test-kids.sh
+
 assets:
 	@bash tools/install-asset-deps.sh
 	@bash tools/build-assets.sh
@@ -88,12 +104,18 @@ web-deps:
 	@bash scripts/install-deps.sh --web
 	@JOBS=$(JOBS) bash scripts/build-web-deps.sh
 
+KIDS ?= OFF
 web: web-deps
-	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUEBLOOM_KIDS=$(KIDS)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The children's preset of the browser build: every outward service off (build-web-kids/).
+web-kids:
+	@$(MAKE) --no-print-directory web WEB_BUILD=build-web-kids KIDS=ON
 
 web-serve: web
 	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 test-web: web
 	node web/test/browser_test.mjs $(WEB_BUILD)
+	node web/test/pwa_test.mjs $(WEB_BUILD)

@@ -3,8 +3,11 @@
 # there. Safe to run again: it asks apt only when something is missing.
 set -euo pipefail
 # --web: also what the browser build needs (see the end of this file).
+# --package: also what `make deb` needs to build and check the Debian package.
 web=0
+package=0
 [ "${1:-}" = "--web" ] && web=1
+[ "${1:-}" = "--package" ] && package=1
 
 packages=(
   build-essential cmake pkg-config
@@ -21,6 +24,10 @@ packages=(
 # configure Debian's source packages of the libraries (scripts/build-web-deps.sh).
 if [ "$web" = 1 ]; then
   packages+=(emscripten chromium dpkg-dev autotools-dev ninja-build)
+fi
+
+if [ "$package" = 1 ]; then
+  packages+=(dpkg-dev lintian desktop-file-utils appstream netpbm)
 fi
 
 missing=()

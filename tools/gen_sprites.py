@@ -60,7 +60,7 @@ class Sheet:
 ROUND_BUTTONS = {
     "back": "sky", "settings": "lavender", "help": "butter", "sound_on": "mint", "sound_off": "grey",
     "rate_us": "butter", "share": "sky", "share_app": "pink", "clear": "peach", "reset_view": "mint",
-    "palette": "pink", "next": "mint", "previous": "mint", "close": "pink",
+    "palette": "pink", "next": "mint", "previous": "mint", "close": "pink", "privacy": "sky",
 }
 
 

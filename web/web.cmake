@@ -86,4 +86,11 @@ function(huebloom_web_app target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/web-library-funcs.json")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${PROJECT_SOURCE_DIR}/web/shell.html;${PROJECT_SOURCE_DIR}/web/datafolder.js")
+  # The installable web app: manifest, icons and a service worker stamped with this build's version.
+  find_program(HUEBLOOM_NODE node REQUIRED)
+  # Run on every build (hashing the files takes a moment), so that a change to any cached file, the
+  # worker's template or an icon is a new version.
+  add_custom_target(${target}_pwa ALL
+    COMMAND ${HUEBLOOM_NODE} "${PROJECT_SOURCE_DIR}/web/pwa/stamp.mjs" "$<TARGET_FILE_DIR:${target}>"
+    DEPENDS ${target} VERBATIM)
 endfunction()

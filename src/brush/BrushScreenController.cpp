@@ -15,6 +15,7 @@
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
 #include "shell/GlobalVariables.h"
+#include "shell/GrownUpsGate.h"
 #include "shell/SaveKeeper.h"
 
 namespace huebloom {
@@ -135,6 +136,7 @@ void BrushScreenController::OnSizeChanged(float fraction) {
 }
 
 void BrushScreenController::ShareArtWork() {
+    if (!GrownUpsGate::Allows(this, [this] { ShareArtWork(); })) return;
     PlayClickIfSoundOn();
     platform::BrushPageCanvas* c = canvas.Get();
     if (!c) {

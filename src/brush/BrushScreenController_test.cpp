@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "brush/BrushTestSupport.h"
+#include "shell/ShellTestSupport.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
@@ -197,6 +198,22 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     EXPECT_NE(swatchColor(picked), before);
     EXPECT_EQ(dotColor(), swatchColor(picked)) << "shown while the palette is closed";
     EXPECT_EQ(dotColor(), b.Tool()->color);
+}
+
+TEST(BrushScreenController, WithTheGrownUpsGateOnSharingWaitsForTheRightAnswer) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    platform::ShareRecorder shares;
+    b.Load();
+    GrownUpsGate::SetEnabled(true);
+    GrownUpsGate::SetNextSeedForTesting(3);
+    BrushScreenController::Instance->ShareArtWork();
+    b.app->Step();
+    EXPECT_TRUE(shares.Shares().empty()) << "the gate comes first";
+    ASSERT_TRUE(testing::AnswerGrownUpsGate(*b.app, 3));
+    EXPECT_EQ(shares.Shares().size(), 1u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
 #include "shell/GlobalVariables.h"
+#include "shell/GrownUpsGate.h"
 #include "shell/ShareNotice.h"
 #include "shell/ReleaseUnusedAssets.h"
 #include "shell/SaveKeeper.h"
@@ -359,6 +360,7 @@ std::shared_ptr<Texture2D> PaintSetUp::TextureToShare() const {
 }
 
 void PaintSetUp::ShareArtWork() {
+    if (!GrownUpsGate::Allows(this, [this] { ShareArtWork(); })) return;
     PlayClickIfSoundOn();
     Tintwork::Tintwork* canvas = paintEngine.Get();
     std::shared_ptr<Texture2D> composed = TextureToShare();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bucket/BucketTestSupport.h"
+#include "shell/ShellTestSupport.h"
 #include "platform/services/ads.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
@@ -585,6 +586,20 @@ TEST_F(BucketPageTest, TheGalleryDropsAnIconThatCannotStandForItsPage) {
             EXPECT_TRUE(Near(FillColour(), shown, kJpegTolerance)) << ToText(shown);
         }
     }
+}
+
+TEST_F(BucketPageTest, WithTheGrownUpsGateOnTheShareButtonWaitsForTheRightAnswer) {
+    BucketOptions o;
+    o.withGameController = true;
+    Open(o);
+    platform::ShareRecorder shares;
+    GrownUpsGate::SetEnabled(true);
+    GrownUpsGate::SetNextSeedForTesting(5);
+    GlobalVariables::FindObjectWithComponent<platform::Button>("Button_Share")->onClick.Invoke();
+    b->app->Step();
+    EXPECT_TRUE(shares.Shares().empty()) << "the gate comes first";
+    ASSERT_TRUE(testing::AnswerGrownUpsGate(*b->app, 5));
+    EXPECT_EQ(shares.Shares().size(), 1u);
 }
 
 }  // namespace

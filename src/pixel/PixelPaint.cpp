@@ -28,6 +28,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
+#include "shell/GrownUpsGate.h"
 #include "shell/SaveKeeper.h"
 
 namespace huebloom {
@@ -423,6 +424,7 @@ std::shared_ptr<platform::Texture2D> PixelPaint::TextureToShare() const {
 }
 
 void PixelPaint::SharePixelArt() {
+    if (!GrownUpsGate::Allows(this, [this] { SharePixelArt(); })) return;
     SaveData();
     PlayClickIfSoundOn();
     std::shared_ptr<platform::Texture2D> picture = TextureToShare();

@@ -17,6 +17,7 @@
 #include "shell/GameController.h"
 #include "shell/ModeHooks.h"
 #include "shell/SaveKeeper.h"
+#include "shell/ShellTestSupport.h"
 
 namespace huebloom {
 namespace {
@@ -386,6 +387,21 @@ TEST(PixelPaint, TheTutorialOpensOnTheFirstPaintingScreenEverAndOnlyThere) {
     p.app->RunFor(1.5f);
     EXPECT_NE(platform::FindObject("HelpPopUp"), nullptr);
     EXPECT_TRUE(platform::StoredSettings::HasKey(PixelPaint::kTutorialKey));
+}
+
+TEST(PixelPaint, WithTheGrownUpsGateOnSharingWaitsForTheRightAnswer) {
+    PixelOptions o;
+    o.withGameController = true;
+    PixelApp p(o);
+    p.Open();
+    platform::ShareRecorder shares;
+    GrownUpsGate::SetEnabled(true);
+    GrownUpsGate::SetNextSeedForTesting(9);
+    p.Paint()->SharePixelArt();
+    p.app->Step();
+    EXPECT_TRUE(shares.Shares().empty()) << "the gate comes first";
+    ASSERT_TRUE(testing::AnswerGrownUpsGate(*p.app, 9));
+    EXPECT_EQ(shares.Shares().size(), 1u);
 }
 
 }  // namespace

@@ -128,6 +128,8 @@ void APIManager::Describe(platform::Fields& fields) {
 }
 
 std::string APIManager::ConfiguredAddress(const char* variable) {
+    // A children's build asks nobody, whatever its environment says.
+    if constexpr (platform::buildconfig::kKidsBuild) return std::string(platform::buildconfig::kConfigEndpoint);
     const char* value = std::getenv(variable);
     if (!value || !*value) return std::string(platform::buildconfig::kConfigEndpoint);
     std::string_view text(value);

@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"
+#include "shell/GrownUpsGate.h"
 
 namespace huebloom {
 
@@ -26,6 +27,7 @@ void ButtonShareApp::OnStart() {
 }
 
 void ButtonShareApp::OnShareAppButtonClicked() {
+    if (!GrownUpsGate::Allows(this, [this] { OnShareAppButtonClicked(); })) return;
     PlayClickIfSoundOn();
     shareRequest.text = ShareMessage();
     AnalyticsEvents::LogShareAppClick();

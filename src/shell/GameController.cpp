@@ -125,6 +125,12 @@ void GameController::CheckInternetConnection(Action onSuccess, Action onFailed) 
 }
 
 platform::Routine GameController::CheckInternetConnectionRoutine(Action onSuccess, Action onFailed) {
+    // An address that stands for "none" (a children's build) fails at once: no request, no name lookup.
+    if (platform::buildconfig::IsUnconfiguredAddress(ProbeAddress())) {
+        platform::LogInfo("Internet check: no probe address in this build");
+        if (onFailed) onFailed();
+        co_return;
+    }
     platform::HttpSettings settings = ProbeSettingsOverride().value_or(platform::HttpSettings{});
     if (!ProbeOverride().empty()) settings.loopbackHttp = platform::LoopbackHttp::AllowedForTesting;
     // Held by this routine's frame: stopping the routine releases the request and ends the transfer.

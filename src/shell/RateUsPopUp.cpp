@@ -1,3 +1,4 @@
+#include "shell/GrownUpsGate.h"
 #include "shell/RateUsPopUp.h"
 
 #include <algorithm>
@@ -73,9 +74,13 @@ void RateUsPopUp::OnRateUsClicked() {
     if (!starClicked) RateApplication(kStars);
     if (ratedStar > 3) {
         PlayClickIfSoundOn();
-        // Handed over without waiting: the key is stored whether or not the page could be shown.
-        platform::OpenUrl(StorePageAddress(appName));
-        platform::StoredSettings::SetString(kRatedKey, "rated");
+        // Handed over without waiting: the key is stored whether or not the page could be shown. Behind
+        // the grown-ups' gate, only once it is passed: a child who gives up is asked again later.
+        auto openStore = [address = StorePageAddress(appName)] {
+            platform::OpenUrl(address);
+            platform::StoredSettings::SetString(kRatedKey, "rated");
+        };
+        if (GrownUpsGate::Allows(nullptr, openStore)) openStore();
     }
     AnalyticsEvents::LogRateOpen(GlobalVariables::rateUsOpen);
     AnalyticsEvents::LogRateSubmit(ratedStar);

@@ -7,10 +7,12 @@
 #include "shell/ClearPopUp.h"
 #include "shell/ExitPopUp.h"
 #include "shell/GameController.h"
+#include "shell/GrownUpsGate.h"
 #include "shell/HelpPopUp.h"
 #include "shell/InternetPopUp.h"
 #include "shell/LoadingPopUp.h"
 #include "shell/PopUp.h"
+#include "shell/PrivacyPopUp.h"
 #include "shell/RateUsPopUp.h"
 #include "shell/SceneFader.h"
 #include "shell/SimpleTextPopUp.h"
@@ -49,6 +51,9 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<LeftSettingMenuAnimator>("LeftSettingMenuAnimator");
     platform::ComponentRegistry::Register<ButtonExit>("ButtonExit");
     platform::ComponentRegistry::Register<ButtonShareApp>("ButtonShareApp");
+    platform::ComponentRegistry::Register<GrownUpsGate>("GrownUpsGate");
+    platform::ComponentRegistry::Register<PrivacyPopUp>("PrivacyPopUp");
+    platform::ComponentRegistry::Register<ButtonPrivacy>("ButtonPrivacy");
     platform::ComponentRegistry::Register<ClearButton>("ClearButton");
     platform::ComponentRegistry::Register<DrawingMenuController>("DrawingMenuController");
     platform::ComponentRegistry::Register<SwipeController>("SwipeController");

@@ -9,6 +9,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/brushcanvas/registerbrushcanvas.h"
+#include "platform/ui/button.h"
 #include "platform/ui/register.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
@@ -18,6 +19,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
+#include "shell/GrownUpsGate.h"
 #include "shell/ModeHooks.h"
 #include "shell/SaveKeeper.h"
 #include "shell/RegisterShell.h"
@@ -70,6 +72,20 @@ inline platform::SceneObject* MakeCanvas() {
 inline GameController* MakeGameController() {
     platform::SceneObject* o = platform::CreateObject("GameController");
     return o->AddComponent<GameController>();
+}
+
+// Answers the open grown-ups' gate as a grown-up would, for a gate opened after
+// GrownUpsGate::SetNextSeedForTesting(seed). False when no gate is open.
+inline bool AnswerGrownUpsGate(platform::testing::HeadlessApp& app, uint32_t seed) {
+    platform::SceneObject* o = platform::FindObject(GrownUpsGate::kPopUpName);
+    auto* gate = o ? o->GetComponent<GrownUpsGate>() : nullptr;
+    if (!gate || gate->keys.size() != 10) return false;
+    auto [a, b] = GrownUpsGate::QuestionFor(seed);
+    for (char c : std::to_string(a + b)) {
+        gate->keys[static_cast<size_t>(c - '0')]->onClick.Invoke();
+        app.Step();
+    }
+    return true;
 }
 
 }  // namespace huebloom::testing

@@ -224,6 +224,15 @@ def g_palette(g):
         g.fill(circle(x, y, 8), colour=col)
 
 
+def g_privacy(g):
+    # A shield with a keyhole: what stays on the device.
+    shield = smooth([(50, 14), (78, 24), (76, 54), (50, 86), (24, 54), (22, 24)])
+    g.fill(shield, colour="FFFFFF")
+    g.line(shield, 8)
+    g.fill(circle(50, 44, 9))
+    g.line(pl((50, 48), (50, 64)), 8)
+
+
 def g_yes(g):
     g.line(pl((24, 52), (42, 70), (76, 32)), 12)
 
@@ -281,7 +290,7 @@ GLYPHS = {
     "back": g_back, "next": g_next, "previous": g_previous, "close": g_close, "settings": g_settings,
     "help": g_help, "sound_on": g_sound_on, "sound_off": g_sound_off, "rate_us": g_rate_us, "share": g_share,
     "share_app": g_share_app, "clear": g_clear, "reset_view": g_reset_view, "palette": g_palette,
-    "yes": g_yes, "no": g_no, "brush": g_brush, "bucket": g_bucket, "pixel": g_pixel, "splash": g_splash,
+    "privacy": g_privacy, "yes": g_yes, "no": g_no, "brush": g_brush, "bucket": g_bucket, "pixel": g_pixel, "splash": g_splash,
 }
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/services/buildconfig.h"
 #include "platform/services/services.h"
 
 namespace platform {
@@ -57,6 +58,10 @@ std::optional<AdsBackend> ParseAdsBackend(std::string_view name) {
 }
 
 void Ads::SetBackend(AdsBackend backend) {
+    if (buildconfig::kKidsBuild && backend != AdsBackend::None) {
+        LogInfo("Adverts: none in a children's build");
+        backend = AdsBackend::None;
+    }
     State().backend = backend;
     State().houseBannerVisible = false;
     if (backend == AdsBackend::House) LogInfo("Adverts: house placeholder banner (no advert network)");

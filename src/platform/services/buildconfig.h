@@ -8,7 +8,16 @@
 
 #include <string_view>
 
+#ifndef HUEBLOOM_KIDS
+#define HUEBLOOM_KIDS 0
+#endif
+
 namespace platform::buildconfig {
+
+// A children's build (-DHUEBLOOM_KIDS=ON) turns every outward service off when it is built: it has
+// no remote configuration address and takes none from the environment, no internet probe, and no
+// advertising; what it keeps (analytics, crash reports, push) never leaves the device anyway.
+inline constexpr bool kKidsBuild = HUEBLOOM_KIDS != 0;
 
 // Five groups of 8, 4, 4, 4 and 12 hexadecimal digits, as the push service hands them out.
 inline constexpr std::string_view kPushApplicationId = "00000000-0000-0000-0000-000000000000";
@@ -44,7 +53,9 @@ constexpr bool IsUnconfiguredAddress(std::string_view url) {
 
 // The page the internet check fetches: any small https page that answers quickly. Tests point the
 // check at a loopback server through GameController::SetProbeAddressForTesting.
-inline constexpr std::string_view kInternetProbeAddress = "https://www.example.com/";
+// A children's build has none: its internet check fails at once, asking nobody.
+inline constexpr std::string_view kInternetProbeAddress =
+    kKidsBuild ? "https://probe.huebloom.invalid/" : "https://www.example.com/";
 
 // The app's package identifier and its page in the app store (opened by rate-us and quoted in the
 // share-the-app text).
