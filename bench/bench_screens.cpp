@@ -341,6 +341,62 @@ void ScreenArgs(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_ScreenFrame)->Apply(ScreenArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Frames from an injected touch to the first drawn frame whose pixels near the touch differ from
+// the frame before it (1: the frame that read the touch shows its mark). `lift` lifts the finger
+// the frame after it went down (a tap), else it moves 12 pixels right each frame (a stroke).
+int FramesToMark(platform::testing::HeadlessApp& app, Vector2 at, bool lift) {
+    const auto before = platform::ReadFramePixelsNow();
+    if (!before) return -1;
+    auto changed = [&](const platform::FramePixels& now) {
+        const int cx = static_cast<int>(at.x), cy = now.height - 1 - static_cast<int>(at.y);
+        for (int y = cy - 6; y <= cy + 6; ++y)
+            for (int x = cx - 6; x <= cx + 30; ++x)
+                if (before->At(x, y) != now.At(x, y)) return true;
+        return false;
+    };
+    platform::Input::InjectTouchDown(0, at);
+    for (int frame = 1; frame <= 60; ++frame) {
+        app.Step();
+        const auto now = platform::ReadFramePixelsNow();
+        if (now && changed(*now)) {
+            platform::Input::InjectTouchUp(0);
+            app.Step(2);
+            return frame;
+        }
+        if (lift && frame == 1) platform::Input::InjectTouchUp(0);
+        if (!lift) platform::Input::InjectTouchMove(0, at + Vector2(12.0f * static_cast<float>(frame), 0));
+    }
+    platform::Input::InjectTouchUp(0);
+    app.Step(2);
+    return -1;
+}
+
+void BM_TouchToPaintFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        {
+            auto b = Sized<testing::BucketApp, testing::BucketOptions>(1280, 720);
+            b->LoadBucket();
+            const auto [x, y] = b->InsidePixelNear(b->Canvas()->texWidth / 2, b->Canvas()->texHeight / 3);
+            state.counters["bucket"] = FramesToMark(*b->app, b->ScreenOf(x, y), true);
+        }
+        {
+            auto p = Sized<testing::PixelApp, testing::PixelOptions>(1280, 720);
+            p->Open();
+            state.counters["pixel"] = FramesToMark(*p->app, p->CellOnScreen(p->Paint()->width / 2, p->Paint()->height / 2), true);
+        }
+        {
+            auto b = Sized<testing::BrushApp, testing::BrushOptions>(1280, 720);
+            b->Load();
+            state.counters["brush"] = FramesToMark(*b->app, b->ScreenOf(700, 700), false);
+        }
+        {
+            auto sp = Sized<testing::SplashApp, testing::SplashOptions>(1280, 720);
+            state.counters["splash"] = FramesToMark(*sp->app, {400, 400}, false);
+        }
+    }
+}
+BENCHMARK(BM_TouchToPaintFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace huebloom
 

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -177,6 +181,14 @@ App* App::Current() { return g_app; }
 
 bool App::Init() {
     SetLogLevel(options_.logLevel);
+#if defined(__GLIBC__)
+    // SDL's software renderer allocates a temporary surface the size of every scaled copy (up to a
+    // whole screen) and frees it at once. Served by mmap, each costs fresh zeroed pages, page faults
+    // and an munmap per copy per frame; kept in the heap (below 32 MiB) and not trimmed, the same
+    // memory serves the next frame.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     const bool headless = options_.mode == WindowMode::Headless;
     if (headless) {
         // Dummy drivers work with the software renderer only; without the hint SDL first opens a
