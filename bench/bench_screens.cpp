@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -340,6 +341,45 @@ void ScreenArgs(benchmark::internal::Benchmark* b) {
         for (int id = 0; id <= static_cast<int>(ScreenId::SplashStroking); ++id) b->Args({id, w, h});
 }
 BENCHMARK(BM_ScreenFrame)->Apply(ScreenArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+long ProcStatusKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        long value = 0;
+        if (word == key && status >> value) return value;
+    }
+    return 0;
+}
+
+// The brush screen at 2400 x 1080 after fifty lines across the page with the largest airbrush, drawn
+// through touches a frame at a time: the peak resident memory of the process since the screen
+// opened (the earlier benchmarks' peak is reset first; goal 200 MB).
+void BM_BrushFiftyLinesPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        auto b = Sized<testing::BrushApp, testing::BrushOptions>(2400, 1080);
+        b->Load();
+        platform::BrushConfiguration* tool = b->Tool();
+        if (!tool) {
+            state.SkipWithError("the brush screen has no drawing tool");
+            return;
+        }
+        tool->SetBrush(platform::BrushKind::Airbrush);
+        tool->size = platform::PresetOf(platform::BrushKind::Airbrush).maxRadius;
+        for (int line = 0; line < 50; ++line) {
+            const float y = 100.0f + 25.0f * static_cast<float>(line);
+            std::vector<Vector2> points;
+            for (int i = 0; i <= 24; ++i) points.push_back({80.0f + 78.0f * static_cast<float>(i), y + 200 * std::sin(static_cast<float>(i) / 4)});
+            b->Stroke(points);
+        }
+        b->Canvas()->FinishSaves();
+        b->app->Step(2);
+        state.counters["peak_RSS_MB"] = static_cast<double>(ProcStatusKb("VmHWM:")) / 1024.0;
+        state.counters["RSS_MB"] = static_cast<double>(ProcStatusKb("VmRSS:")) / 1024.0;
+    }
+}
+BENCHMARK(BM_BrushFiftyLinesPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Frames from an injected touch to the first drawn frame whose pixels near the touch differ from
 // the frame before it (1: the frame that read the touch shows its mark). `lift` lifts the finger
