@@ -221,6 +221,24 @@ TEST_F(SceneRendererTest, ATintedQuadDoesNotTintTheNextUseOfItsTexture) {
     EXPECT_EQ(Text(At(img, 640 + 216, 360)), Text({255, 255, 255, 255}));
 }
 
+// A quad whose texture coordinates all meet in one texel (a solid colour from an atlas, as the pixel
+// screen's number tints are drawn) shows that texel's colour over its whole area.
+TEST_F(SceneRendererTest, AQuadOnOneTexelShowsItsColour) {
+    auto atlas = std::make_shared<Texture2D>(4, 4);
+    atlas->Fill({255, 255, 255, 255});
+    atlas->SetPixel32(3, 0, {200, 30, 40, 255});
+    auto material = std::make_shared<Material>(MaterialKind::UnlitTextured);
+    material->SetMainTexture(atlas);
+    SceneObject* o = Quad("Tint", {0, 0, 0}, 3, material);
+    auto mesh = Mesh::CreateQuad();
+    mesh->uv.assign(4, Vector2(3.5f / 4, 0.5f / 4));
+    o->GetComponent<MeshRenderer>()->mesh = mesh;
+    app.Step();
+    DecodedImage img = Screenshot();
+    EXPECT_EQ(Text(At(img, 640, 360)), Text({200, 30, 40, 255}));
+    EXPECT_EQ(Text(At(img, 640 - 100, 360 + 100)), Text({200, 30, 40, 255}));
+}
+
 // A page-sized picture shown whole, shown across the screen's edges and zoomed four times: every
 // sampled pixel shows the texel it lies over. (SDL's own triangle path read such pictures from the
 // wrong place or past their end; a quad like this one must reach SDL as a rectangle copy.)

@@ -508,14 +508,18 @@ void CopyRectangle(SDL_Renderer* r, const SoftwareRectangle& rect, const std::ve
     SDL_Rect s{static_cast<int>(uv[2 * topLeft] * tw), static_cast<int>(uv[2 * topLeft + 1] * th), 0, 0};
     s.w = static_cast<int>(uv[2 * bottomRight] * tw - static_cast<float>(s.x));
     s.h = static_cast<int>(uv[2 * bottomRight + 1] * th - static_cast<float>(s.y));
-    if (s.w == 0 || s.h == 0) return;
+    // Texture coordinates that meet in one point show that texel (a solid colour from an atlas).
+    const bool oneColumn = s.w == 0, oneRow = s.h == 0;
+    if (oneColumn) s.w = 1;
+    if (oneRow) s.h = 1;
     int flip = SDL_FLIP_NONE;
     if (s.w < 0) s.w = -s.w, s.x -= s.w, flip |= SDL_FLIP_HORIZONTAL;
     if (s.h < 0) s.h = -s.h, s.y -= s.h, flip |= SDL_FLIP_VERTICAL;
     // Rows [s.y, s.y + s.h) counted from the bottom, read upwards, are rows counted from the top
     // read downwards: the copy is straight when the picture is the right way up.
     s.y = g->height - s.y - s.h;
-    flip ^= SDL_FLIP_VERTICAL;
+    if (!oneRow) flip ^= SDL_FLIP_VERTICAL;
+    s.x = std::clamp(s.x, 0, g->width - 1), s.y = std::clamp(s.y, 0, g->height - 1);
     CopyTexels(r, g, s, d, c, batchBlend, flip);
 }
 
