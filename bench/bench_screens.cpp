@@ -340,7 +340,6 @@ void ScreenArgs(benchmark::internal::Benchmark* b) {
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}})
         for (int id = 0; id <= static_cast<int>(ScreenId::SplashStroking); ++id) b->Args({id, w, h});
 }
-BENCHMARK(BM_ScreenFrame)->Apply(ScreenArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 long ProcStatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
@@ -354,7 +353,7 @@ long ProcStatusKb(const char* key) {
 
 // The brush screen at 2400 x 1080 after fifty lines across the page with the largest airbrush, drawn
 // through touches a frame at a time: the peak resident memory of the process since the screen
-// opened (the earlier benchmarks' peak is reset first; goal 200 MB).
+// opened (any earlier peak is reset first; goal 200 MB).
 void BM_BrushFiftyLinesPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -436,6 +435,8 @@ void BM_TouchToPaintFrames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TouchToPaintFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Registered last: the peak memory above is measured before the screens have grown the heap.
+BENCHMARK(BM_ScreenFrame)->Apply(ScreenArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace huebloom
