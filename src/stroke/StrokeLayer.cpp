@@ -77,13 +77,13 @@ bool StrokeLayer::SameView(const CameraView& a, const CameraView& b) const {
            a.up == b.up;
 }
 
-// The target holds the viewport as SDL lays out the window, top row first: the lines are given the
-// same SDL coordinates in the target as on the screen, so they cover exactly the same pixels.
+// The target holds the viewport at its own origin; the backend lays out targets as it lays out the
+// window (top row first), so the lines get the same SDL coordinates in the target as on the screen
+// and cover exactly the same pixels.
 CameraView StrokeLayer::TargetView(const CameraView& view) const {
     CameraView v = view;
     v.pixelRect.x = 0;
     v.pixelRect.y = 0;
-    v.up = -view.up;
     v.clip.reset();
     return v;
 }
@@ -185,11 +185,10 @@ void StrokeLayer::Draw(const CameraView& view, DrawList& list) {
     if (!picture) return;
     const platform::Rect& r = view.pixelRect;
     const platform::Color32 white{255, 255, 255, 255};
-    // The target's first row is the viewport's top one (see TargetView).
-    const platform::DrawVertex corners[4] = {{{r.x, r.y}, white, {0, 1}},
-                                             {{r.x, r.y + r.height}, white, {0, 0}},
-                                             {{r.x + r.width, r.y + r.height}, white, {1, 0}},
-                                             {{r.x + r.width, r.y}, white, {1, 1}}};
+    const platform::DrawVertex corners[4] = {{{r.x, r.y}, white, {0, 0}},
+                                             {{r.x, r.y + r.height}, white, {0, 1}},
+                                             {{r.x + r.width, r.y + r.height}, white, {1, 1}},
+                                             {{r.x + r.width, r.y}, white, {1, 0}}};
     list.AddQuad(picture, platform::BlendMode::Opaque, corners, view.clip);
 }
 

@@ -1,5 +1,9 @@
 #include "platform/app/app.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -174,6 +178,14 @@ App* App::Current() { return g_app; }
 
 bool App::Init() {
     SetLogLevel(options_.logLevel);
+#if defined(__GLIBC__)
+    // SDL's software renderer allocates a temporary surface the size of every scaled copy (up to a
+    // whole screen) and frees it at once. Served by mmap, each costs fresh zeroed pages, page faults
+    // and an munmap per copy per frame; kept in the heap (below 32 MiB) and not trimmed, the same
+    // memory serves the next frame.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
     headless_ = options_.mode == WindowMode::Headless;
     std::string error;
     windowOpen_ = true;

@@ -70,9 +70,9 @@ void BrushPageCanvas::OpenPage() {
 
 namespace {
 
-// The page is shown as a grid of pieces of one texture: SDL 2.26's software renderer copies a whole
-// 2048-texel-wide texture scaled down with its columns shifted, while pieces draw exactly, and
-// small pieces keep the cost of pieces mostly off screen low.
+// The page is shown as a grid of pieces of one texture: the software renderer keeps each piece
+// scaled to its size on screen and scales again only the pieces whose texels a frame changed, so a
+// painting frame scales a piece or two, not the page.
 constexpr int kPiecesX = 8;
 constexpr int kPiecesY = 4;
 

@@ -126,42 +126,17 @@ void CutAxis(float& p0, float& p1, float& t0, float& t1, float lo, float hi) {
     if (p1 > hi) t1 = tAt(hi), p1 = hi;
 }
 
-// The cut rectangle goes out as four triangles about each piece's centre. SDL 2.26's software
-// renderer copies two triangles that make an upright rectangle as a scaled rectangle copy, and that
-// copy takes some parts of some textures from the wrong place (measured: a 1536 x 1086 picture cut
-// to the screen showed texels a hundred pixels away); its triangle path draws them where they are,
-// and no slower. That path in turn reads outside the texture and crashes for a triangle of more
-// than about 600,000 pixels (a full-screen backdrop at 1920 x 1080 and up), so a large rectangle
-// is cut into pieces of at most kPieceSide on a side first.
-constexpr float kPieceSide = 512.0f;
-
-void PushPiece(std::vector<DrawVertex>& vertices, const UprightRect& r, std::vector<uint32_t>& out) {
+// The cut rectangle goes out as two triangles sharing a diagonal, as an uncut one comes: the SDL
+// backend copies any such pair as one rectangle.
+void ClipRect(std::vector<DrawVertex>& vertices, UprightRect r, const Bounds& b, std::vector<uint32_t>& out) {
+    CutAxis(r.x0, r.x1, r.u0, r.u1, b.x0, b.x1);
+    CutAxis(r.y0, r.y1, r.v0, r.v1, b.y0, b.y1);
     const uint32_t base = static_cast<uint32_t>(vertices.size());
     vertices.push_back({{r.x0, r.y0}, r.color, {r.u0, r.v0}});
     vertices.push_back({{r.x0, r.y1}, r.color, {r.u0, r.v1}});
     vertices.push_back({{r.x1, r.y1}, r.color, {r.u1, r.v1}});
     vertices.push_back({{r.x1, r.y0}, r.color, {r.u1, r.v0}});
-    vertices.push_back({{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, r.color, {(r.u0 + r.u1) / 2, (r.v0 + r.v1) / 2}});
-    const uint32_t c = base + 4;
-    out.insert(out.end(), {base, base + 1, c, base + 1, base + 2, c, base + 2, base + 3, c, base + 3, base, c});
-}
-
-void ClipRect(std::vector<DrawVertex>& vertices, UprightRect r, const Bounds& b, std::vector<uint32_t>& out) {
-    CutAxis(r.x0, r.x1, r.u0, r.u1, b.x0, b.x1);
-    CutAxis(r.y0, r.y1, r.v0, r.v1, b.y0, b.y1);
-    const int columns = std::max(1, static_cast<int>(std::ceil((r.x1 - r.x0) / kPieceSide)));
-    const int rows = std::max(1, static_cast<int>(std::ceil((r.y1 - r.y0) / kPieceSide)));
-    auto lerp = [](float a, float b, int i, int n) { return a + (b - a) * static_cast<float>(i) / static_cast<float>(n); };
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            UprightRect piece = r;
-            piece.x0 = lerp(r.x0, r.x1, column, columns), piece.x1 = lerp(r.x0, r.x1, column + 1, columns);
-            piece.u0 = lerp(r.u0, r.u1, column, columns), piece.u1 = lerp(r.u0, r.u1, column + 1, columns);
-            piece.y0 = lerp(r.y0, r.y1, row, rows), piece.y1 = lerp(r.y0, r.y1, row + 1, rows);
-            piece.v0 = lerp(r.v0, r.v1, row, rows), piece.v1 = lerp(r.v0, r.v1, row + 1, rows);
-            PushPiece(vertices, piece, out);
-        }
-    }
+    out.insert(out.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 }  // namespace

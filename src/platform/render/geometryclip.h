@@ -26,8 +26,7 @@ bool NeedsClip(std::span<const DrawVertex> vertices, std::span<const uint32_t> i
 // Appends to `out` the triangles of `indices` (into `vertices`) cut to the clip; corners made by a
 // cut are appended to `vertices`. Two triangles that share a diagonal and make an upright
 // rectangle with texture coordinates along its sides and one colour are cut as one rectangle, which
-// comes out as four triangles about its centre (never as a pair a renderer would copy as a
-// rectangle: see geometryclip.cpp).
+// comes out as such a pair again (the backend copies it as a rectangle).
 void ClipTriangles(std::vector<DrawVertex>& vertices, std::span<const uint32_t> indices, const GeometryClip& clip,
                    std::vector<uint32_t>& out);
 

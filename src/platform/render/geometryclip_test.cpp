@@ -48,14 +48,15 @@ TEST(GeometryClipTest, TrianglesInsideStayAsTheyAreAndThoseOutsideGo) {
     }
 }
 
-// A page zoomed to ten times the screen comes out the size of the bounds: four triangles about its
-// centre, its texture coordinates where the big quad had them.
+// A page zoomed to ten times the screen comes out the size of the bounds: two triangles sharing a
+// diagonal (which the backend copies as one rectangle), its texture coordinates where the big quad
+// had them.
 TEST(GeometryClipTest, AnUprightRectangleIsCutToTheBoundsWithItsTextureCoordinates) {
     std::vector<DrawVertex> v;
     std::vector<uint32_t> idx, out;
     AddQuad(v, idx, -450, -225, 550, 275, {10, 20, 30, 40});
     ClipTriangles(v, idx, kScreen, out);
-    ASSERT_EQ(out.size(), 12u);
+    ASSERT_EQ(out.size(), 6u);
     float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
     for (uint32_t i : out) {
         const DrawVertex& p = v[i];
@@ -69,12 +70,10 @@ TEST(GeometryClipTest, AnUprightRectangleIsCutToTheBoundsWithItsTextureCoordinat
     EXPECT_EQ(x1, 101);
     EXPECT_EQ(y0, -1);
     EXPECT_EQ(y1, 51);
-    // Every triangle has the centre as a corner: no two of them make an upright rectangle.
-    for (size_t t = 0; t < out.size(); t += 3) {
-        bool centre = false;
-        for (int k = 0; k < 3; ++k) centre = centre || v[out[t + k]].position == Vector2(50, 25);
-        EXPECT_TRUE(centre) << "triangle " << t / 3;
-    }
+    int shared = 0;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 3; b < 6; ++b) shared += out[a] == out[b] ? 1 : 0;
+    EXPECT_EQ(shared, 2) << "the two triangles share a diagonal";
 }
 
 // A turned triangle across a corner of the bounds: every corner of the result lies within the grown
@@ -109,29 +108,24 @@ TEST(GeometryClipTest, ATriangleAcrossTheBoundsIsCutWithItsCoordinatesAndColours
     }
 }
 
-// A full-screen backdrop cut to a phone screen: SDL's software triangle path crashes on triangles
-// of more than about 600,000 pixels, so the cut rectangle arrives in pieces, each small, that
-// together cover exactly the visible part with the matching texture coordinates.
-TEST(GeometryClipTest, ALargeCutRectangleArrivesInSmallPieces) {
+// A full-screen backdrop cut to a phone screen arrives whole, as one pair covering exactly the
+// visible part with the matching texture coordinates (the backend copies it as one rectangle; SDL's
+// software triangle path would misread a texture for triangles that large).
+TEST(GeometryClipTest, ALargeCutRectangleArrivesAsOnePair) {
     const GeometryClip phone{{0, 0, 2400, 1080}, 1};
     std::vector<DrawVertex> v;
     std::vector<uint32_t> idx, out;
     AddQuad(v, idx, -300, -100, 2700, 1180);
     ClipTriangles(v, idx, phone, out);
-    ASSERT_FALSE(out.empty());
-    ASSERT_EQ(out.size() % 3, 0u);
+    ASSERT_EQ(out.size(), 6u);
     double area = 0;
     for (size_t i = 0; i < out.size(); i += 3) {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (size_t k = 0; k < 3; ++k) {
             const DrawVertex& d = v[out[i + k]];
-            x0 = std::min(x0, d.position.x), x1 = std::max(x1, d.position.x);
-            y0 = std::min(y0, d.position.y), y1 = std::max(y1, d.position.y);
             // The texture coordinate follows the position across the original quad.
             EXPECT_NEAR(d.uv.x, (d.position.x + 300) / 3000, 1e-4);
             EXPECT_NEAR(d.uv.y, (d.position.y + 100) / 1280, 1e-4);
         }
-        EXPECT_LE((x1 - x0) * (y1 - y0), 512.0f * 512.0f) << "triangle " << i / 3;
         const DrawVertex &a = v[out[i]], &b = v[out[i + 1]], &c = v[out[i + 2]];
         area += std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
                           (c.position.x - a.position.x) * (b.position.y - a.position.y)) / 2;

@@ -221,6 +221,66 @@ TEST_F(SceneRendererTest, ATintedQuadDoesNotTintTheNextUseOfItsTexture) {
     EXPECT_EQ(Text(At(img, 640 + 216, 360)), Text({255, 255, 255, 255}));
 }
 
+// A quad whose texture coordinates all meet in one texel (a solid colour from an atlas, as the pixel
+// screen's number tints are drawn) shows that texel's colour over its whole area.
+TEST_F(SceneRendererTest, AQuadOnOneTexelShowsItsColour) {
+    auto atlas = std::make_shared<Texture2D>(4, 4);
+    atlas->Fill({255, 255, 255, 255});
+    atlas->SetPixel32(3, 0, {200, 30, 40, 255});
+    auto material = std::make_shared<Material>(MaterialKind::UnlitTextured);
+    material->SetMainTexture(atlas);
+    SceneObject* o = Quad("Tint", {0, 0, 0}, 3, material);
+    auto mesh = Mesh::CreateQuad();
+    mesh->uv.assign(4, Vector2(3.5f / 4, 0.5f / 4));
+    o->GetComponent<MeshRenderer>()->mesh = mesh;
+    app.Step();
+    DecodedImage img = Screenshot();
+    EXPECT_EQ(Text(At(img, 640, 360)), Text({200, 30, 40, 255}));
+    EXPECT_EQ(Text(At(img, 640 - 100, 360 + 100)), Text({200, 30, 40, 255}));
+}
+
+// A page-sized picture shown whole, shown across the screen's edges and zoomed four times: every
+// sampled pixel shows the texel it lies over. (SDL's own triangle path read such pictures from the
+// wrong place or past their end; a quad like this one must reach SDL as a rectangle copy.)
+TEST_F(SceneRendererTest, ALargePictureShowsEachTexelWhereItBelongs) {
+    constexpr int kW = 2048, kH = 1448;
+    auto tex = std::make_shared<Texture2D>(kW, kH);
+    tex->filterMode = FilterMode::Point;
+    std::span<uint8_t> texels = tex->EditRawTextureData();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            uint8_t* t = &texels[(static_cast<size_t>(y) * kW + static_cast<size_t>(x)) * 4];
+            t[0] = static_cast<uint8_t>(x & 255), t[1] = static_cast<uint8_t>(y & 255);
+            t[2] = static_cast<uint8_t>((x >> 8) | ((y >> 8) << 4)), t[3] = 255;
+        }
+    auto material = std::make_shared<Material>(MaterialKind::UnlitTextured);
+    material->SetMainTexture(tex);
+    SceneObject* page = Quad("Page", {0, 0, 0}, 1, material);
+    const float pixelsPerUnit = 72;  // 720 pixels show 10 units
+    for (const float width : {905.0f, 1200.0f, 4800.0f}) {
+        const float height = width * kH / kW;
+        page->transform.localScale = {width / pixelsPerUnit, height / pixelsPerUnit, 1};
+        app.Step();
+        DecodedImage img = Screenshot();
+        int wrong = 0, seen = 0;
+        const float perPixel = kW / width;
+        for (int py = 10; py < 720; py += 37)
+            for (int px = 10; px < 1280; px += 41) {
+                const float u = (static_cast<float>(px) + 0.5f - (640 - width / 2)) / width;
+                const float v = (720 - static_cast<float>(py) - 0.5f - (360 - height / 2)) / height;
+                if (u < 0.01f || u > 0.99f || v < 0.01f || v > 0.99f) continue;
+                const Color32 c = At(img, px, py);
+                const int x = c.r | ((c.b & 15) << 8), y = c.g | ((c.b >> 4) << 8);
+                ++seen;
+                if (std::abs(static_cast<float>(x) + 0.5f - u * kW) > 1.5f + perPixel ||
+                    std::abs(static_cast<float>(y) + 0.5f - v * kH) > 1.5f + perPixel)
+                    ++wrong;
+            }
+        EXPECT_GT(seen, 100) << width;
+        EXPECT_EQ(wrong, 0) << "of " << seen << " pixels sampled, the picture " << width << " pixels wide";
+    }
+}
+
 TEST_F(SceneRendererTest, LayerDrawersComeAfterTheirCameraAndOverlaysLast) {
     struct Drawer : LayerDrawer {
         Drawer(int order, const Camera* cam, uint8_t tag) : order_(order), cam_(cam), tag_(tag) {}

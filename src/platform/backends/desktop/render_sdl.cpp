@@ -1,10 +1,15 @@
 // The SDL side of drawing: SDL textures behind Texture2D and RenderTarget, and the execution of a
-// frame's DrawList with SDL_RenderGeometryRaw, one call per batch.
+// frame's DrawList: with the software renderer every upright textured rectangle as one
+// SDL_RenderCopy with a computed source rectangle and the rest with SDL_RenderGeometryRaw; with a GPU
+// renderer every batch as one SDL_RenderGeometryRaw call.
 //
-// Orientation: engine coordinates have their origin at the bottom-left. The window is flipped
-// (SDL's y = height - y). Texture memory is not: row 0 of a Texture2D (its bottom row) is row 0 of
-// its SDL texture, so a texture coordinate v maps to SDL's v unchanged. Render targets are drawn
-// unflipped for the same reason, so that their memory, read back, is already bottom-up.
+// Orientation: engine coordinates have their origin at the bottom-left; SDL's at the top-left. Every
+// SDL texture and target holds its rows top first, as SDL's plain copy wants them: a Texture2D's
+// rows (bottom first on the CPU) are turned over as they are uploaded, targets are drawn with y
+// flipped like the window (y' = height - y) and turned over again when read back, and a texture
+// coordinate v reaches SDL as 1 - v. A textured rectangle thus reaches SDL the right way up and is
+// copied straight, never through the software renderer's flip path (SW_RenderCopyEx), which clones
+// the texture and allocates a temporary surface the size of the copy every time.
 #include "platform/render/gpu.h"
 
 #include <SDL.h>
@@ -28,6 +33,8 @@ struct GpuTexture {
     bool target = false;
     int scaleMode = -1;
     int blendMode = -1;
+    uint64_t version = 0;  // counts changes of the contents (uploads, draws into a target)
+    SDL_Rect changed{};    // what the last change covered (SDL rows); all of it after a draw
 };
 
 namespace sdl {
@@ -47,10 +54,14 @@ SDL_Renderer* CurrentRenderer() {
 
 bool Alive(const GpuTexture* g, SDL_Renderer* r) { return g && g->texture && g->renderer == r; }
 
+// Textures are ARGB8888: the software renderer blends that format onto the window with its own
+// alpha blitter (the same one its flip path ended in, so pictures look exactly as they did), and
+// every GPU renderer takes it as it is. Targets stay RGBA, the bytes read back from them.
 bool MakeSdlTexture(GpuTexture* g, SDL_Renderer* r, int access) {
     // A texture of another (gone) renderer is forgotten, not destroyed: its renderer freed it.
     if (g->texture && g->renderer == r) SDL_DestroyTexture(g->texture);
-    g->texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, access, g->width, g->height);
+    const Uint32 format = access == SDL_TEXTUREACCESS_TARGET ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
+    g->texture = SDL_CreateTexture(r, format, access, g->width, g->height);
     g->renderer = r;
     g->scaleMode = -1;
     g->blendMode = -1;
@@ -84,41 +95,58 @@ void SetDrawBlend(SDL_Renderer* r, BlendMode b) {
     if (SDL_SetRenderDrawBlendMode(r, ToSdl(b)) != 0) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
+// One row of RGBA bytes as ARGB8888 texels (B, G, R, A in memory).
+void RgbaToArgbRow(const uint8_t* src, uint8_t* dst, int texels) {
+    for (int i = 0; i < texels; ++i) {
+        uint32_t p;
+        std::memcpy(&p, src + 4 * i, 4);
+        p = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        std::memcpy(dst + 4 * i, &p, 4);
+    }
+}
+
 void Upload(Texture2D& t, GpuTexture* g, const PixelRect& rect) {
     const auto& pixels = TextureAccess::Pixels(t);
-    SDL_Rect r{rect.x, rect.y, rect.width, rect.height};
+    // The CPU rows run from the bottom, the SDL texture's from the top.
+    SDL_Rect r{rect.x, t.height() - rect.y - rect.height, rect.width, rect.height};
     void* dst = nullptr;
     int pitch = 0;
-    const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
     const size_t srcPitch = static_cast<size_t>(t.width()) * 4;
     const uint8_t* src = pixels.data() + static_cast<size_t>(rect.y) * srcPitch + static_cast<size_t>(rect.x) * 4;
     // Locking and copying is several times cheaper than SDL_UpdateTexture here (measured).
     if (SDL_LockTexture(g->texture, &r, &dst, &pitch) == 0) {
         auto* d = static_cast<uint8_t*>(dst);
-        for (int y = 0; y < rect.height; ++y) std::memcpy(d + static_cast<size_t>(y) * static_cast<size_t>(pitch), src + y * srcPitch, rowBytes);
+        for (int y = 0; y < rect.height; ++y)
+            RgbaToArgbRow(src + static_cast<size_t>(y) * srcPitch, d + static_cast<size_t>(rect.height - 1 - y) * static_cast<size_t>(pitch), rect.width);
         SDL_UnlockTexture(g->texture);
-    } else if (SDL_UpdateTexture(g->texture, &r, src, static_cast<int>(srcPitch)) != 0) {
-        LogError(std::string("A texture upload failed: ") + SDL_GetError());
-        return;
+    } else {
+        std::vector<uint8_t> rows(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4);
+        const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
+        for (int y = 0; y < rect.height; ++y)
+            RgbaToArgbRow(src + static_cast<size_t>(y) * srcPitch, rows.data() + static_cast<size_t>(rect.height - 1 - y) * rowBytes, rect.width);
+        if (SDL_UpdateTexture(g->texture, &r, rows.data(), static_cast<int>(rowBytes)) != 0) {
+            LogError(std::string("A texture upload failed: ") + SDL_GetError());
+            return;
+        }
     }
     auto& stats = TextureAccess::Stats(t);
     ++stats.uploads;
     stats.texelsUploaded += static_cast<int64_t>(rect.width) * rect.height;
     stats.last = rect;
+    ++g->version;
+    g->changed = r;
 }
 
-// SDL 2.26's software renderer copies two consecutive triangles that share two indices and make an
-// upright rectangle as one rectangle, and truncates that copy to whole numbers piece by piece: its
-// corner and its size in pixels, its source corner and source size in texels. So two slices of a
+// Rectangles are copied with the numbers SDL 2.26's software renderer computed when it recognised two
+// triangles as a rectangle itself (CopyRectangle), truncated to whole numbers piece by piece: the
+// corner and the size in pixels, the source corner and source size in texels. So two slices of a
 // frame meeting at x = 120.6 leave column 120 to neither, and a source edge that comes out as
 // 6.9999995 texels starts the copy a texel early (into the neighbouring slice, or a transparent
 // margin). Rectangles that meet another one at a corner (the parts of a sliced image) get their
 // corners on whole pixels, rounded down as the copy rounds a corner, so that an edge lands on the
 // same pixel line for both rectangles it bounds; their texture coordinates at whole texels are
 // moved a little inside the texel the copy must start or end on. A rectangle on its own is left as
-// SDL draws it, so pictures that are not cut into parts look as they always did. The triangle
-// path draws a rectangle with whole-pixel corners the same way, so nothing depends on which path
-// SDL takes.
+// SDL drew it, so pictures that are not cut into parts look as they always did.
 constexpr float kTexelNudge = 1.0f / 64.0f;
 
 // `a` and `b` are one axis of a rectangle's texture coordinates at SDL's first (top-left) corner
@@ -143,6 +171,7 @@ struct SoftwareRectangle {
     uint32_t v[4];
     uint8_t corner[4];
     float x0, y0, x1, y1;
+    size_t first = 0;  // position in the index span of the pair's first triangle
 };
 
 // Pairs triangles the way SDL does: a triangle sharing exactly two indices with the one before it
@@ -168,7 +197,7 @@ void FindSoftwareRectangles(const std::vector<float>& xy, std::span<const uint32
             havePrev = true;
             continue;
         }
-        SoftwareRectangle r{{prev[0], prev[1], prev[2], extra}, {0, 0, 0, 0}, xy[2 * prev[0]], xy[2 * prev[0] + 1], xy[2 * prev[0]], xy[2 * prev[0] + 1]};
+        SoftwareRectangle r{{prev[0], prev[1], prev[2], extra}, {0, 0, 0, 0}, xy[2 * prev[0]], xy[2 * prev[0] + 1], xy[2 * prev[0]], xy[2 * prev[0] + 1], i - 3};
         for (uint32_t k : r.v) {
             r.x0 = std::min(r.x0, xy[2 * k]), r.x1 = std::max(r.x1, xy[2 * k]);
             r.y0 = std::min(r.y0, xy[2 * k + 1]), r.y1 = std::max(r.y1, xy[2 * k + 1]);
@@ -218,9 +247,10 @@ void SnapRectangle(const SoftwareRectangle& r, std::vector<float>& xy, std::vect
     }
 }
 
+// Finds the batch's rectangles (`rects`, which the caller then copies) and snaps those that meet
+// another one at a corner.
 void SnapSoftwareRectangles(std::vector<float>& xy, std::vector<float>& uv, std::span<const uint32_t> indices,
-                            const Texture2D* texture) {
-    static std::vector<SoftwareRectangle> rects;
+                            const Texture2D* texture, std::vector<SoftwareRectangle>& rects) {
     static std::vector<std::pair<float, float>> corners;
     rects.clear();
     FindSoftwareRectangles(xy, indices, rects);
@@ -235,39 +265,6 @@ void SnapSoftwareRectangles(std::vector<float>& xy, std::vector<float>& uv, std:
     };
     for (const SoftwareRectangle& r : rects)
         if (shared(r.x0, r.y0) || shared(r.x1, r.y0) || shared(r.x0, r.y1) || shared(r.x1, r.y1)) SnapRectangle(r, xy, uv, texture);
-}
-
-// A render target shown 1:1 on whole pixels (a cached layer) is copied as a rectangle: SDL 2.26's
-// software renderer takes such a quad through its triangle path, which is slow for a whole screen
-// and reads outside the texture beyond about 600,000 pixels (measured: it crashes).
-bool CopyTargetOneToOne(SDL_Renderer* r, SDL_Texture* tex, const GpuTexture& g, const std::vector<float>& xy, const DrawList& list,
-                        const DrawBatch& batch) {
-    if (batch.indexCount != 6 || batch.firstIndex + 6 > list.Indices().size()) return false;
-    const uint32_t* idx = list.Indices().data() + batch.firstIndex;
-    const auto& verts = list.Vertices();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f, u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
-    for (int k = 0; k < 6; ++k) {
-        const DrawVertex& d = verts[idx[k]];
-        if (d.color != Color32{255, 255, 255, 255}) return false;
-        x0 = std::min(x0, xy[2 * idx[k]]), x1 = std::max(x1, xy[2 * idx[k]]);
-        y0 = std::min(y0, xy[2 * idx[k] + 1]), y1 = std::max(y1, xy[2 * idx[k] + 1]);
-        u0 = std::min(u0, d.uv.x), u1 = std::max(u1, d.uv.x), v0 = std::min(v0, d.uv.y), v1 = std::max(v1, d.uv.y);
-    }
-    for (int k = 0; k < 6; ++k) {
-        const DrawVertex& d = verts[idx[k]];
-        const float x = xy[2 * idx[k]], y = xy[2 * idx[k] + 1];
-        if ((x != x0 && x != x1) || (y != y0 && y != y1)) return false;
-        if (d.uv.x != (x == x0 ? u0 : u1) || d.uv.y != (y == y0 ? v0 : v1)) return false;
-    }
-    const float su = u0 * static_cast<float>(g.width), sv = v0 * static_cast<float>(g.height);
-    const float sw = (u1 - u0) * static_cast<float>(g.width), sh = (v1 - v0) * static_cast<float>(g.height);
-    auto whole = [](float f) { return std::fabs(f - std::round(f)) < 1e-3f; };
-    if (!whole(x0) || !whole(y0) || !whole(x1) || !whole(y1) || !whole(su) || !whole(sv)) return false;
-    if (std::round(sw) != std::round(x1 - x0) || std::round(sh) != std::round(y1 - y0)) return false;
-    const SDL_Rect src{static_cast<int>(std::round(su)), static_cast<int>(std::round(sv)), static_cast<int>(std::round(sw)),
-                       static_cast<int>(std::round(sh))};
-    const SDL_Rect dst{static_cast<int>(std::round(x0)), static_cast<int>(std::round(y0)), src.w, src.h};
-    return SDL_RenderCopy(r, tex, &src, &dst) == 0;
 }
 
 bool IsSoftwareRenderer(SDL_Renderer* r) {
@@ -327,10 +324,208 @@ void CutToVisible(const DrawList& list, int targetWidth, int targetHeight, Visib
     out.indices = &indices;
 }
 
-// Runs a list's batches on the current SDL target of `targetWidth` x `targetHeight` pixels.
-// `flipHeight` > 0 flips y (the window).
-void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int flipHeight, int targetWidth,
-             int targetHeight) {
+// A texture's source rectangle scaled to a size, kept while it is drawn every frame: SDL's scaled
+// copy allocates and fills a temporary surface the size of the copy each time, and when the copy is
+// clipped it rounds the clipped source to whole texels, moving the picture by up to half a texel
+// (two pixels at a zoom of four). A kept scaled copy is drawn 1:1, which clips exactly and costs a
+// plain blit; it is scaled again only when the texture changes or the copy changes size.
+struct ScaledCopy {
+    const GpuTexture* source = nullptr;
+    uint64_t version = 0;
+    SDL_Rect src{};
+    int width = 0, height = 0, scaleMode = 0;
+    SDL_Texture* texture = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool used = false;
+};
+
+std::vector<ScaledCopy>& ScaledCopies() {
+    static auto* copies = new std::vector<ScaledCopy>();
+    return *copies;
+}
+
+void FreeScaledCopy(ScaledCopy& c, SDL_Renderer* current) {
+    if (c.texture && c.renderer == current) SDL_DestroyTexture(c.texture);
+    c.texture = nullptr;
+}
+
+// Drops the kept copies no frame drew since the last call (all of them when `all`, only those of
+// `of` when given).
+void ReleaseScaledCopies(SDL_Renderer* current, bool all, const GpuTexture* of = nullptr) {
+    auto& copies = ScaledCopies();
+    for (ScaledCopy& c : copies)
+        if (of ? c.source == of : (all || !c.used)) FreeScaledCopy(c, current);
+    copies.erase(std::remove_if(copies.begin(), copies.end(), [](const ScaledCopy& c) { return !c.texture; }), copies.end());
+    if (!of)
+        for (ScaledCopy& c : copies) c.used = false;
+}
+
+// The kept copy of `src` of `g` scaled to w x h, made (or scaled again) now if needed. Leaves the
+// renderer's target and clip as they were.
+SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, int w, int h) {
+    auto& copies = ScaledCopies();
+    ScaledCopy* found = nullptr;
+    for (ScaledCopy& c : copies)
+        if (c.source == g && c.renderer == r && c.width == w && c.height == h && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
+            c.src.h == src.h && c.scaleMode == g->scaleMode) {
+            found = &c;
+            break;
+        }
+    // Kept up to date frame by frame, a copy whose texels the last change missed is still right (the
+    // brush page's pieces while a few of its tiles are painted).
+    if (found && found->version + 1 == g->version && !SDL_HasIntersection(&g->changed, &found->src)) found->version = g->version;
+    if (found && found->version == g->version) {
+        found->used = true;
+        return found->texture;
+    }
+    if (!found) {
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) return nullptr;
+        copies.push_back({g, 0, src, w, h, g->scaleMode, t, r, false});
+        found = &copies.back();
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(r);
+    if (clipped) SDL_RenderGetClipRect(r, &clip);
+    if (SDL_SetRenderTarget(r, found->texture) != 0) return nullptr;
+    SDL_SetTextureBlendMode(g->texture, SDL_BLENDMODE_NONE);
+    g->blendMode = -1;
+    SDL_SetTextureColorMod(g->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(g->texture, 255);
+    SDL_RenderCopy(r, g->texture, &src, nullptr);
+    SDL_SetRenderTarget(r, previous);
+    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    found->version = g->version;
+    found->used = true;
+    return found->texture;
+}
+
+// One axis of a cut rectangle: the pixel span [p0, p1) shows texels [t0, t1), not whole texels.
+// The copy takes the whole texels around them, [*first, *first + *count), placed where they fall
+// (rounded to whole pixels: *at, *size); what reaches past the cut is clipped away exactly.
+void WholeTexels(float p0, float p1, float t0, float t1, int* first, int* count, int* at, int* size) {
+    const float perTexel = (p1 - p0) / (t1 - t0);
+    const float a = std::floor(t0 + 1.0f / 256), b = std::ceil(t1 - 1.0f / 256);
+    const float q0 = p0 - (t0 - a) * perTexel, q1 = p1 + (b - t1) * perTexel;
+    *first = static_cast<int>(a);
+    *count = static_cast<int>(b - a);
+    *at = static_cast<int>(std::lround(q0));
+    *size = static_cast<int>(std::lround(q1)) - *at;
+}
+
+// Within the nudge SnapRectangle gives inner edges of sliced images (kTexelNudge) of a whole texel.
+bool WholeTexel(float t) { return std::abs(t - std::round(t)) < 2 * kTexelNudge; }
+
+// Copies `s` of the texture onto `d` with the texture's blend and the colour given; a scaled copy
+// goes through a kept scaled copy (see ScaledCopy).
+void CopyTexels(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& s, const SDL_Rect& d, Color32 c, BlendMode blend, int flip) {
+    SDL_Texture* tex = g->texture;
+    SDL_Rect from = s, to = d;
+    if (flip == SDL_FLIP_NONE && (s.w != d.w || s.h != d.h) && d.w > 0 && d.h > 0) {
+        // Only the part that can show is copied 1:1 from the scaled copy.
+        int tw = 0, th = 0;
+        SDL_Texture* target = SDL_GetRenderTarget(r);
+        if (target) SDL_QueryTexture(target, nullptr, nullptr, &tw, &th);
+        else SDL_GetRendererOutputSize(r, &tw, &th);
+        SDL_Rect visible{0, 0, tw, th};
+        if (SDL_RenderIsClipEnabled(r)) {
+            SDL_Rect clip{};
+            SDL_RenderGetClipRect(r, &clip);
+            SDL_IntersectRect(&visible, &clip, &visible);
+        }
+        SDL_Rect shown{};
+        if (!SDL_IntersectRect(&d, &visible, &shown)) return;
+        if (SDL_Texture* scaled = ScaledCopyOf(r, g, s, d.w, d.h)) {
+            tex = scaled;
+            if (SDL_SetTextureBlendMode(tex, ToSdl(blend)) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            from = {shown.x - d.x, shown.y - d.y, shown.w, shown.h};
+            to = shown;
+        }
+    }
+    if (tex == g->texture) SetTextureBlend(g, blend);
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    if (flip == SDL_FLIP_NONE) SDL_RenderCopy(r, tex, &from, &to);
+    else SDL_RenderCopyEx(r, tex, &from, &to, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+// Whether the pair of triangles found as `rect` can be one copy: one colour on its corners and, when
+// textured, texture coordinates that follow the corners (one u per column, one v per row).
+bool CopiesAsRectangle(const SoftwareRectangle& rect, const std::vector<DrawVertex>& verts, const std::vector<float>& uv, bool textured) {
+    const Color32 c = verts[rect.v[0]].color;
+    float u[2] = {0, 0}, v[2] = {0, 0};
+    bool haveU[2] = {false, false}, haveV[2] = {false, false};
+    for (int j = 0; j < 4; ++j) {
+        const uint32_t k = rect.v[j];
+        if (!(verts[k].color == c)) return false;
+        if (!textured) continue;
+        const int col = rect.corner[j] & 1, row = rect.corner[j] >> 1;
+        if ((haveU[col] && u[col] != uv[2 * k]) || (haveV[row] && v[row] != uv[2 * k + 1])) return false;
+        u[col] = uv[2 * k], haveU[col] = true;
+        v[row] = uv[2 * k + 1], haveV[row] = true;
+    }
+    return true;
+}
+
+// Draws an upright rectangle as one copy (or one fill), with the source and destination rectangles
+// SDL 2.26 computes when it recognises two triangles as a rectangle itself: each corner and each
+// size truncated on its own, the source from the texture coordinates at the top-left and
+// bottom-right corners. Those numbers are worked out here on the texture coordinates as they ran
+// before the textures were stored top-down (`uv`, v up), then turned into rows of the top-down
+// texture, so that every rectangle covers exactly the pixels and texels it always did.
+void CopyRectangle(SDL_Renderer* r, const SoftwareRectangle& rect, const std::vector<float>& xy, const std::vector<float>& uv, Color32 c,
+                   SDL_Texture* tex, GpuTexture* g, BlendMode batchBlend) {
+    uint32_t topLeft = rect.v[0], bottomRight = rect.v[0];
+    for (int j = 0; j < 4; ++j) {
+        if (rect.corner[j] == 0) topLeft = rect.v[j];
+        if (rect.corner[j] == 3) bottomRight = rect.v[j];
+    }
+    const float dx = xy[2 * topLeft], dy = xy[2 * topLeft + 1];
+    const SDL_Rect d{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(xy[2 * bottomRight] - dx),
+                     static_cast<int>(xy[2 * bottomRight + 1] - dy)};
+    if (!tex) {
+        if (d.w == 0 || d.h == 0) return;
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        const SDL_Rect fill{d.x, d.y, std::max(d.w, 1), std::max(d.h, 1)};
+        SDL_RenderFillRect(r, &fill);
+        SetDrawBlend(r, batchBlend);
+        return;
+    }
+    const float tw = static_cast<float>(g->width), th = static_cast<float>(g->height);
+    const float u0 = uv[2 * topLeft] * tw, u1 = uv[2 * bottomRight] * tw;
+    const float r0 = (1 - uv[2 * topLeft + 1]) * th, r1 = (1 - uv[2 * bottomRight + 1]) * th;  // rows from the top
+    if (!(WholeTexel(u0) && WholeTexel(u1) && WholeTexel(r0) && WholeTexel(r1)) && u1 > u0 && r1 > r0) {
+        // Cut by the clip or the screen edge (a zoomed page): whole texels, placed exactly.
+        SDL_Rect s{}, d2{};
+        WholeTexels(xy[2 * topLeft], xy[2 * bottomRight], u0, u1, &s.x, &s.w, &d2.x, &d2.w);
+        WholeTexels(xy[2 * topLeft + 1], xy[2 * bottomRight + 1], r0, r1, &s.y, &s.h, &d2.y, &d2.h);
+        s.w = std::min(s.w, g->width - s.x), s.h = std::min(s.h, g->height - s.y);
+        if (s.w > 0 && s.h > 0 && d2.w > 0 && d2.h > 0) CopyTexels(r, g, s, d2, c, batchBlend, SDL_FLIP_NONE);
+        return;
+    }
+    SDL_Rect s{static_cast<int>(uv[2 * topLeft] * tw), static_cast<int>(uv[2 * topLeft + 1] * th), 0, 0};
+    s.w = static_cast<int>(uv[2 * bottomRight] * tw - static_cast<float>(s.x));
+    s.h = static_cast<int>(uv[2 * bottomRight + 1] * th - static_cast<float>(s.y));
+    // Texture coordinates that meet in one point show that texel (a solid colour from an atlas).
+    const bool oneColumn = s.w == 0, oneRow = s.h == 0;
+    if (oneColumn) s.w = 1;
+    if (oneRow) s.h = 1;
+    int flip = SDL_FLIP_NONE;
+    if (s.w < 0) s.w = -s.w, s.x -= s.w, flip |= SDL_FLIP_HORIZONTAL;
+    if (s.h < 0) s.h = -s.h, s.y -= s.h, flip |= SDL_FLIP_VERTICAL;
+    // Rows [s.y, s.y + s.h) counted from the bottom, read upwards, are rows counted from the top
+    // read downwards: the copy is straight when the picture is the right way up.
+    s.y = g->height - s.y - s.h;
+    if (!oneRow) flip ^= SDL_FLIP_VERTICAL;
+    s.x = std::clamp(s.x, 0, g->width - 1), s.y = std::clamp(s.y, 0, g->height - 1);
+    CopyTexels(r, g, s, d, c, batchBlend, flip);
+}
+
+// Runs a list's batches on the current SDL target of `targetWidth` x `targetHeight` pixels (the
+// window or a render target, both drawn with y flipped).
+void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int targetWidth, int targetHeight) {
     static VisibleGeometry visible;
     CutToVisible(list, targetWidth, targetHeight, visible);
     const auto& verts = *visible.vertices;
@@ -338,26 +533,17 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
     const auto& batches = list.Batches();
     static std::vector<float> xy;
     xy.resize(verts.size() * 2);
-    if (flipHeight > 0) {
-        const float h = static_cast<float>(flipHeight);
-        for (size_t i = 0; i < verts.size(); ++i) {
-            xy[2 * i] = verts[i].position.x;
-            xy[2 * i + 1] = h - verts[i].position.y;
-        }
-    } else {
-        for (size_t i = 0; i < verts.size(); ++i) {
-            xy[2 * i] = verts[i].position.x;
-            xy[2 * i + 1] = verts[i].position.y;
-        }
+    const float h = static_cast<float>(targetHeight);
+    for (size_t i = 0; i < verts.size(); ++i) {
+        xy[2 * i] = verts[i].position.x;
+        xy[2 * i + 1] = h - verts[i].position.y;
     }
-    auto toSdlRect = [flipHeight](const Rect& rc) {
+    auto toSdlRect = [targetHeight](const Rect& rc) {
         int x0 = static_cast<int>(std::floor(rc.x + 0.5f)), x1 = static_cast<int>(std::floor(rc.x + rc.width + 0.5f));
         int y0 = static_cast<int>(std::floor(rc.y + 0.5f)), y1 = static_cast<int>(std::floor(rc.y + rc.height + 0.5f));
-        if (flipHeight > 0) {
-            int t = flipHeight - y1;
-            y1 = flipHeight - y0;
-            y0 = t;
-        }
+        const int t = targetHeight - y1;
+        y1 = targetHeight - y0;
+        y0 = t;
         return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     };
     size_t nextClear = 0;
@@ -372,24 +558,30 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         }
     };
     const SDL_Color* colors = verts.empty() ? nullptr : reinterpret_cast<const SDL_Color*>(&verts[0].color);
-    const float* uvs = verts.empty() ? nullptr : &verts[0].uv.x;
-    int uvStride = static_cast<int>(sizeof(DrawVertex));
     const bool software = IsSoftwareRenderer(r);
-    static std::vector<float> snappedUv;
-    if (software) {
-        snappedUv.resize(verts.size() * 2);
-        for (size_t i = 0; i < verts.size(); ++i) {
-            snappedUv[2 * i] = verts[i].uv.x;
-            snappedUv[2 * i + 1] = verts[i].uv.y;
-        }
-        for (size_t b = 0; b < batches.size(); ++b) {
-            const auto [first, count] = visible.ranges[b];
-            if (first + static_cast<size_t>(count) > indices.size()) continue;
-            SnapSoftwareRectangles(xy, snappedUv, std::span<const uint32_t>(indices.data() + first, count), batches[b].texture);
-        }
-        uvs = snappedUv.empty() ? nullptr : snappedUv.data();
-        uvStride = static_cast<int>(2 * sizeof(float));
+    // Texture coordinates as the engine gives them (v up; snapped for the software renderer's
+    // rectangles), and as SDL takes them for top-down textures.
+    static std::vector<float> engineUv, sdlUv;
+    engineUv.resize(verts.size() * 2);
+    sdlUv.resize(verts.size() * 2);
+    for (size_t i = 0; i < verts.size(); ++i) {
+        engineUv[2 * i] = verts[i].uv.x;
+        engineUv[2 * i + 1] = verts[i].uv.y;
     }
+    static std::vector<std::vector<SoftwareRectangle>> rectsOfBatch;
+    if (rectsOfBatch.size() < batches.size()) rectsOfBatch.resize(batches.size());
+    for (size_t b = 0; b < batches.size(); ++b) {
+        rectsOfBatch[b].clear();
+        const auto [first, count] = visible.ranges[b];
+        if (!software || first + static_cast<size_t>(count) > indices.size()) continue;
+        SnapSoftwareRectangles(xy, engineUv, std::span<const uint32_t>(indices.data() + first, count), batches[b].texture, rectsOfBatch[b]);
+    }
+    for (size_t i = 0; i < verts.size(); ++i) {
+        sdlUv[2 * i] = engineUv[2 * i];
+        sdlUv[2 * i + 1] = 1.0f - engineUv[2 * i + 1];
+    }
+    const float* uvs = sdlUv.empty() ? nullptr : sdlUv.data();
+    static std::vector<uint32_t> pending;
     static_assert(sizeof(Color32) == sizeof(SDL_Color));
     for (size_t b = 0; b < batches.size(); ++b) {
         runClears(b);
@@ -403,10 +595,11 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
             SDL_RenderSetClipRect(r, nullptr);
         }
         SDL_Texture* tex = nullptr;
+        GpuTexture* g = nullptr;
         if (batch.texture) {
             auto& t = const_cast<Texture2D&>(*batch.texture);
             if (!SyncTexture(t)) continue;
-            GpuTexture* g = TextureAccess::Gpu(t);
+            g = TextureAccess::Gpu(t);
             tex = g->texture;
             const int scale = t.filterMode == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
             if (g->scaleMode != scale) {
@@ -414,23 +607,44 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
                 g->scaleMode = scale;
             }
             SetTextureBlend(g, batch.blend);
-            // SDL 2.26's software renderer leaves a one-colour quad's colour in the texture's
-            // modulation, tinting every later copy: reset it before each use.
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-        } else {
-            SetDrawBlend(r, batch.blend);
         }
-        if (tex && TextureAccess::Gpu(const_cast<Texture2D&>(*batch.texture))->target &&
-            CopyTargetOneToOne(r, tex, *TextureAccess::Gpu(const_cast<Texture2D&>(*batch.texture)), xy, list, batch))
+        SetDrawBlend(r, batch.blend);
+        // SDL 2.26's software renderer leaves a one-colour quad's colour in the texture's
+        // modulation, tinting every later copy: reset it before the triangles of each run.
+        auto drawTriangles = [&](const uint32_t* idx, size_t n) {
+            if (n == 0) return;
+            if (tex) {
+                SetTextureBlend(g, batch.blend);
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+            }
+            if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors, static_cast<int>(sizeof(DrawVertex)),
+                                      tex ? uvs : nullptr, static_cast<int>(2 * sizeof(float)), static_cast<int>(verts.size()), idx,
+                                      static_cast<int>(n), 4) != 0) {
+                static int reported = 0;
+                if (reported++ < 5) LogError(std::string("Drawing a batch failed: ") + SDL_GetError());
+            }
+        };
+        const uint32_t* batchIndices = indices.data() + firstIndex;
+        const auto& rects = rectsOfBatch[b];
+        if (rects.empty()) {
+            drawTriangles(batchIndices, indexCount);
             continue;
-        if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors,
-                                  static_cast<int>(sizeof(DrawVertex)), tex ? uvs : nullptr,
-                                  uvStride, static_cast<int>(verts.size()),
-                                  indices.data() + firstIndex, static_cast<int>(indexCount), 4) != 0) {
-            static int reported = 0;
-            if (reported++ < 5) LogError(std::string("Drawing a batch failed: ") + SDL_GetError());
         }
+        pending.clear();
+        size_t next = 0;
+        for (size_t i = 0; i + 2 < indexCount; i += 3) {
+            while (next < rects.size() && rects[next].first < i) ++next;
+            if (next < rects.size() && rects[next].first == i && CopiesAsRectangle(rects[next], verts, engineUv, tex != nullptr)) {
+                drawTriangles(pending.data(), pending.size());
+                pending.clear();
+                CopyRectangle(r, rects[next], xy, engineUv, verts[rects[next].v[0]].color, tex, g, batch.blend);
+                i += 3;
+                continue;
+            }
+            pending.insert(pending.end(), batchIndices + i, batchIndices + i + 3);
+        }
+        drawTriangles(pending.data(), pending.size());
     }
     runClears(batches.size());
     SDL_RenderSetClipRect(r, nullptr);
@@ -499,6 +713,8 @@ bool SyncTexture(Texture2D& t) {
 
 void ReleaseTexture(GpuTexture* g) {
     if (!g) return;
+    // A kept scaled copy of it must not outlive it (a later texture may get the same address).
+    ReleaseScaledCopies(CurrentRenderer(), false, g);
     if (g->texture && g->renderer && g->renderer == CurrentRenderer()) SDL_DestroyTexture(g->texture);
     All().erase(g);
     delete g;
@@ -506,6 +722,7 @@ void ReleaseTexture(GpuTexture* g) {
 
 void ReleaseAllTextures() {
     SDL_Renderer* r = CurrentRenderer();
+    ReleaseScaledCopies(r, true);
     for (GpuTexture* g : All()) {
         if (g->texture && g->renderer == r) SDL_DestroyTexture(g->texture);
         g->texture = nullptr;
@@ -535,6 +752,8 @@ bool ClearTarget(GpuTexture* g, Color color) {
     if (!scope.ok()) return false;
     Color32 c = Color32::From(color);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    ++g->version;
+    g->changed = {0, 0, g->width, g->height};
     return SDL_RenderClear(r) == 0;
 }
 
@@ -546,7 +765,9 @@ bool DrawToTarget(GpuTexture* g, const DrawList& list) {
         LogError(std::string("A render target could not be made current: ") + SDL_GetError());
         return false;
     }
-    Execute(r, list, {}, 0, g->width, g->height);
+    Execute(r, list, {}, g->width, g->height);
+    ++g->version;
+    g->changed = {0, 0, g->width, g->height};
     return true;
 }
 
@@ -558,18 +779,16 @@ bool ReadTargetPixels(GpuTexture* g, const PixelRect& s, Texture2D& into, int de
     if (!scope.ok()) return false;
     std::vector<uint8_t> buf(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
     const int pitch = s.width * 4;
-    SDL_Rect rc{s.x, s.y, s.width, s.height};
-    if (!g) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        rc.y = h - (s.y + s.height);
-    }
+    int w = 0, h = 0;
+    if (g) h = g->height;
+    else SDL_GetRendererOutputSize(r, &w, &h);
+    const SDL_Rect rc{s.x, h - (s.y + s.height), s.width, s.height};
     if (SDL_RenderReadPixels(r, &rc, SDL_PIXELFORMAT_RGBA32, buf.data(), pitch) != 0) {
         LogError(std::string("Reading pixels back failed: ") + SDL_GetError());
         return false;
     }
-    if (!g) {
-        // The window's rows come top first: turn them bottom-up.
+    {
+        // Targets and the window hold their rows top first: turn them bottom-up.
         std::vector<uint8_t> row(static_cast<size_t>(pitch));
         for (int y = 0; y < s.height / 2; ++y) {
             uint8_t* a = buf.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch);
@@ -589,7 +808,8 @@ void DrawFrame(const DrawList& list, std::span<const ClearCommand> clears) {
     if (SDL_GetRenderTarget(r)) SDL_SetRenderTarget(r, nullptr);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
-    Execute(r, list, clears, h, w, h);
+    Execute(r, list, clears, w, h);
+    ReleaseScaledCopies(r, false);
 }
 
 }  // namespace sdl
