@@ -109,6 +109,22 @@ TEST_F(CamControllGestureTest, ZoomingBackOutNearTheCentreSnapsToTheFittedViewAn
     EXPECT_FALSE(ResetShown());
 }
 
+// From the fitted view, fingers 200 px apart spreading 5 px a frame (2.5 % of their distance): no
+// single step reaches the snap margin, so a snap after every step would put each one back.
+TEST_F(CamControllGestureTest, ASlowPinchFromTheFittedViewZoomsInAndATinyOneSnapsBackWhenItEnds) {
+    Pinch(200, 400, 40);
+    EXPECT_LT(camera->orthographicSize, control->maxZoom - CamControllGesture::kSnapRange);
+    EXPECT_NEAR(camera->orthographicSize, std::max(control->minZoom, control->maxZoom * 200 / 390), 0.05f * control->maxZoom)
+        << "the pinch zoomed in by about the fingers' spread (less its 10 px start threshold)";
+    EXPECT_TRUE(ResetShown());
+
+    control->ResetDrawingCanvasTransfrom();
+    Pinch(200, 215, 3);  // within the snap margin: home again once the fingers are lifted
+    EXPECT_FLOAT_EQ(camera->orthographicSize, control->maxZoom);
+    EXPECT_EQ(control->Owner()->transform.localPosition, control->camPos);
+    EXPECT_FALSE(ResetShown());
+}
+
 TEST_F(CamControllGestureTest, TheWheelZoomsAboutTheCursor) {
     const Vector2 cursor{500, 300};
     const platform::Vector3 before = camera->ScreenToWorldPoint({cursor.x, cursor.y, 0});
