@@ -141,6 +141,36 @@ TEST_F(CamControllGestureTest, TheWheelZoomsAboutTheCursor) {
     EXPECT_NEAR(after.y, before.y, 1.f);
 }
 
+// The mouse is the navigator's alone: the facility's stand-in touches of a right-button drag must not
+// pan the camera a second time, and neither button paints.
+TEST_F(CamControllGestureTest, RightAndMiddleButtonDragsPanThePictureWithThePointer) {
+    for (platform::MouseButton button : {platform::MouseButton::Right, platform::MouseButton::Middle}) {
+        SCOPED_TRACE(button == platform::MouseButton::Right ? "right" : "middle");
+        control->ResetDrawingCanvasTransfrom();
+        const Vector2 start{640, 360};
+        Input::InjectMouseMove(start);
+        for (int i = 0; i < 4; ++i) {
+            Input::InjectScroll(1);
+            b->app->Step();
+        }
+        b->app->Step();
+        const platform::Vector3 grabbed = camera->ScreenToWorldPoint({start.x, start.y, 0});
+        Input::InjectMouseButton(button, true);
+        b->app->Step();
+        for (int i = 1; i <= 4; ++i) {
+            Input::InjectMouseMove(start + Vector2(-30, 20) * static_cast<float>(i));
+            b->app->Step();
+        }
+        Input::InjectMouseButton(button, false);
+        b->app->Step(2);
+        const platform::Vector3 now = camera->ScreenToWorldPoint({start.x - 120, start.y + 80, 0});
+        EXPECT_NEAR(grabbed.x, now.x, 1.0f);
+        EXPECT_NEAR(grabbed.y, now.y, 1.0f);
+        EXPECT_TRUE(ResetShown());
+        EXPECT_FALSE(b->Canvas()->CanUndo()) << "no line was drawn";
+    }
+}
+
 TEST(CamControllGesture, ABannerRefitsTheCameraAboveItAndMaxZoomIsReadAgain) {
     BrushOptions o;
     o.ads = "house";
