@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/ui/register.h"
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::RegisterPlatformComponents();
     RegisterServicesComponents();
     RegisterShellComponents();
+    RegisterPaletteComponents();
     RegisterBucketComponents();
     return 0;
 }

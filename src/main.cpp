@@ -4,6 +4,7 @@
 
 #include "brush/RegisterBrush.h"
 #include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/core/app.h"
 #include "pixel/RegisterPixel.h"
 #include "platform/ui/register.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     platform::RegisterPlatformComponents();
     RegisterServicesComponents();
     RegisterShellComponents();
+    RegisterPaletteComponents();
     RegisterBucketComponents();
     RegisterPixelComponents();
     RegisterStroke();
