@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/core/framehooks.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -72,7 +72,7 @@ void BM_SplashStrokes(benchmark::State& state) {
     platform::RegisterBrushCanvasComponents();
     RegisterServicesComponents();
     RegisterShellComponents();
-    RegisterBucketComponents();
+    RegisterPaletteComponents();
     RegisterStroke();
     GlobalVariables::currentPaintCategory = "Splash";
     GlobalVariables::currentScene = {"2.MainMenu", "7.Splash"};

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/brushcanvas/registerbrushcanvas.h"
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::RegisterDevWidgets();
     RegisterServicesComponents();
     RegisterShellComponents();
+    RegisterPaletteComponents();
     RegisterBucketComponents();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "brush/RegisterBrush.h"
 #include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/app/app.h"
 #include "platform/brushcanvas/registerbrushcanvas.h"
 #include "pixel/RegisterPixel.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
 #endif
     RegisterServicesComponents();
     RegisterShellComponents();
+    RegisterPaletteComponents();
     RegisterBucketComponents();
     RegisterPixelComponents();
     RegisterStroke();

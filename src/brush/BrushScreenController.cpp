@@ -6,7 +6,7 @@
 #include "platform/brushcanvas/brushpagecanvas.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
+#include "platform/core/undostack.h"
 #include "platform/services/ads.h"
 #include "platform/render/screen.h"
 #include "platform/ui/slider.h"
@@ -46,10 +46,16 @@ void BrushScreenController::OnEnable() {
     bannerSubscription_ = platform::Ads::SubscribeBannerLoaded([self](bool) {
         if (BrushScreenController* c = self.Get()) c->LiftOverBanner();
     });
+    undoKeys_ = platform::UndoKeys::Listen(*this, [this](platform::UndoCommand c) {
+        if (GlobalVariables::isPopUpOpen) return;
+        if (c == platform::UndoCommand::Undo) Undo();
+        else Redo();
+    });
 }
 
 void BrushScreenController::OnDisable() {
     platform::Ads::UnsubscribeBannerLoaded(bannerSubscription_);
+    platform::UndoKeys::StopListening(undoKeys_);
     // Leaving is the next chance for a save that failed; only once the page's own writes are done,
     // or a kept older copy could land over a newer page.
     platform::BrushPageCanvas* page = canvas.Get();
@@ -88,12 +94,6 @@ void BrushScreenController::OnStart() {
 platform::Routine BrushScreenController::ShowBanner() {
     co_await platform::WaitForSeconds(kBannerDelay);
     platform::Ads::ShowBanner();
-}
-
-void BrushScreenController::OnUpdate() {
-    if (GlobalVariables::isPopUpOpen) return;
-    if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
-    if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();
 }
 
 void BrushScreenController::Undo() {

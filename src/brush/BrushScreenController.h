@@ -41,7 +41,6 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnStart() override;
-    void OnUpdate() override;
     void OnDisable() override;
 
     void Undo();
@@ -57,6 +56,7 @@ private:
     void LiftOverBanner();
 
     int bannerSubscription_ = 0;
+    int undoKeys_ = 0;
     bool originalsKept_ = false;
     platform::Vector2 controlsMin_{0, 0}, controlsMax_{0, 0}, areaMin_{0, 0};
 };

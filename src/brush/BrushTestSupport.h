@@ -11,7 +11,7 @@
 #include "brush/BrushPanGesture.h"
 #include "brush/CamControllGesture.h"
 #include "brush/RegisterBrush.h"
-#include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/brushcanvas/brushconfiguration.h"
 #include "platform/brushcanvas/brushpagecanvas.h"
 #include "platform/data/storage.h"
@@ -42,7 +42,7 @@ public:
     explicit BrushApp(BrushOptions options = {}) {
         RegisterEverything();
         ResetShellState();
-        RegisterBucketComponents();
+        RegisterPaletteComponents();
         RegisterBrush();
         platform::testing::HeadlessOptions o;
         o.width = options.width;

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/layout.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/services/ads.h"
+#include "platform/ui/eventsystem.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"
 
@@ -80,43 +82,75 @@ platform::Routine CamControllGesture::CreateScale() {
     platform::GestureFacility::AddGesture(_scaleGesture, this);
 }
 
+void CamControllGesture::ConfigureNavigator() {
+    navigator_.minZoom = minZoom;
+    navigator_.maxZoom = maxZoom;
+    navigator_.panMin = {-kPanLimitX, -kPanLimitY};
+    navigator_.panMax = {kPanLimitX, kPanLimitY};
+    navigator_.snap = {kSnapRange, {-kCentreRange, -kCentreRange}, {kCentreRange, kCentreRange}, true};
+    navigator_.wheelStep = platform::GestureFacility::kWheelStepScale;
+}
+
+void CamControllGesture::OnUpdate() {
+    // The mouse waits for the gestures, as the fingers do: the fitted size is not known before.
+    if (!_scaleGesture || !_camera) return;
+    ConfigureNavigator();
+    navigator_.UpdateMouse(!GlobalVariables::isPopUpOpen);
+}
+
+platform::Vector2 CamControllGesture::ViewPosition() const { return platform::Vector2(Owner()->transform.Position()); }
+
+float CamControllGesture::ViewZoom() const { return _camera ? _camera->orthographicSize : 0.0f; }
+
+void CamControllGesture::SetView(platform::Vector2 position, float zoom) {
+    Owner()->transform.SetPosition({position.x, position.y, 0});
+    if (platform::Camera* camera = _camera.Get()) camera->orthographicSize = zoom;
+}
+
+platform::Vector2 CamControllGesture::ScreenToViewSpace(platform::Vector2 screen) const {
+    return _camera ? platform::Vector2(_camera->ScreenToWorldPoint({screen.x, screen.y, 0})) : screen;
+}
+
+bool CamControllGesture::AcceptsMouseAt(platform::Vector2 screen) const { return !platform::EventSystem::Raycast(screen).IsValid(); }
+
+bool CamControllGesture::FingerUpdate(platform::GestureRecognizer& gesture) {
+    // Only fingers count here: the mouse's stand-in touches (the wheel, a right-button drag) are
+    // the navigator's, which reads the mouse itself.
+    if (GlobalVariables::isPopUpOpen || !_camera || platform::Input::TouchCount() == 0) return false;
+    ConfigureNavigator();
+    if (gesture.State() == GestureState::Ended) navigator_.SnapAtGestureEnd();
+    return gesture.State() == GestureState::Executing;
+}
+
 void CamControllGesture::OnScale(platform::GestureRecognizer& gesture) {
+    if (!FingerUpdate(gesture)) return;
     platform::Camera* camera = _camera.Get();
-    if (GlobalVariables::isPopUpOpen || gesture.State() != GestureState::Executing || !camera) return;
     const float multiplier = static_cast<platform::ScaleGestureRecognizer&>(gesture).DeltaScale();
     if (multiplier <= 0) return;
-    // The desktop wheel (no touches) zooms about the cursor: the world point under it stays put.
-    const bool wheel = gesture.TouchCount() == 0;
-    const platform::Vector3 focus{gesture.FocusX(), gesture.FocusY(), 0};
-    const platform::Vector3 before = camera->ScreenToWorldPoint(focus);
-    camera->orthographicSize = std::clamp(camera->orthographicSize / multiplier, minZoom, std::max(minZoom, maxZoom));
-    if (wheel) {
-        const platform::Vector3 shift = before - camera->ScreenToWorldPoint(focus);
-        const platform::Vector3 p = Owner()->transform.Position() + shift;
-        Owner()->transform.SetPosition({std::clamp(p.x, -kPanLimitX, kPanLimitX), std::clamp(p.y, -kPanLimitY, kPanLimitY), 0});
-    }
+    const float before = camera->orthographicSize;
+    const float wanted = before / multiplier;
+    camera->orthographicSize = navigator_.ClampZoom(wanted);
     ShowResetButton(true);
-    CheckSnap();
+    navigator_.SnapAfterStep(before, wanted);
 }
 
 void CamControllGesture::OnPan(platform::GestureRecognizer& gesture) {
+    if (!FingerUpdate(gesture)) return;
     platform::Camera* camera = _camera.Get();
-    if (GlobalVariables::isPopUpOpen || gesture.State() != GestureState::Executing || !camera) return;
     platform::Camera* facilityCamera = canvasCamera.Get() ? canvasCamera.Get() : camera;
     const platform::Vector3 d = camera->ScreenToWorldPoint({0, 0, 0}) - facilityCamera->ScreenToWorldPoint({gesture.DeltaX(), gesture.DeltaY(), 0});
-    const platform::Vector3 p = Owner()->transform.Position();
-    Owner()->transform.SetPosition(
-        {std::clamp(p.x + d.x, -kPanLimitX, kPanLimitX), std::clamp(p.y + d.y, -kPanLimitY, kPanLimitY), 0});
+    const platform::Vector2 p = platform::Vector2(Owner()->transform.Position()) + platform::Vector2(d);
+    SetView(navigator_.ClampPosition(p, camera->orthographicSize), camera->orthographicSize);
     ShowResetButton(true);
-    CheckSnap();
 }
 
 void CamControllGesture::CheckSnap() {
-    platform::Camera* camera = _camera.Get();
-    if (!camera || camera->orthographicSize < maxZoom - kSnapRange) return;
-    const platform::Vector3 p = Owner()->transform.Position();
-    const bool nearCentre = (p.x > -kCentreRange && p.x < kCentreRange) || (p.y > -kCentreRange && p.y < kCentreRange);
-    if (!nearCentre) return;
+    if (!_camera) return;
+    ConfigureNavigator();
+    if (navigator_.NearHome()) SnapViewHome();
+}
+
+void CamControllGesture::SnapViewHome() {
     Owner()->transform.SetPosition({0, 0, 0});
     OnZoomOut.Invoke();
 }

@@ -109,6 +109,22 @@ TEST_F(CamControllGestureTest, ZoomingBackOutNearTheCentreSnapsToTheFittedViewAn
     EXPECT_FALSE(ResetShown());
 }
 
+// From the fitted view, fingers 200 px apart spreading 5 px a frame (2.5 % of their distance): no
+// single step reaches the snap margin, so a snap after every step would put each one back.
+TEST_F(CamControllGestureTest, ASlowPinchFromTheFittedViewZoomsInAndATinyOneSnapsBackWhenItEnds) {
+    Pinch(200, 400, 40);
+    EXPECT_LT(camera->orthographicSize, control->maxZoom - CamControllGesture::kSnapRange);
+    EXPECT_NEAR(camera->orthographicSize, std::max(control->minZoom, control->maxZoom * 200 / 390), 0.05f * control->maxZoom)
+        << "the pinch zoomed in by about the fingers' spread (less its 10 px start threshold)";
+    EXPECT_TRUE(ResetShown());
+
+    control->ResetDrawingCanvasTransfrom();
+    Pinch(200, 215, 3);  // within the snap margin: home again once the fingers are lifted
+    EXPECT_FLOAT_EQ(camera->orthographicSize, control->maxZoom);
+    EXPECT_EQ(control->Owner()->transform.localPosition, control->camPos);
+    EXPECT_FALSE(ResetShown());
+}
+
 TEST_F(CamControllGestureTest, TheWheelZoomsAboutTheCursor) {
     const Vector2 cursor{500, 300};
     const platform::Vector3 before = camera->ScreenToWorldPoint({cursor.x, cursor.y, 0});
@@ -123,6 +139,36 @@ TEST_F(CamControllGestureTest, TheWheelZoomsAboutTheCursor) {
     const platform::Vector3 after = camera->ScreenToWorldPoint({cursor.x, cursor.y, 0});
     EXPECT_NEAR(after.x, before.x, 1.f);
     EXPECT_NEAR(after.y, before.y, 1.f);
+}
+
+// The mouse is the navigator's alone: the facility's stand-in touches of a right-button drag must not
+// pan the camera a second time, and neither button paints.
+TEST_F(CamControllGestureTest, RightAndMiddleButtonDragsPanThePictureWithThePointer) {
+    for (platform::MouseButton button : {platform::MouseButton::Right, platform::MouseButton::Middle}) {
+        SCOPED_TRACE(button == platform::MouseButton::Right ? "right" : "middle");
+        control->ResetDrawingCanvasTransfrom();
+        const Vector2 start{640, 360};
+        Input::InjectMouseMove(start);
+        for (int i = 0; i < 4; ++i) {
+            Input::InjectScroll(1);
+            b->app->Step();
+        }
+        b->app->Step();
+        const platform::Vector3 grabbed = camera->ScreenToWorldPoint({start.x, start.y, 0});
+        Input::InjectMouseButton(button, true);
+        b->app->Step();
+        for (int i = 1; i <= 4; ++i) {
+            Input::InjectMouseMove(start + Vector2(-30, 20) * static_cast<float>(i));
+            b->app->Step();
+        }
+        Input::InjectMouseButton(button, false);
+        b->app->Step(2);
+        const platform::Vector3 now = camera->ScreenToWorldPoint({start.x - 120, start.y + 80, 0});
+        EXPECT_NEAR(grabbed.x, now.x, 1.0f);
+        EXPECT_NEAR(grabbed.y, now.y, 1.0f);
+        EXPECT_TRUE(ResetShown());
+        EXPECT_FALSE(b->Canvas()->CanUndo()) << "no line was drawn";
+    }
 }
 
 TEST(CamControllGesture, ABannerRefitsTheCameraAboveItAndMaxZoomIsReadAgain) {

@@ -2,7 +2,7 @@
 
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
-#include "platform/input/input.h"
+#include "platform/core/undostack.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"
 
@@ -34,11 +34,15 @@ void BucketHistory::OnDestroy() {
     if (Tintwork::Tintwork* canvas = paintEngine.Get()) canvas->FillTools().SetRecorder(nullptr);
 }
 
-void BucketHistory::OnUpdate() {
-    if (GlobalVariables::isPopUpOpen) return;
-    if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
-    if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();
+void BucketHistory::OnEnable() {
+    undoKeys_ = platform::UndoKeys::Listen(*this, [this](platform::UndoCommand c) {
+        if (GlobalVariables::isPopUpOpen) return;
+        if (c == platform::UndoCommand::Undo) Undo();
+        else Redo();
+    });
 }
+
+void BucketHistory::OnDisable() { platform::UndoKeys::StopListening(undoKeys_); }
 
 void BucketHistory::Show(std::optional<Tintwork::ChangedRows> rows) {
     Tintwork::Tintwork* canvas = paintEngine.Get();

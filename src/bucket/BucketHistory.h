@@ -25,8 +25,9 @@ public:
     static void Describe(platform::Fields& f);
 
     void OnCreate() override;
+    void OnEnable() override;
     void OnStart() override;
-    void OnUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void Undo();
@@ -42,6 +43,7 @@ private:
     void Show(std::optional<Tintwork::ChangedRows> rows);
 
     Tintwork::FillHistory history_;
+    int undoKeys_ = 0;
 };
 
 }  // namespace huebloom

@@ -13,6 +13,7 @@
 #include "bucket/PaintSetUp.h"
 #include "bucket/PinchZoom.h"
 #include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "bucket/Tintwork.h"
 #include "platform/brushcanvas/brushcanvas.h"
 #include "platform/media/codecs.h"
@@ -57,6 +58,7 @@ public:
         RegisterEverything();
         ResetShellState();
         platform::PageSelection::Clear();
+        RegisterPaletteComponents();
         RegisterBucketComponents();
         platform::testing::HeadlessOptions o;
         o.width = options.width;

@@ -55,11 +55,7 @@ void FillHistory::EndFill() {
     if (!step.changesSomething) return;
     step.spans.shrink_to_fit();
     step.runs.shrink_to_fit();
-    for (const Step& s : redo_) bytes_ -= s.Bytes();
-    redo_.clear();
-    bytes_ += step.Bytes();
-    undo_.push_back(std::move(step));
-    while (!undo_.empty() && (undo_.size() > kMaxSteps || bytes_ > kMaxBytes)) DropOldest();
+    steps_.Push(std::move(step));
 }
 
 void FillHistory::RecordWholeLayer(std::span<const uint8_t> pixels, Color32 color) {
@@ -68,14 +64,10 @@ void FillHistory::RecordWholeLayer(std::span<const uint8_t> pixels, Color32 colo
     EndFill();
 }
 
-void FillHistory::DropOldest() {
-    bytes_ -= undo_.front().Bytes();
-    undo_.pop_front();
-}
-
-bool FillHistory::Fits(const Step& step, std::span<uint8_t> pixels, int width) {
+bool FillHistory::Fits(const Step* step, std::span<uint8_t> pixels, int width) {
+    if (!step) return false;
     const bool fits = width > 0 && pixels.size() % (static_cast<size_t>(width) * 4) == 0 &&
-                      std::all_of(step.spans.begin(), step.spans.end(), [&](const Span& s) {
+                      std::all_of(step->spans.begin(), step->spans.end(), [&](const Span& s) {
                           return (static_cast<size_t>(s.firstPixel) + s.length) * 4 <= pixels.size();
                       });
     if (!fits) {
@@ -100,42 +92,40 @@ ChangedRows FillHistory::RowsOf(const Step& step, int width) {
 }
 
 std::optional<ChangedRows> FillHistory::Undo(std::span<uint8_t> pixels, int width) {
-    if (undo_.empty() || !Fits(undo_.back(), pixels, width)) return std::nullopt;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    uint8_t* out = pixels.data();
-    for (size_t s = 0; s < step.spans.size(); ++s) {
-        const size_t runEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
-        size_t at = step.spans[s].firstPixel;
-        for (size_t r = step.spans[s].firstRun; r < runEnd; ++r) {
-            const Run run = step.runs[r];
-            for (uint32_t k = 0; k < run.length; ++k) std::memcpy(out + (at + k) * 4, &run.color, 4);
-            at += run.length;
+    if (!Fits(steps_.NextUndo(), pixels, width)) return std::nullopt;
+    ChangedRows rows;
+    steps_.Undo([&](const Step& step) {
+        uint8_t* out = pixels.data();
+        for (size_t s = 0; s < step.spans.size(); ++s) {
+            const size_t runEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
+            size_t at = step.spans[s].firstPixel;
+            for (size_t r = step.spans[s].firstRun; r < runEnd; ++r) {
+                const Run run = step.runs[r];
+                for (uint32_t k = 0; k < run.length; ++k) std::memcpy(out + (at + k) * 4, &run.color, 4);
+                at += run.length;
+            }
         }
-    }
-    const ChangedRows rows = RowsOf(step, width);
-    redo_.push_back(std::move(step));
+        rows = RowsOf(step, width);
+    });
     return rows;
 }
 
 std::optional<ChangedRows> FillHistory::Redo(std::span<uint8_t> pixels, int width) {
-    if (redo_.empty() || !Fits(redo_.back(), pixels, width)) return std::nullopt;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    uint8_t* out = pixels.data();
-    for (const Span& span : step.spans) {
-        for (uint32_t k = 0; k < span.length; ++k) std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
-    }
-    const ChangedRows rows = RowsOf(step, width);
-    undo_.push_back(std::move(step));
+    if (!Fits(steps_.NextRedo(), pixels, width)) return std::nullopt;
+    ChangedRows rows;
+    steps_.Redo([&](const Step& step) {
+        uint8_t* out = pixels.data();
+        for (const Span& span : step.spans) {
+            for (uint32_t k = 0; k < span.length; ++k) std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
+        }
+        rows = RowsOf(step, width);
+    });
     return rows;
 }
 
 void FillHistory::Clear() {
-    undo_.clear();
-    redo_.clear();
+    steps_.Clear();
     open_.reset();
-    bytes_ = 0;
 }
 
 }  // namespace Tintwork

@@ -1,18 +1,19 @@
 // The bucket page's undo and redo steps. Each step keeps only the spans one fill painted, with their
 // old colours run-length coded, and the one colour the fill wrote, so even a fill of the whole page
 // costs a span list rather than a copy of the page. It knows nothing of textures or input (the
-// BucketHistory component uploads and listens); it relies on the fill tool's FillRecorder calls.
+// BucketHistory component uploads and listens); it relies on the fill tool's FillRecorder calls and
+// keeps its steps in the engine's UndoStack (the bounds, the oldest dropped first, redo emptied).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "bucket/FloodFillTools.h"
 #include "platform/core/types.h"
+#include "platform/core/undostack.h"
 
 namespace Tintwork {
 
@@ -43,10 +44,10 @@ public:
     std::optional<ChangedRows> Redo(std::span<uint8_t> pixels, int width);
 
     void Clear();
-    size_t UndoCount() const { return undo_.size(); }
-    size_t RedoCount() const { return redo_.size(); }
+    size_t UndoCount() const { return steps_.UndoCount(); }
+    size_t RedoCount() const { return steps_.RedoCount(); }
     // The memory the kept steps hold.
-    size_t Bytes() const { return bytes_; }
+    size_t Bytes() const { return steps_.Bytes(); }
 
 private:
     struct Run {
@@ -63,17 +64,14 @@ private:
         std::vector<Span> spans;
         std::vector<Run> runs;
         bool changesSomething;  // set by BeginFill (an initialiser here trips clang 14 on optional::emplace)
-        size_t Bytes() const { return sizeof(Step) + spans.capacity() * sizeof(Span) + runs.capacity() * sizeof(Run); }
+        static size_t Bytes(const Step& s) { return sizeof(Step) + s.spans.capacity() * sizeof(Span) + s.runs.capacity() * sizeof(Run); }
     };
 
-    bool Fits(const Step& step, std::span<uint8_t> pixels, int width);
+    bool Fits(const Step* step, std::span<uint8_t> pixels, int width);
     static ChangedRows RowsOf(const Step& step, int width);
-    void DropOldest();
 
-    std::deque<Step> undo_;
-    std::deque<Step> redo_;
+    platform::UndoStack<Step> steps_{kMaxSteps, kMaxBytes, &Step::Bytes};
     std::optional<Step> open_;
-    size_t bytes_ = 0;
 };
 
 }  // namespace Tintwork

@@ -135,7 +135,7 @@ void PinchZoom::OnStart() { SetPaintCanvasRect(); }
 void PinchZoom::OnDisable() {
     platform::Ads::UnsubscribeBannerLoaded(bannerSubscription_);
     bannerSubscription_ = 0;
-    rightDragging_ = false;
+    navigator_.CancelMouseDrag();
 }
 
 void PinchZoom::OnPause(bool) { touchInside = false; }
@@ -314,17 +314,52 @@ void PinchZoom::OnPointerUp(platform::PointerEventData& e) {
     }
     oneFingerZoom = false;
     inputUpdated = false;
+    if (pinched_) {
+        pinched_ = false;
+        ConfigureNavigator();
+        navigator_.SnapAtGestureEnd();
+    }
+}
+
+void PinchZoom::ConfigureNavigator() {
+    navigator_.minZoom = 1;
+    navigator_.maxZoom = std::max(1.0f, scaleMax);
+    navigator_.panMin = navigator_.panMax = Vector2(0);
+    navigator_.panGrowth = FrameWidth() * 0.5f;
+    // Only x is looked at: the fitted layout may sit off-centre vertically (the banner offset).
+    navigator_.snap = {kSnapScale - 1, {-kSnapDistance, -INFINITY}, {kSnapDistance, INFINITY}, false};
+    navigator_.wheelStep = wheelZoomStep;
+    navigator_.leftDragPans = true;
+    navigator_.dragThreshold = kTapDistance;
+}
+
+Vector2 PinchZoom::ViewPosition() const { return Vector2(FrameLocalPosition()); }
+
+float PinchZoom::ViewZoom() const { return objectToScale ? objectToScale->transform.localScale.x : 1.0f; }
+
+void PinchZoom::SetView(Vector2 position, float zoom) {
+    if (!objectToScale) return;
+    Vector3& scale = objectToScale->transform.localScale;
+    scale = {zoom, zoom, scale.z};
+    SetClampForScale(zoom);
+    SetFrameLocalPosition({position.x, position.y, 0});
+}
+
+bool PinchZoom::AcceptsMouseAt(Vector2 screen) const {
+    const platform::UiRaycastResult over = platform::EventSystem::Raycast(screen);
+    return over.IsValid() && IsWithin(over.object.Get(), objectToScale.Get());
 }
 
 void PinchZoom::OnUpdate() {
     // A resized window (or a turned phone): back to the fitted layout for the new shape, so the page
     // keeps its aspect and its hit-test quad matches what is drawn.
     if (platform::Screen::Size() != fittedScreen_) {
-        rightDragging_ = false;
+        navigator_.CancelMouseDrag();
         ResetCanvasTransform();
     }
+    ConfigureNavigator();
     Pinch();
-    RightButtonDrag();
+    if (objectToScale) navigator_.UpdateMouse(!GlobalVariables::isPopUpOpen);
 }
 
 void PinchZoom::Pinch() {
@@ -334,6 +369,7 @@ void PinchZoom::Pinch() {
     t1 = Input::GetTouch(1);
     DrawIsIntended(false);
     if (!touchInside) return;
+    pinched_ = true;
 
     t0PrevPos = t0.position - t0.deltaPosition;
     t1PrevPos = t1.position - t1.deltaPosition;
@@ -343,6 +379,7 @@ void PinchZoom::Pinch() {
     factor = deltaMagnitudeDiff * zoomSpeed;
 
     Vector3& scale = objectToScale->transform.localScale;
+    const float scaleBefore = scale.x;
     scale.x -= factor;
     scale.y -= factor;
     if (scale.x < 1) scale = Vector3(1);
@@ -356,72 +393,17 @@ void PinchZoom::Pinch() {
     preClampedPosition = Vector3(midX, midY, 0) + offsetVector + norm * magnitudeFactor * lengthX - preNorm;
     if (factor != 0) ClampAndMove({preClampedPosition.x, preClampedPosition.y, 0});
     ShowResetButton(true);
-    // Not while the fingers move apart: a pinch about the page's centre starts at x = 0 and scale 1
-    // and would be snapped back every frame until one frame alone took it past 1.15.
-    if (factor >= 0) SnapBackIfAlmostUnzoomed();
+    // Not while the fingers move apart (but when they lift): a pinch about the page's centre starts
+    // at x = 0 and scale 1 and would be snapped back every frame until one frame alone took it past 1.15.
+    navigator_.SnapAfterStep(scaleBefore, scaleBefore - factor);
 }
 
 void PinchZoom::SetClampForScale(float scale) { clamper = FrameWidth() * 0.5f * (scale - 1); }
 
 void PinchZoom::ClampAndMove(const Vector3& wanted) {
-    const float bound = std::max(0.0f, clamper);
-    SetFrameLocalPosition({std::clamp(wanted.x, -bound, bound), std::clamp(wanted.y, -bound, bound), wanted.z});
-}
-
-void PinchZoom::SnapBackIfAlmostUnzoomed() {
-    if (!objectToScale) return;
-    const Vector3 position = FrameLocalPosition();
-    const Vector3& scale = objectToScale->transform.localScale;
-    // Only x is looked at: the fitted layout may sit off-centre vertically (the banner offset).
-    if (-kSnapDistance < position.x && position.x < kSnapDistance && scale.x <= kSnapScale && scale.y <= kSnapScale) {
-        ResetCanvasTransform();
-    }
-}
-
-void PinchZoom::OnScroll(platform::PointerEventData& e) {
-    if (GlobalVariables::isPopUpOpen || !objectToScale || e.scrollDelta.y == 0) return;
-    const float scale = objectToScale->transform.localScale.x;
-    const float wanted = scale * std::pow(wheelZoomStep, e.scrollDelta.y);
-    ZoomAbout(e.position, std::clamp(wanted, 1.0f, std::max(1.0f, scaleMax)));
-}
-
-void PinchZoom::ZoomAbout(Vector2 screen, float newScale) {
-    Vector3& scale = objectToScale->transform.localScale;
-    const float ratio = scale.x > 0 ? newScale / scale.x : 1;
-    const Vector2 cursor = ScreenToFrameParent(screen);
-    const Vector3 position = FrameLocalPosition();
-    // The frame's point under the cursor stays under it: the frame's centre moves away from (or
-    // towards) the cursor in proportion to the scale.
-    const Vector2 wanted = cursor + (Vector2(position) - cursor) * ratio;
-    scale = {newScale, newScale, scale.z};
-    SetClampForScale(newScale);
-    ClampAndMove({wanted.x, wanted.y, 0});
-    ShowResetButton(true);
-    // Only on the way out, as for the pinch: one step in from the fitted layout is already < 1.15.
-    if (ratio <= 1) SnapBackIfAlmostUnzoomed();
-}
-
-void PinchZoom::RightButtonDrag() {
-    if (!objectToScale) return;
-    const Vector2 mouse = Input::MousePosition();
-    if (Input::GetMouseButtonDown(platform::MouseButton::Right) && !GlobalVariables::isPopUpOpen) {
-        const platform::UiRaycastResult over = platform::EventSystem::Raycast(mouse);
-        if (over.IsValid() && IsWithin(over.object.Get(), objectToScale.Get())) {
-            rightDragging_ = true;
-            const Vector2 m = ScreenToFrameParent(mouse);
-            const Vector3 position = FrameLocalPosition();
-            rightDragOffset_ = {position.x - m.x, position.y - m.y, 0};
-        }
-    }
-    if (!rightDragging_) return;
-    if (!Input::GetMouseButton(platform::MouseButton::Right) || GlobalVariables::isPopUpOpen) {
-        rightDragging_ = false;
-        SnapBackIfAlmostUnzoomed();
-        return;
-    }
-    SetClampForScale(objectToScale->transform.localScale.x);
-    const Vector2 m = ScreenToFrameParent(mouse);
-    ClampAndMove({m.x + rightDragOffset_.x, m.y + rightDragOffset_.y, 0});
+    ConfigureNavigator();
+    const Vector2 p = navigator_.ClampPosition(Vector2(wanted), ViewZoom());
+    SetFrameLocalPosition({p.x, p.y, wanted.z});
 }
 
 }  // namespace huebloom

@@ -1,17 +1,19 @@
 // Zoom and pan of the bucket page: lays the page frame out to fit the screen with the picture's
 // aspect ratio (again when a banner is announced or the screen changes size), zooms it with two touches about the point between
-// them, or with the mouse wheel about the cursor, moves it with a right-button drag, keeps it within
-// its scale and position limits, snaps it back when it is almost unzoomed, and tells a tap (released
-// within 10 screen pixels of where it went down) from a drag; only taps reach the fill canvas. It
-// also starts the first-visit tutorial, and keeps the zoomed page inside the window the fitted page
-// takes. It does not fill (Tintwork) or load pages (PaintSetUp).
-// Relies on the UI toolkit's pointer events and rectangles, raw input, ads.h and stored settings.
+// them, or with the mouse wheel about the cursor, moves it with a right- or middle-button drag (or a
+// left-button drag, which never fills), keeps it within its scale and position limits, snaps it back
+// when it is almost unzoomed, and tells a tap (released within 10 screen pixels of where it went
+// down) from a drag; only taps reach the fill canvas. It also starts the first-visit tutorial, and
+// keeps the zoomed page inside the window the fitted page takes. It does not fill (Tintwork) or load
+// pages (PaintSetUp). Relies on the UI toolkit's pointer events and rectangles, raw input, the
+// engine's view navigator (limits, snap rule, mouse), ads.h and stored settings.
 #pragma once
 
 #include <optional>
 
 #include "bucket/Tintwork.h"
 #include "platform/input/input.h"
+#include "platform/input/viewnavigator.h"
 #include "platform/core/scene.h"
 #include "platform/ui/pointerevents.h"
 
@@ -27,7 +29,7 @@ class PinchZoom : public platform::Component,
                   public platform::IPointerUpHandler,
                   public platform::IBeginDragHandler,
                   public platform::IDragHandler,
-                  public platform::IScrollHandler {
+                  public platform::ViewNavigator::Target {
 public:
     // A release this close (screen pixels) to the press is a tap.
     static constexpr float kTapDistance = 10;
@@ -87,7 +89,6 @@ public:
     void OnPointerUp(platform::PointerEventData& e) override;
     void OnBeginDrag(platform::PointerEventData& e) override;
     void OnDrag(platform::PointerEventData& e) override;
-    void OnScroll(platform::PointerEventData& e) override;
 
     // Back to the fitted layout.
     void ResetCanvasTransform();
@@ -115,26 +116,33 @@ public:
     platform::UiRect* FrameRect() const;
     platform::UiRect* CanvasRect() const;
 
+    // The view navigator's side: the frame's position in its parent and its scale.
+    platform::Vector2 ViewPosition() const override;
+    float ViewZoom() const override;
+    void SetView(platform::Vector2 position, float zoom) override;
+    platform::Vector2 ScreenToViewSpace(platform::Vector2 screen) const override { return ScreenToFrameParent(screen); }
+    bool AcceptsMouseAt(platform::Vector2 screen) const override;
+    void OnViewMoved() override { ShowResetButton(true); }
+    void SnapViewHome() override { ResetCanvasTransform(); }
+    void OnMousePanBegan() override { DrawIsIntended(false); }
+
 private:
+    void ConfigureNavigator();
     void Pinch();
-    // Wheel zoom about a screen point: the same limits and snap back as a pinch.
-    void ZoomAbout(platform::Vector2 screen, float newScale);
-    void RightButtonDrag();
     // How far the frame's centre may move at this scale: half of what the zoom adds to its width.
     void SetClampForScale(float scale);
     void ClampAndMove(const platform::Vector3& wanted);
     void ShowResetButton(bool show);
-    // Zoomed out to almost 1 near the centre: back to the fitted layout.
-    void SnapBackIfAlmostUnzoomed();
     void Tutorial();
     float CameraAspect() const;
     float FrameWidth() const;
 
     // The screen size the page was last fitted to: a window resize refits it.
     platform::Vector2 fittedScreen_{0, 0};
+    platform::ViewNavigator navigator_{*this, platform::ViewNavigator::Kind::Frame};
     int bannerSubscription_ = 0;
-    bool rightDragging_ = false;
-    platform::Vector3 rightDragOffset_{0, 0, 0};
+    // A pinch ran since the first finger went down: its end is a moment for the snap back.
+    bool pinched_ = false;
 };
 
 }  // namespace huebloom

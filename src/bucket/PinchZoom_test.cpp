@@ -445,6 +445,44 @@ TEST_F(PinchZoomTest, ARightButtonDragMovesTheZoomedPageAndNotTheFittedOne) {
     EXPECT_NEAR(bound, Position().x, 1e-3f) << "held at the position limit";
 }
 
+// The left button pans too once it has moved past the tap distance, so it never fills; the middle
+// button pans at once, as the right one does.
+TEST_F(PinchZoomTest, LeftAndMiddleButtonDragsPanTheZoomedPageAndNeverFill) {
+    for (platform::MouseButton button : {platform::MouseButton::Left, platform::MouseButton::Middle}) {
+        SCOPED_TRACE(button == platform::MouseButton::Left ? "left" : "middle");
+        Open();
+        const Vector2 start = CanvasCentre() + Vector2(-40, 30);
+        auto drag = [&](Vector2 by) {
+            Input::InjectMouseMove(start);
+            b->app->Step();
+            Input::InjectMouseButton(button, true);
+            b->app->Step();
+            for (int i = 1; i <= 4; ++i) {
+                Input::InjectMouseMove(start + by * (static_cast<float>(i) / 4));
+                b->app->Step();
+            }
+            Input::InjectMouseButton(button, false);
+            b->app->Step(2);
+        };
+        const std::vector<uint8_t> before = Pixels();
+        drag({80, -50});
+        EXPECT_EQ(Vector2(0), Position()) << "at scale 1 the page cannot move";
+        EXPECT_FALSE(ResetShown());
+        Input::InjectMouseMove(start);
+        b->app->Step();
+        for (int i = 0; i < 8; ++i) {
+            Input::InjectScroll(1);
+            b->app->Step();
+        }
+        const Vector3 grabbed = CanvasPointUnder(start);
+        drag({80, -50});
+        const Vector2 now = OnScreen(grabbed);
+        EXPECT_NEAR(start.x + 80, now.x, 1.0f) << "the page follows the pointer";
+        EXPECT_NEAR(start.y - 50, now.y, 1.0f);
+        EXPECT_EQ(before, Pixels()) << "a drag never fills";
+    }
+}
+
 TEST_F(PinchZoomTest, TheResetButtonBringsBackTheFittedLayout) {
     Open();
     Input::InjectMouseMove(CanvasCentre() + Vector2(200, 0));

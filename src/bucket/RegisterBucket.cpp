@@ -1,15 +1,11 @@
 #include "bucket/RegisterBucket.h"
 
-#include "bucket/BrushColorLoader.h"
 #include "bucket/BucketHistory.h"
-#include "bucket/ColorButtonAnimation.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
-#include "bucket/CurrentColorSwatch.h"
 #include "bucket/PaintSetUp.h"
 #include "bucket/PinchZoom.h"
 #include "bucket/PixelAlignedCamera.h"
-#include "bucket/StrokeColorLoader.h"
 #include "bucket/Tintwork.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
@@ -23,11 +19,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::PinchZoom>("PinchZoom");
     ComponentRegistry::Register<huebloom::PixelAlignedCamera>("PixelAlignedCamera");
     ComponentRegistry::Register<huebloom::ColorLoader>("ColorLoader");
-    ComponentRegistry::Register<huebloom::BrushColorLoader>("BrushColorLoader");
-    ComponentRegistry::Register<huebloom::StrokeColorLoader>("StrokeColorLoader");
     ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
-    ComponentRegistry::Register<huebloom::ColorButtonAnimation>("ColorButtonAnimation");
-    ComponentRegistry::Register<huebloom::CurrentColorSwatch>("CurrentColorSwatch");
     ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
 
     // The confirmations reach the bucket screen through its controller, which they use only while

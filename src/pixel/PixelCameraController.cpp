@@ -6,12 +6,15 @@
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "pixel/GridSizeHolder.h"
 #include "platform/core/uirect.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/services/ads.h"
 #include "platform/ui/eventsystem.h"
 #include "shell/AudioManager.h"
+#include "shell/GlobalVariables.h"
 
 namespace huebloom {
 
@@ -66,7 +69,8 @@ void PixelCameraController::OnEnable() {
 void PixelCameraController::OnDisable() {
     platform::Ads::UnsubscribeBannerLoaded(bannerSubscription_);
     bannerSubscription_ = 0;
-    rightDragging_ = false;
+    navigator_.CancelMouseDrag();
+    pinching_ = false;
 }
 
 void PixelCameraController::ResetDrawingCanvasTransform(bool bannerShown) {
@@ -93,13 +97,14 @@ void PixelCameraController::OnClickResetButton() { PlayClickIfSoundOn(); }
 void PixelCameraController::AdManager_onBannerLoaded(bool loaded) { ResetDrawingCanvasTransform(loaded); }
 
 void PixelCameraController::SnapCameraToOriginalPosition() {
-    const platform::Camera* camera = _camera.Get();
-    if (!camera) return;
-    const float y = Owner()->transform.Position().y;
-    if (y > kSnapMinY && y < kSnapMaxY && camera->orthographicSize >= maxZoom - kSnapZoomMargin) {
-        Owner()->transform.localPosition = {0, -offset, -1};
-        ShowResetButton(false);
-    }
+    if (!_camera) return;
+    ConfigureNavigator();
+    if (navigator_.NearHome()) SnapViewHome();
+}
+
+void PixelCameraController::SnapViewHome() {
+    Owner()->transform.localPosition = {0, -offset, -1};
+    ShowResetButton(false);
 }
 
 void PixelCameraController::ShowResetButton(bool show) {
@@ -107,40 +112,68 @@ void PixelCameraController::ShowResetButton(bool show) {
     if (button && button->ActiveSelf() != show) button->SetActive(show);
 }
 
-void PixelCameraController::OnUpdate() {
-    if (!_camera) return;
-    PinchAndPan();
-    if (Input::TouchCount() == 0) {
-        MouseWheelZoom();
-        RightButtonPan();
-    }
+float PixelCameraController::FingerCellSize() const {
+    const platform::Camera* camera = _camera.Get();
+    const platform::Vector2Int grid = GridSizeHolder::gridSize;
+    const int cells = std::max({grid.x, grid.y, 1});
+    const float quad = pixelQuad ? pixelQuad->transform.localScale.y : 1.0f;
+    const float pixelsTall = camera ? camera->PixelRect().height : 0.0f;
+    const float side = static_cast<float>(std::min(platform::Screen::width(), platform::Screen::height()));
+    const float cellPixels = kFingerCellPixels * side / kFingerCellScreenSide;
+    if (pixelsTall <= 0 || cellPixels <= 0) return minZoom;
+    // Half the view's height in world units, when one cell (quad / cells units) fills cellPixels.
+    return 0.5f * pixelsTall * (quad / static_cast<float>(cells)) / cellPixels;
 }
 
-Vector3 PixelCameraController::ScreenOffsetToWorld(Vector2 screen, float size) const {
-    // A screen point's offset from the viewport's centre, in world units along the camera's axes.
-    const platform::Camera* camera = _camera.Get();
-    const platform::Rect r = camera->PixelRect();
-    const float unitsPerPixel = r.height > 0 ? 2.0f * size / r.height : 0.0f;
-    const Vector2 d = (screen - r.Center()) * unitsPerPixel;
-    const platform::Transform& t = Owner()->transform;
-    const glm::quat q = t.Rotation();
-    return q * Vector3(d.x, d.y, 0);
+float PixelCameraController::ClosestZoom() const { return std::min(minZoom, FingerCellSize()); }
+
+void PixelCameraController::ConfigureNavigator() {
+    navigator_.minZoom = ClosestZoom();
+    navigator_.maxZoom = maxZoom;
+    navigator_.panMin = {minX, minY};
+    navigator_.panMax = {maxX, maxY};
+    navigator_.snap = {kSnapZoomMargin, {-INFINITY, kSnapMinY}, {INFINITY, kSnapMaxY}, false};
+    navigator_.wheelStep = kWheelStep;
+}
+
+Vector2 PixelCameraController::ViewPosition() const { return Vector2(Owner()->transform.Position()); }
+
+float PixelCameraController::ViewZoom() const { return _camera ? _camera->orthographicSize : 0.0f; }
+
+void PixelCameraController::SetView(Vector2 position, float zoom) {
+    Owner()->transform.SetPosition({position.x, position.y, Owner()->transform.Position().z});
+    if (platform::Camera* camera = _camera.Get()) camera->orthographicSize = zoom;
+}
+
+Vector2 PixelCameraController::ScreenToViewSpace(Vector2 screen) const {
+    return _camera ? Vector2(_camera->ScreenToWorldPoint({screen.x, screen.y, 0})) : screen;
+}
+
+bool PixelCameraController::AcceptsMouseAt(Vector2 screen) const { return !platform::EventSystem::Raycast(screen).IsValid(); }
+
+void PixelCameraController::OnUpdate() {
+    if (!_camera) return;
+    ConfigureNavigator();
+    PinchAndPan();
+    DoubleTapZoom();
+    navigator_.UpdateMouse(!GlobalVariables::isPopUpOpen);
 }
 
 void PixelCameraController::ZoomAbout(Vector2 before, Vector2 after, float newSize) {
-    platform::Camera* camera = _camera.Get();
-    const float oldSize = camera->orthographicSize;
-    const float size = std::clamp(newSize, minZoom, std::max(minZoom, maxZoom));
-    // The world point under `before` at the old size comes to lie under `after` at the new one.
-    const Vector3 moved = ScreenOffsetToWorld(before, oldSize) - ScreenOffsetToWorld(after, size);
-    Owner()->transform.SetPosition(Owner()->transform.Position() + moved);
-    camera->orthographicSize = size;
+    const float oldSize = _camera->orthographicSize;
+    navigator_.ZoomAndPan(before, after, newSize);
     ShowResetButton(true);
-    SnapCameraToOriginalPosition();
+    navigator_.SnapAfterStep(oldSize, newSize);
 }
 
 void PixelCameraController::PinchAndPan() {
-    if (Input::TouchCount() != 2) return;
+    if (Input::TouchCount() != 2) {
+        // The end of a pinch is the moment to look whether it left the view almost home.
+        if (pinching_) navigator_.SnapAtGestureEnd();
+        pinching_ = false;
+        return;
+    }
+    pinching_ = true;
     const platform::Touch& t0 = Input::GetTouch(0);
     const platform::Touch& t1 = Input::GetTouch(1);
     const Vector2 d0 = t0.deltaPosition;
@@ -149,7 +182,6 @@ void PixelCameraController::PinchAndPan() {
         const float t = platform::Time::deltaTime();
         Owner()->transform.SetPosition(Owner()->transform.Position() +
                                        Vector3(-d0.x * moveSensitivityX * t, -d0.y * moveSensitivityY * t, 0));
-        SnapCameraToOriginalPosition();
     }
     const Vector2 q0 = t0.position - d0, q1 = t1.position - d1;
     const float oldDistance = glm::distance(q0, q1);
@@ -158,27 +190,19 @@ void PixelCameraController::PinchAndPan() {
     ZoomAbout((q0 + q1) * 0.5f, (t0.position + t1.position) * 0.5f, size);
 }
 
-void PixelCameraController::MouseWheelZoom() {
-    const float steps = Input::MouseScrollDelta();
-    if (steps == 0 || platform::EventSystem::IsPointerOverElement(-1)) return;
-    const Vector2 cursor = Input::MousePosition();
-    ZoomAbout(cursor, cursor, _camera->orthographicSize / std::pow(kWheelStep, steps));
-}
-
-void PixelCameraController::RightButtonPan() {
-    const Vector2 mouse = Input::MousePosition();
-    if (Input::GetMouseButtonDown(platform::MouseButton::Right)) {
-        rightDragging_ = !platform::EventSystem::IsPointerOverElement(-1);
-    } else if (!Input::GetMouseButton(platform::MouseButton::Right)) {
-        rightDragging_ = false;
-    } else if (rightDragging_ && mouse != lastMouse_) {
-        const float size = _camera->orthographicSize;
-        Owner()->transform.SetPosition(Owner()->transform.Position() + ScreenOffsetToWorld(lastMouse_, size) -
-                                       ScreenOffsetToWorld(mouse, size));
-        ShowResetButton(true);
-        SnapCameraToOriginalPosition();
-    }
-    lastMouse_ = mouse;
+void PixelCameraController::DoubleTapZoom() {
+    if (Input::TouchCount() != 1) return;
+    const platform::Touch& touch = Input::GetTouch(0);
+    if (touch.phase == platform::TouchPhase::Began) tapDown_ = touch.position;
+    if (touch.phase != platform::TouchPhase::Ended || touch.tapCount < 2) return;
+    if (glm::distance(tapDown_, touch.position) > kDoubleTapSlop || GlobalVariables::isPopUpOpen || GlobalVariables::isScrolling ||
+        !AcceptsMouseAt(touch.position))
+        return;
+    // Only ever closer: a view already close enough for a finger stays as it is.
+    const float wanted = FingerCellSize();
+    if (_camera->orthographicSize <= wanted) return;
+    navigator_.ZoomAbout(touch.position, wanted);
+    ShowResetButton(true);
 }
 
 void PixelCameraController::OnLateUpdate() {

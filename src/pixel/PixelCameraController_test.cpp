@@ -144,5 +144,66 @@ TEST(PixelCameraController, TheWheelZoomsAboutTheCursorAndARightDragPans) {
     EXPECT_NEAR(grabbed.y, now.y, 1e-3f);
 }
 
+// A cell for a finger: 110 px at 2400 x 1080, scaled with the screen's shorter side elsewhere. The
+// start view stays as it is; a double tap zooms in about the tap, the wheel reaches it too.
+TEST(PixelCameraController, ADoubleTapOrTheWheelZoomsInUntilACellFitsAFinger) {
+    const struct {
+        int w, h, picture;
+    } cases[] = {{2400, 1080, 21}, {1280, 720, 21}, {2048, 1536, 21}, {1280, 720, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", picture " + std::to_string(c.picture));
+        PixelOptions o = Sized(c.w, c.h);
+        o.picture = c.picture;
+        PixelApp p(o);
+        p.Open();
+        const float finger = PixelCameraController::kFingerCellPixels * static_cast<float>(std::min(c.w, c.h)) / 1080.0f;
+        auto cellPixels = [&] { return p.CellOnScreen(1, 0).x - p.CellOnScreen(0, 0).x; };
+        const float start = p.Camera()->orthographicSize;
+        const float startCell = cellPixels();
+
+        const Vector2 at = p.CellOnScreen(5, 6);
+        p.Tap(at);
+        Input::InjectTouchDown(0, at);
+        p.app->Step();
+        Input::InjectTouchUp(0);
+        p.app->Step(2);
+        const Vector2 now = p.CellOnScreen(5, 6);
+        if (startCell >= finger) {
+            EXPECT_FLOAT_EQ(start, p.Camera()->orthographicSize) << "cells already fit a finger: the view stays";
+            continue;
+        }
+        EXPECT_NEAR(finger, cellPixels(), 0.5f);
+        EXPECT_NEAR(at.x, now.x, 1.0f) << "the zoom is about the tap";
+        EXPECT_NEAR(at.y, now.y, 1.0f);
+
+        p.CameraController()->ResetDrawingCanvasTransform();
+        Input::InjectMouseMove({static_cast<float>(c.w) * 0.5f, static_cast<float>(c.h) * 0.5f});
+        for (int i = 0; i < 40; ++i) Input::InjectScroll(1), p.app->Step();
+        EXPECT_GE(cellPixels(), finger - 0.5f) << "the wheel gets as close";
+        EXPECT_FLOAT_EQ(std::min(p.CameraController()->minZoom, p.CameraController()->FingerCellSize()),
+                        p.Camera()->orthographicSize);
+    }
+}
+
+TEST(PixelCameraController, AMiddleButtonDragPansAsTheRightOneDoes) {
+    PixelApp p;
+    p.Open();
+    platform::Camera* camera = p.Camera();
+    Input::InjectMouseMove({700, 400});
+    Input::InjectScroll(4);
+    p.app->Step();
+    const platform::Vector3 grabbed = camera->ScreenToWorldPoint({700, 400, 1});
+    Input::InjectMouseButton(platform::MouseButton::Middle, true);
+    p.app->Step();
+    Input::InjectMouseMove({620, 330});
+    p.app->Step();
+    Input::InjectMouseButton(platform::MouseButton::Middle, false);
+    p.app->Step();
+    const platform::Vector3 now = camera->ScreenToWorldPoint({620, 330, 1});
+    EXPECT_NEAR(grabbed.x, now.x, 1e-3f);
+    EXPECT_NEAR(grabbed.y, now.y, 1e-3f);
+    EXPECT_TRUE(p.CameraController()->resetCanvasButton->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace huebloom

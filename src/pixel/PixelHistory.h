@@ -1,14 +1,15 @@
 // The pixel painting's undo and redo steps: a step is every cell one tap, one held drag or one clear
 // changed, with the colour each had before and after. Gestures open and close a step around their
 // painting (nested opens join the outer step); a change made with no step open is a step alone.
-// Knows nothing of textures: the painting screen applies what Undo and Redo hand back.
+// Knows nothing of textures: the painting screen applies what Undo and Redo hand back. The steps, their
+// grouping and bound live in the engine's UndoStack.
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 #include "platform/core/types.h"
+#include "platform/core/undostack.h"
 
 namespace huebloom {
 
@@ -35,16 +36,11 @@ public:
     std::vector<CellChange> Redo();
 
     void Clear();
-    size_t UndoCount() const { return undo_.size(); }
-    size_t RedoCount() const { return redo_.size(); }
+    size_t UndoCount() const { return steps_.UndoCount(); }
+    size_t RedoCount() const { return steps_.RedoCount(); }
 
 private:
-    void Close();
-
-    std::deque<std::vector<CellChange>> undo_;
-    std::deque<std::vector<CellChange>> redo_;
-    std::vector<CellChange> open_;
-    int depth_ = 0;
+    platform::UndoStack<std::vector<CellChange>> steps_{kMaxSteps};
 };
 
 }  // namespace huebloom

@@ -11,6 +11,7 @@
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/core/undostack.h"
 #include "platform/data/storage.h"
 #include "platform/input/input.h"
 #include "platform/media/codecs.h"
@@ -55,6 +56,14 @@ void PixelPaint::Describe(platform::Fields& f) {
 void PixelPaint::OnCreate() {
     Instance = this;
     UseRectangleFriendlyQuad();
+}
+
+void PixelPaint::OnEnable() {
+    undoKeys_ = platform::UndoKeys::Listen(*this, [this](platform::UndoCommand c) {
+        if (GlobalVariables::isPopUpOpen) return;
+        if (c == platform::UndoCommand::Undo) Undo();
+        else Redo();
+    });
 }
 
 void PixelPaint::UseRectangleFriendlyQuad() {
@@ -333,9 +342,6 @@ void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
 
 void PixelPaint::OnUpdate() {
     PaintWithMouse();
-    if (GlobalVariables::isPopUpOpen) return;
-    if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
-    if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();
 }
 
 void PixelPaint::PaintWithMouse() {
@@ -365,6 +371,7 @@ void PixelPaint::PaintWithMouse() {
 }
 
 void PixelPaint::OnDisable() {
+    platform::UndoKeys::StopListening(undoKeys_);
     SaveData();
     // Leaving is the next chance for a save that failed while the screen was open.
     SaveKeeper::RetryPending();

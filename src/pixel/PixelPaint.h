@@ -67,6 +67,7 @@ public:
     static void Describe(platform::Fields& f);
 
     void OnCreate() override;
+    void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
     void OnDisable() override;
@@ -118,6 +119,7 @@ private:
 
     PixelHistory history_;
     bool longPressStep_ = false;
+    int undoKeys_ = 0;
     std::vector<uint8_t> lastSaved_;
     bool mousePainting_ = false;
     platform::Vector2 lastMouse_{-1, -1};

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "bucket/RegisterBucket.h"
+#include "bucket/RegisterPalettes.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/render/screenshot.h"
@@ -39,7 +39,7 @@ public:
         ResetShellState();
         StrokePaintManager::ResetForTesting();
         static const bool registered = [] {
-            RegisterBucketComponents();
+            RegisterPaletteComponents();
             return true;
         }();
         (void)registered;

@@ -66,6 +66,8 @@ const std::vector<Syntax>& Grammar() {
         {"up", K::Up, {"ID"}, {}},
         {"drag", K::Drag, {"X1", "Y1", "X2", "Y2", "SECONDS"}, {}},
         {"pinch", K::Pinch, {"CX", "CY", "D1", "D2", "SECONDS"}, {}},
+        {"wheel", K::Wheel, {"X", "Y", "STEPS"}, {}},
+        {"mouse-drag", K::MouseDrag, {"X1", "Y1", "X2", "Y2", "SECONDS"}, "BUTTON"},
         {"key", K::Key, {}, "NAME"},
         {"screenshot", K::Screenshot, {}, "FILE"},
         {"expect-scene", K::ExpectScene, {}, "NAME"},
@@ -100,6 +102,8 @@ std::string CheckNumber(std::string_view arg, double v) {
         if (v < 1 || v > kMaxWindowSide || v != std::floor(v)) return "a whole number of pixels from 1 to 16384";
     } else if (arg == "D1" || arg == "D2") {
         if (v < 0 || v > kMaxCoordinate) return "a distance in pixels";
+    } else if (arg == "STEPS") {
+        if (std::abs(v) > 100) return "a number of wheel steps from -100 to 100";
     } else if (std::abs(v) > kMaxCoordinate) {
         return "a position in pixels";
     }
@@ -189,6 +193,8 @@ ParsedScript ParseScript(std::string_view text, std::string_view fileName) {
         if (!rest.empty()) return fail(lineNo, "too many arguments: " + Usage(*syntax));
         if (c.kind == ScriptCommand::Kind::Key && c.text != "back" && c.text != "escape" && c.text != "undo" && c.text != "redo")
             return fail(lineNo, "unknown key '" + c.text + "' (back, escape, undo or redo)");
+        if (c.kind == ScriptCommand::Kind::MouseDrag && c.text != "left" && c.text != "right" && c.text != "middle")
+            return fail(lineNo, "unknown mouse button '" + c.text + "' (left, right or middle)");
         if (c.kind == ScriptCommand::Kind::ExpectPixel)
             if (std::string why = ParsePixelExpectation(c); !why.empty()) return fail(lineNo, why);
         if (out.commands.size() >= kMaxCommands) return fail(lineNo, "more than 100000 commands");
@@ -389,6 +395,31 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
             }
             Input::InjectTouchUp(kGestureFinger0);
             Input::InjectTouchUp(kGestureFinger1);
+            return Progress::Next;
+        }
+
+        case K::Wheel:
+            Input::InjectMouseMove(ToScreen(n[0], n[1]));
+            Input::InjectScroll(static_cast<float>(n[2]));
+            return Progress::Next;
+
+        case K::MouseDrag: {
+            // As drag, with a mouse button: pressed at the start, released the frame after the end.
+            const MouseButton button = c.text == "right" ? MouseButton::Right : c.text == "middle" ? MouseButton::Middle : MouseButton::Left;
+            const Vector2 a = ToScreen(n[0], n[1]), b = ToScreen(n[2], n[3]);
+            if (stage_ == 0) {
+                Input::InjectMouseMove(a);
+                Input::InjectMouseButton(button, true);
+                stage_ = 1;
+                return Progress::Later;
+            }
+            if (stage_ == 1) {
+                const float t = static_cast<float>(fraction(n[4]));
+                Input::InjectMouseMove(a + (b - a) * t);
+                if (t >= 1) stage_ = 2;
+                return Progress::Later;
+            }
+            Input::InjectMouseButton(button, false);
             return Progress::Next;
         }
 

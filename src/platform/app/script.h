@@ -31,6 +31,8 @@ struct ScriptCommand {
         Up,
         Drag,
         Pinch,
+        Wheel,
+        MouseDrag,
         Key,
         Screenshot,
         ExpectScene,

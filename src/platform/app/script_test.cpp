@@ -81,6 +81,8 @@ TEST(ScriptParse, MistakesNameTheLine) {
         {"pinch 0 0 -5 10 1", "s:1: D1 must be a distance in pixels"},
         {"tap 1e7 0", "s:1: X must be a position in pixels"},
         {"key space", "s:1: unknown key 'space' (back, escape, undo or redo)"},
+        {"mouse-drag 0 0 9 9 1 thumb", "s:1: unknown mouse button 'thumb' (left, right or middle)"},
+        {"wheel 5 5 500", "s:1: STEPS must be a number of wheel steps from -100 to 100"},
         {"expect-scene", "s:1: missing NAME: expect-scene NAME"},
         {"log-contains   ", "s:1: missing TEXT"},
         {std::string("wait 1\nwa\0it 1", 15), "s:1: the script is not text"},

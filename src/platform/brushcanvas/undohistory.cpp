@@ -2,7 +2,7 @@
 
 namespace platform {
 
-UndoHistory::UndoHistory(size_t maxSteps, size_t maxBytes) : maxSteps_(maxSteps), maxBytes_(maxBytes) {}
+UndoHistory::UndoHistory(size_t maxSteps, size_t maxBytes) : steps_(maxSteps, maxBytes, &UndoHistory::BytesOf) {}
 
 size_t UndoHistory::BytesOf(const Step& step) {
     size_t bytes = step.size() * sizeof(PaintSurface::TileImage);
@@ -13,48 +13,18 @@ size_t UndoHistory::BytesOf(const Step& step) {
 
 void UndoHistory::Push(Step step) {
     if (step.empty()) return;
-    for (const Step& s : redo_) bytes_ -= BytesOf(s);
-    redo_.clear();
-    bytes_ += BytesOf(step);
-    undo_.push_back(std::move(step));
-    Trim();
+    steps_.Push(std::move(step));
 }
 
-void UndoHistory::Trim() {
-    // The newest step is always kept, even alone above the byte bound: losing it would lose the
-    // only way back from the line just drawn.
-    while (undo_.size() > 1 && (undo_.size() + redo_.size() > maxSteps_ || bytes_ > maxBytes_)) {
-        bytes_ -= BytesOf(undo_.front());
-        undo_.pop_front();
-    }
-}
-
+// Swapping leaves the step holding what it took back, so redo is the same swap.
 bool UndoHistory::Undo(PaintSurface& surface) {
-    if (undo_.empty()) return false;
-    Step step = std::move(undo_.back());
-    undo_.pop_back();
-    const size_t before = BytesOf(step);
-    surface.SwapTiles(step);
-    bytes_ = bytes_ - before + BytesOf(step);
-    redo_.push_back(std::move(step));
-    return true;
+    return steps_.Undo([&](Step& step) { surface.SwapTiles(step); });
 }
 
 bool UndoHistory::Redo(PaintSurface& surface) {
-    if (redo_.empty()) return false;
-    Step step = std::move(redo_.back());
-    redo_.pop_back();
-    const size_t before = BytesOf(step);
-    surface.SwapTiles(step);
-    bytes_ = bytes_ - before + BytesOf(step);
-    undo_.push_back(std::move(step));
-    return true;
+    return steps_.Redo([&](Step& step) { surface.SwapTiles(step); });
 }
 
-void UndoHistory::Clear() {
-    undo_.clear();
-    redo_.clear();
-    bytes_ = 0;
-}
+void UndoHistory::Clear() { steps_.Clear(); }
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 // The brush canvas' undo and redo: each step is the set of tile images a line or a clear replaced.
 // Undoing swaps them back into the surface, which leaves the step holding what it undid, so redo is
 // the same swap. At most 50 steps or 64 MB of tiles are kept (undo and redo together), the oldest
-// dropped first; a new step empties redo. Relies on PaintSurface only.
+// dropped first; a new step empties redo. Relies on PaintSurface and the engine's UndoStack.
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 #include "platform/brushcanvas/paintsurface.h"
+#include "platform/core/undostack.h"
 
 namespace platform {
 
@@ -25,19 +25,15 @@ public:
     bool Redo(PaintSurface& surface);
     void Clear();
 
-    size_t UndoCount() const { return undo_.size(); }
-    size_t RedoCount() const { return redo_.size(); }
-    size_t Bytes() const { return bytes_; }
+    size_t UndoCount() const { return steps_.UndoCount(); }
+    size_t RedoCount() const { return steps_.RedoCount(); }
+    size_t Bytes() const { return steps_.Bytes(); }
 
 private:
     using Step = std::vector<PaintSurface::TileImage>;
     static size_t BytesOf(const Step& step);
-    void Trim();
 
-    size_t maxSteps_, maxBytes_;
-    std::deque<Step> undo_;
-    std::vector<Step> redo_;
-    size_t bytes_ = 0;
+    UndoStack<Step> steps_;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/core/undostack.h"
 
 namespace platform {
 namespace {
@@ -324,6 +325,9 @@ void Input::BeginFrame() {
     }
 
     if (s.back) BackList().Invoke();
+    // The one reader of the editing keys: each press goes to the screen listening for them.
+    if (s.shortcuts[static_cast<size_t>(EditShortcut::Undo)]) UndoKeys::Press(UndoCommand::Undo);
+    if (s.shortcuts[static_cast<size_t>(EditShortcut::Redo)]) UndoKeys::Press(UndoCommand::Redo);
 }
 
 void Input::Reset() {

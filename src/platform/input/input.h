@@ -30,7 +30,8 @@ struct Touch {
 
 enum class MouseButton { Left = 0, Right = 1, Middle = 2 };
 
-// Editing keys of desktop keyboards: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+// Editing keys of desktop keyboards: Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo. Screens hear them
+// through UndoKeys (core/undostack.h), which the input phase calls for each press.
 enum class EditShortcut { Undo = 0, Redo = 1 };
 
 class Input {

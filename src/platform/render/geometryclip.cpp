@@ -30,13 +30,17 @@ Reach ReachOf(const DrawVertex* const* corners, size_t count, const Bounds& b) {
     return Reach::Across;
 }
 
+// Between p and q, never a rounding step outside them: SDL refuses a whole batch for one texture
+// coordinate just below 0 or above 1.
+float Between(float p, float q, float t) { return std::clamp(p + (q - p) * t, std::min(p, q), std::max(p, q)); }
+
 DrawVertex Lerp(const DrawVertex& a, const DrawVertex& b, float t) {
     auto channel = [t](uint8_t p, uint8_t q) {
         return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * t), 0L, 255L));
     };
     return {a.position + (b.position - a.position) * t,
             {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b), channel(a.color.a, b.color.a)},
-            a.uv + (b.uv - a.uv) * t};
+            {Between(a.uv.x, b.uv.x, t), Between(a.uv.y, b.uv.y, t)}};
 }
 
 // One side of the bounds: keeps the points with sign * (coordinate - edge) >= 0.
@@ -120,8 +124,8 @@ bool FindUprightRect(const std::vector<DrawVertex>& vertices, const uint32_t* fi
 
 // Cuts one axis of a rectangle, [p0, p1] with texture coordinate t0 at p0 and t1 at p1, to [lo, hi].
 void CutAxis(float& p0, float& p1, float& t0, float& t1, float lo, float hi) {
-    const float o0 = p0, span = p1 - p0, oT0 = t0, dt = t1 - t0;
-    auto tAt = [&](float p) { return oT0 + (p - o0) / span * dt; };
+    const float o0 = p0, span = p1 - p0, oT0 = t0, oT1 = t1;
+    auto tAt = [&](float p) { return Between(oT0, oT1, (p - o0) / span); };
     if (p0 < lo) t0 = tAt(lo), p0 = lo;
     if (p1 > hi) t1 = tAt(hi), p1 = hi;
 }

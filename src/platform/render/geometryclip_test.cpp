@@ -108,6 +108,35 @@ TEST(GeometryClipTest, ATriangleAcrossTheBoundsIsCutWithItsCoordinatesAndColours
     }
 }
 
+// SDL refuses a whole batch for one texture coordinate a rounding step below 0 or above 1 (a zoomed
+// pixel page then lost its painted cells): no cut leaves
+// the coordinates its corners span, whichever way the texture runs.
+TEST(GeometryClipTest, CutCornersKeepTheirTextureCoordinatesWithinTheOriginalOnes) {
+    const GeometryClip tablet{{0, 0, 2048, 1536}, 1};
+    int cut = 0;
+    for (int i = 0; i < 400; ++i) {
+        const float x0 = -1500.0f + static_cast<float>(i) * 3.731f, y0 = -900.0f + static_cast<float>(i) * 2.377f;
+        const float x1 = x0 + 2837.3f + static_cast<float>(i % 97) * 13.1f, y1 = y0 + 2011.7f + static_cast<float>(i % 89) * 7.3f;
+        for (bool flipped : {false, true}) {
+            std::vector<DrawVertex> v;
+            std::vector<uint32_t> idx, out;
+            AddQuad(v, idx, x0, y0, x1, y1);
+            if (flipped) {
+                for (DrawVertex& d : v) d.uv = Vector2(1) - d.uv;  // a picture seen mirrored
+            }
+            ClipTriangles(v, idx, tablet, out);
+            for (uint32_t k : out) {
+                cut += k >= 4;
+                ASSERT_GE(v[k].uv.x, 0.0f) << i;
+                ASSERT_LE(v[k].uv.x, 1.0f) << i;
+                ASSERT_GE(v[k].uv.y, 0.0f) << i;
+                ASSERT_LE(v[k].uv.y, 1.0f) << i;
+            }
+        }
+    }
+    EXPECT_GT(cut, 0);
+}
+
 // A full-screen backdrop cut to a phone screen arrives whole, as one pair covering exactly the
 // visible part with the matching texture coordinates (the backend copies it as one rectangle; SDL's
 // software triangle path would misread a texture for triangles that large).
