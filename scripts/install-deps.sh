@@ -9,7 +9,7 @@ web=0
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libturbojpeg0-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev hyperfine
