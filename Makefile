@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web
+.PHONY: all deps configure build run test bench fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-deps web-serve test-web bench-web
 
 all: build
 
@@ -96,3 +96,7 @@ test-web: web
 	node --test web/test/serve_test.mjs
 	node web/test/browser_test.mjs $(WEB_BUILD)
 	node web/test/persist_test.mjs $(WEB_BUILD)
+
+# The longest frame of app work in a scripted brush session in headless chromium (a measurement).
+bench-web: web
+	node web/test/brush_frames.mjs $(WEB_BUILD)
