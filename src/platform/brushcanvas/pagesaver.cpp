@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 
-// A band of this many rows takes about half a millisecond to encode or scale in the browser.
+// A band of this many rows of a brush page takes well under a millisecond to encode or scale, in
+// the browser too.
 constexpr int kSliceRows = 16;
 
 }  // namespace
@@ -209,7 +210,8 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
     // The icon is made before anything is written, so a failed write can hand both files back.
     std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
     AddOutline(icon, target);
-    return WriteEncoded(target, std::move(page), EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality));
+    auto encodedIcon = EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    return WriteEncoded(target, std::move(page), std::move(encodedIcon));
 }
 
 PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::optional<std::vector<uint8_t>> page,
