@@ -3,7 +3,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test format-check bench deb test-package test-kids fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-kids web-deps web-serve test-web
+.PHONY: all deps configure build run test format-check bench deb test-package test-kids fuzz fuzz-build fuzz-smoke soak test-sanitize assets clean web web-kids web-deps web-serve test-web bench-web
 
 all: build
 
@@ -95,8 +95,9 @@ clean:
 	rm -rf $(BUILD) build-fuzz build-sanitize $(WEB_BUILD)
 
 # The browser build (emscripten): libraries from Debian's sources, cached outside the tree, then the app
-# as build-web/huebloom.{html,js,wasm,data}. `make web-serve` serves it; `make test-web` drives it in
-# headless chromium.
+# as build-web/huebloom.{html,js,wasm,data} with a brotli and a gzip copy of each. `make web-serve`
+# serves it; `make test-web` tests the server, then drives the app in headless chromium and kills
+# that browser while it saves.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8080
 WEB_ENV = NODE_PATH=/usr/share/nodejs EMCC_SKIP_SANITY_CHECK=1
@@ -108,6 +109,7 @@ KIDS ?= OFF
 web: web-deps
 	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DHUEBLOOM_KIDS=$(KIDS)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	node web/compress.mjs $(WEB_BUILD)
 
 # The children's preset of the browser build: every outward service off (build-web-kids/).
 web-kids:
@@ -117,5 +119,11 @@ web-serve: web
 	node web/serve.mjs $(WEB_BUILD) $(WEB_PORT)
 
 test-web: web
+	node --test web/test/serve_test.mjs
 	node web/test/browser_test.mjs $(WEB_BUILD)
+	node web/test/persist_test.mjs $(WEB_BUILD)
 	node web/test/pwa_test.mjs $(WEB_BUILD)
+
+# The longest frame of app work in a scripted brush session in headless chromium (a measurement).
+bench-web: web
+	node web/test/brush_frames.mjs $(WEB_BUILD)

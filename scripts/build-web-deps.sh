@@ -20,6 +20,17 @@ build_dir="$deps_dir/build"
 stamp_dir="$deps_dir/stamps"
 mkdir -p "$sysroot" "$src_dir" "$build_dir" "$stamp_dir"
 
+# Every clone on the machine shares this folder, and a build wipes a library's tree before it
+# configures it again: one build at a time holds the lock (a check for built libraries shares it, so
+# that it never reads a half-installed sysroot). The lock goes with the process, however it ends.
+exec 9>"$deps_dir/.lock"
+lock_mode=-x
+[ "$check_only" = 1 ] && lock_mode=-s
+if ! flock -n "$lock_mode" 9; then
+  echo "build-web-deps: another build holds $deps_dir; waiting for it" >&2
+  flock "$lock_mode" 9
+fi
+
 command -v emcmake >/dev/null || { echo "build-web-deps: emscripten is missing; run scripts/install-deps.sh --web" >&2; exit 1; }
 command -v dpkg-source >/dev/null || { echo "build-web-deps: dpkg-source is missing; run scripts/install-deps.sh --web" >&2; exit 1; }
 

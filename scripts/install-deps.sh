@@ -12,7 +12,7 @@ package=0
 packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libturbojpeg0-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev hyperfine
@@ -43,11 +43,29 @@ if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || [ "$web" = 1 ]; }; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+# Another apt (an unattended upgrade, a second clone's install) may hold its locks for a while: wait
+# for them instead of failing at once.
+apt_get=("${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600)
+# That option covers dpkg's lock only; `apt-get update` gives up at once on the lists lock, so it is
+# asked again while another apt holds that one, for as long.
+apt_update() {
+  local out waited=0
+  while ! out="$("${apt_get[@]}" update -qq "$@" 2>&1)"; do
+    if ! grep -q "Could not get lock" <<<"$out" || [ "$waited" -ge 600 ]; then
+      echo "$out" >&2
+      return 1
+    fi
+    [ "$waited" = 0 ] && echo "install-deps: another apt holds the package lists; waiting for it" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  [ -z "$out" ] || echo "$out"
+}
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "install-deps: installing ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_update
+  "${apt_get[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 if [ "$web" = 1 ]; then
@@ -62,7 +80,7 @@ if [ "$web" = 1 ]; then
       "Types: deb-src" "URIs: http://deb.debian.org/debian-security" "Suites: $suite-security" \
       "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
       "${sudo_cmd[@]}" tee "$src_list" >/dev/null
-    "${sudo_cmd[@]}" apt-get update -qq
+    apt_update
   fi
   # The browser test's DevTools driver, from npm, pinned in web/package.json.
   if [ ! -d "$(dirname "$0")/../web/node_modules/puppeteer-core" ]; then

@@ -7,18 +7,15 @@
 //
 // Usage: node web/test/browser_test.mjs BUILD_DIR     (exit status 0 when every check passed)
 // Positions are the phone's pixels from the top-left corner, as in the app's own scripts.
-import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, statSync, readFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { gzipSync } from "node:zlib";
-import puppeteer from "puppeteer-core";
+import { emulatePhone, launch, ratio } from "./phone.mjs";
 import { startServer } from "../serve.mjs";
 
 const build = resolve(process.argv[2] || "build-web");
 const shots = join(build, "test-web");
 mkdirSync(shots, { recursive: true });
-const ratio = 2.5;
 const results = [];
 const figures = {};
 let failed = 0;
@@ -30,23 +27,14 @@ function check(ok, what) {
   return ok;
 }
 
-function chromiumPath() {
-  for (const name of ["chromium", "chromium-browser"]) {
-    try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch { /* next */ }
-  }
-  throw new Error("chromium is not on PATH: run scripts/install-deps.sh --web");
-}
-
 const server = await startServer(build, 0);
 const address = `http://127.0.0.1:${server.address().port}/huebloom.html`;
 const profile = mkdtempSync(join(tmpdir(), "huebloom-chromium-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
-  // WebGL on the CPU: without a GPU, chromium offers it only when asked.
-  "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });
+const browser = await launch(profile);
 const page = await browser.newPage();
+// The coding each of the page's files came in.
+const codings = {};
+page.on("response", (r) => { if (r.url().startsWith("http")) codings[r.url().split("/").pop().split("?")[0]] = r.headers()["content-encoding"] || "none"; });
 const pageErrors = [];
 page.on("pageerror", (e) => pageErrors.push(e.message));
 // What the page says about its WebGL context, which the browser may take away and give back.
@@ -59,10 +47,7 @@ await page.evaluateOnNewDocument(() => {
   };
   document.addEventListener("DOMContentLoaded", () => { const c = document.getElementById("canvas"); if (c) watch(c); });
 });
-await page.emulate({
-  userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120 Mobile Safari/537.36",
-  viewport: { width: 960, height: 432, deviceScaleFactor: ratio, isMobile: true, hasTouch: true, isLandscape: true },
-});
+await emulatePhone(page);
 const cdp = await page.createCDPSession();
 
 // ---- seeing and touching -------------------------------------------------------------------
@@ -187,9 +172,24 @@ async function openGarden(label) {
   await tap(...P.garden);
 }
 
+// What the page fetched, as the browser counts it: the bytes of each body on the wire (compressed
+// when the server sent a compressed copy) and after decoding.
+async function download() {
+  return page.evaluate(() => performance.getEntriesByType("navigation").concat(performance.getEntriesByType("resource"))
+    .map((e) => ({ name: e.name.split("/").pop(), wire: e.encodedBodySize, body: e.decodedBodySize })));
+}
+
 try {
   await openMenu("first visit");
   await shot("web-1-menu.png");
+  const fetched = await download();
+  const wire = fetched.reduce((n, e) => n + e.wire, 0), body = fetched.reduce((n, e) => n + e.body, 0);
+  for (const e of fetched) figures[`download ${e.name}: ${(e.body / 1048576).toFixed(2)} MB, on the wire (MB)`] = +(e.wire / 1048576).toFixed(2);
+  figures["download total on the wire (MB)"] = +(wire / 1048576).toFixed(2);
+  figures["content codings"] = Object.entries(codings).map(([n, c]) => `${n} ${c}`).join(", ");
+  check(fetched.some((e) => e.name === "huebloom.wasm") && wire < body * 0.8,
+    `the page's files come compressed (${(wire / 1048576).toFixed(2)} MB on the wire for ${(body / 1048576).toFixed(2)} MB)`);
+  check(wire <= 15 * 1048576, `the download is at most 15 MB on the wire (${(wire / 1048576).toFixed(2)} MB)`);
   const scale = await page.evaluate(() => ({ dpr: devicePixelRatio, w: document.getElementById("canvas").width,
     h: document.getElementById("canvas").height }));
   check(scale.w === 2400 && scale.h === 1080, `the canvas is sharp: ${scale.w} x ${scale.h} pixels at ratio ${scale.dpr}`);
@@ -268,17 +268,6 @@ try {
   server.close();
   rmSync(profile, { recursive: true, force: true });
 }
-
-// The page's download: what a phone fetches, compressed as a server would send it.
-let total = 0;
-for (const f of ["huebloom.html", "huebloom.js", "huebloom.wasm", "huebloom.data"]) {
-  const bytes = readFileSync(join(build, f));
-  const packed = gzipSync(bytes, { level: 9 }).length;
-  figures[`download ${f}: ${(statSync(join(build, f)).size / 1048576).toFixed(2)} MB, gzip (MB)`] = +(packed / 1048576).toFixed(2);
-  total += packed;
-}
-figures["download total, gzip (MB)"] = +(total / 1048576).toFixed(2);
-check(total <= 15 * 1048576, `the compressed download is at most 15 MB (${(total / 1048576).toFixed(2)} MB)`);
 
 if (contextNotes.length) console.log("WebGL notes:\n  " + contextNotes.slice(0, 20).join("\n  "));
 console.log("\nFigures (headless chromium, software WebGL):");

@@ -226,6 +226,8 @@ void BrushPageCanvas::Present() {
 
 void BrushPageCanvas::OnLateUpdate() {
     Present();
+    // Where saves run in slices (the browser), each frame gives them this much of its time.
+    if (saver_) saver_->Advance(std::chrono::milliseconds(3));
     DeliverSaveResults();
     SubmitPendingSave();
 }

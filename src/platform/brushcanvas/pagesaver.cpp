@@ -7,15 +7,78 @@
 
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
+#include "platform/media/jpegslices.h"
 
 namespace platform {
 
-#if !HUEBLOOM_THREADS
-// The browser build has no threads: each write runs at once on the calling thread.
-PageSaver::PageSaver() = default;
-#else
-PageSaver::PageSaver() : worker_([this] { Run(); }) {}
-#endif
+namespace {
+
+// A band of this many rows of a brush page takes well under a millisecond to encode or scale, in
+// the browser too.
+constexpr int kSliceRows = 16;
+
+}  // namespace
+
+// One write cut into steps: the page's encode a band at a time, the icon's scaling and encode the
+// same way, then each file's write. The same work as Write(), giving the same files.
+class PageSaver::Slices {
+public:
+    explicit Slices(Job job) : job_(std::move(job)) {
+        icon_.resize(static_cast<size_t>(kIconWidth) * kIconHeight * 4);
+        encoder_.emplace(job_.pixels, job_.target.width, job_.target.height, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    }
+
+    // One step; true once the result is ready.
+    bool Step() {
+        switch (stage_) {
+        case Stage::Page:
+            if (encoder_->Encode(kSliceRows)) {
+                page_ = encoder_->Take();
+                encoder_.reset();
+                stage_ = Stage::IconScale;
+            }
+            return false;
+        case Stage::IconScale: {
+            const int to = std::min(kIconHeight, iconRow_ + kSliceRows);
+            ScaleRows(job_.pixels, job_.target.width, job_.target.height, icon_, kIconWidth, kIconHeight, iconRow_, to);
+            iconRow_ = to;
+            if (iconRow_ == kIconHeight) {
+                AddOutline(icon_, job_.target);
+                encoder_.emplace(icon_, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+                stage_ = Stage::IconEncode;
+            }
+            return false;
+        }
+        case Stage::IconEncode:
+            if (encoder_->Encode(kSliceRows)) {
+                result_ = WriteEncoded(job_.target, std::move(page_), encoder_->Take());
+                encoder_.reset();
+                stage_ = Stage::Done;
+            }
+            return stage_ == Stage::Done;
+        case Stage::Done:
+            return true;
+        }
+        return true;
+    }
+
+    PageSaveResult TakeResult() { return std::move(result_); }
+    std::vector<uint8_t> TakePixels() { return std::move(job_.pixels); }
+
+private:
+    enum class Stage { Page, IconScale, IconEncode, Done };
+    Job job_;
+    Stage stage_ = Stage::Page;
+    std::optional<JpegSliceEncoder> encoder_;
+    std::optional<std::vector<uint8_t>> page_;
+    std::vector<uint8_t> icon_;
+    int iconRow_ = 0;
+    PageSaveResult result_;
+};
+
+PageSaver::PageSaver(Mode mode) : mode_(mode) {
+    if (mode_ == Mode::Thread) worker_ = std::thread([this] { Run(); });
+}
 
 PageSaver::~PageSaver() {
     {
@@ -24,15 +87,31 @@ PageSaver::~PageSaver() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    while (mode_ == Mode::Slices && !Idle()) Advance(std::chrono::microseconds::max());
+}
+
+void PageSaver::Advance(std::chrono::microseconds budget) {
+    if (mode_ != Mode::Slices) return;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        if (!slicing_) {
+            std::lock_guard lock(mutex_);
+            if (!waiting_) return;
+            slicing_ = std::make_unique<Slices>(std::move(*waiting_));
+            waiting_.reset();
+            running_ = true;
+        }
+        if (slicing_->Step()) {
+            std::lock_guard lock(mutex_);
+            results_.push_back(slicing_->TakeResult());
+            if (spare_.empty()) spare_.push_back(slicing_->TakePixels());
+            slicing_.reset();
+            running_ = false;
+        }
+    } while (std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) < budget);
 }
 
 void PageSaver::Submit(const PageSaveTarget& target, std::span<const uint8_t> composed) {
-#if !HUEBLOOM_THREADS
-    PageSaveResult result = Write(target, composed);
-    std::lock_guard lock(mutex_);
-    results_.push_back(std::move(result));
-    return;
-#endif
     {
         std::lock_guard lock(mutex_);
         if (!waiting_) {
@@ -51,6 +130,12 @@ void PageSaver::Submit(const PageSaveTarget& target, std::span<const uint8_t> co
 }
 
 bool PageSaver::WaitIdle(std::chrono::milliseconds limit) {
+    if (mode_ == Mode::Slices) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!Idle() && std::chrono::steady_clock::now() < deadline)
+            Advance(std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now()));
+        return Idle();
+    }
     std::unique_lock lock(mutex_);
     return idle_.wait_for(lock, limit, [this] { return !waiting_ && !running_; });
 }
@@ -86,8 +171,14 @@ void PageSaver::Run() {
 
 std::vector<uint8_t> PageSaver::Scale(std::span<const uint8_t> rgba, int width, int height, int toWidth, int toHeight) {
     std::vector<uint8_t> out(static_cast<size_t>(toWidth) * static_cast<size_t>(toHeight) * 4);
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return out;
-    for (int oy = 0; oy < toHeight; ++oy) {
+    ScaleRows(rgba, width, height, out, toWidth, toHeight, 0, toHeight);
+    return out;
+}
+
+void PageSaver::ScaleRows(std::span<const uint8_t> rgba, int width, int height, std::span<uint8_t> out, int toWidth, int toHeight,
+                          int fromRow, int toRow) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return;
+    for (int oy = fromRow; oy < toRow; ++oy) {
         const int y0 = oy * height / toHeight, y1 = std::max(y0 + 1, (oy + 1) * height / toHeight);
         for (int ox = 0; ox < toWidth; ++ox) {
             const int x0 = ox * width / toWidth, x1 = std::max(x0 + 1, (ox + 1) * width / toWidth);
@@ -102,21 +193,9 @@ std::vector<uint8_t> PageSaver::Scale(std::span<const uint8_t> rgba, int width, 
             for (int c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
         }
     }
-    return out;
 }
 
-PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const uint8_t> composed) {
-    PageSaveResult result;
-    result.pageId = target.pageId;
-    result.pagePath = target.pagePath;
-    result.iconPath = target.iconPath;
-    auto page = EncodeJpeg(composed, target.width, target.height, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
-    if (!page) {
-        result.error = "the page could not be encoded";
-        return result;
-    }
-    // The icon is made before anything is written, so a failed write can hand both files back.
-    std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
+void PageSaver::AddOutline(std::vector<uint8_t>& icon, const PageSaveTarget& target) {
     if (target.iconOutline && target.iconOutline->size() == icon.size()) {
         const std::vector<uint8_t>& line = *target.iconOutline;
         for (size_t i = 0; i < icon.size(); i += 4) {
@@ -124,7 +203,27 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
             for (size_t c = 0; c < 3; ++c) icon[i + c] = static_cast<uint8_t>((line[i + c] * a + icon[i + c] * (255 - a) + 127) / 255);
         }
     }
+}
+
+PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const uint8_t> composed) {
+    auto page = EncodeJpeg(composed, target.width, target.height, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    // The icon is made before anything is written, so a failed write can hand both files back.
+    std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
+    AddOutline(icon, target);
     auto encodedIcon = EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    return WriteEncoded(target, std::move(page), std::move(encodedIcon));
+}
+
+PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::optional<std::vector<uint8_t>> page,
+                                       std::optional<std::vector<uint8_t>> encodedIcon) {
+    PageSaveResult result;
+    result.pageId = target.pageId;
+    result.pagePath = target.pagePath;
+    result.iconPath = target.iconPath;
+    if (!page) {
+        result.error = "the page could not be encoded";
+        return result;
+    }
     auto handBack = [&](bool withPage) {
         if (withPage) result.unwritten.push_back({target.pagePath, std::move(*page)});
         if (encodedIcon) result.unwritten.push_back({target.iconPath, std::move(*encodedIcon)});

@@ -3,6 +3,8 @@
 // the gallery icon (the page scaled to 440 x 330 with the outline over it) and writes both with
 // atomic writes. A page handed over while another is being written replaces any page still waiting,
 // so at most one more write follows the running one. Results are collected on the main thread.
+// The browser build has no threads: there the same work is cut into slices that Advance() runs
+// between frames, a few milliseconds at a time, so that no frame carries a whole encode.
 // Relies on codecs.h and storage.h; it knows nothing of scenes.
 #pragma once
 
@@ -55,13 +57,25 @@ public:
     static constexpr int kIconHeight = 330;
     static constexpr int kJpegQuality = 100;
 
-    PageSaver();
+    // Where the writes run: on a worker thread, or in slices on the calling thread from Advance().
+    enum class Mode { Thread, Slices };
+    // A build without threads (the browser's) saves in slices between frames.
+#if HUEBLOOM_THREADS
+    static constexpr Mode kDefaultMode = Mode::Thread;
+#else
+    static constexpr Mode kDefaultMode = Mode::Slices;
+#endif
+
+    explicit PageSaver(Mode mode = kDefaultMode);
     ~PageSaver();  // finishes the running and waiting writes first
     PageSaver(const PageSaver&) = delete;
     PageSaver& operator=(const PageSaver&) = delete;
 
     // Queues a write of `composed` (width × height × 4 bytes, rows from the bottom).
     void Submit(const PageSaveTarget& target, std::span<const uint8_t> composed);
+    // In Slices mode, works on the queued writes for about `budget` (at least one slice; a slice is
+    // a band of rows or one file's write); nothing with a worker thread.
+    void Advance(std::chrono::microseconds budget);
     // Waits at most `limit` for every queued write to finish; false when some are still running.
     bool WaitIdle(std::chrono::milliseconds limit);
     bool Idle() const;
@@ -78,7 +92,16 @@ private:
         PageSaveTarget target;
         std::vector<uint8_t> pixels;
     };
+    class Slices;
     void Run();
+    // Rows [fromRow, toRow) of Scale's result into `out` (toWidth × toHeight × 4 bytes).
+    static void ScaleRows(std::span<const uint8_t> rgba, int width, int height, std::span<uint8_t> out, int toWidth, int toHeight,
+                          int fromRow, int toRow);
+    // The outline (icon-sized RGBA) laid over the scaled page.
+    static void AddOutline(std::vector<uint8_t>& icon, const PageSaveTarget& target);
+    // The writes of both encoded files, and the result.
+    static PageSaveResult WriteEncoded(const PageSaveTarget& target, std::optional<std::vector<uint8_t>> page,
+                                       std::optional<std::vector<uint8_t>> encodedIcon);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -88,6 +111,8 @@ private:
     bool stopping_ = false;
     std::vector<std::vector<uint8_t>> spare_;  // buffers kept for the next copy
     std::vector<PageSaveResult> results_;
+    const Mode mode_;
+    std::unique_ptr<Slices> slicing_;  // the write in progress in Slices mode
     std::thread worker_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/data/storage.h"
@@ -12,7 +13,7 @@
 namespace platform {
 namespace {
 
-TEST(PageSaver, SavesHandedOverQuicklyAreCoalescedAndTheLastOneIsOnDisk) {
+void SavesHandedOverQuicklyAreCoalesced(PageSaver::Mode mode) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "huebloom-pagesaver-test";
     std::filesystem::remove_all(folder);
     const std::filesystem::path previous = Storage::DataFolder();
@@ -23,11 +24,12 @@ TEST(PageSaver, SavesHandedOverQuicklyAreCoalescedAndTheLastOneIsOnDisk) {
     } colours[] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}};
     size_t results = 0;
     {
-        PageSaver saver;
+        PageSaver saver(mode);
         for (const auto& c : colours) {
             std::vector<uint8_t> page(size_t{256} * 128 * 4);
             for (size_t i = 0; i < page.size(); i += 4) page[i] = c.r, page[i + 1] = c.g, page[i + 2] = c.b, page[i + 3] = 255;
             saver.Submit(target, page);
+            saver.Advance(std::chrono::microseconds(0));  // in slices, one slice between hand-overs
         }
         ASSERT_TRUE(saver.WaitIdle(std::chrono::seconds(20)));
         for (const PageSaveResult& r : saver.TakeResults()) {
@@ -45,6 +47,55 @@ TEST(PageSaver, SavesHandedOverQuicklyAreCoalescedAndTheLastOneIsOnDisk) {
     auto icon = DecodeImageFile(folder / "icons" / "page.jpg");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->width, PageSaver::kIconWidth);
+    Storage::SetDataFolder(previous);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PageSaver, SavesHandedOverQuicklyAreCoalescedAndTheLastOneIsOnDisk) {
+    SavesHandedOverQuicklyAreCoalesced(PageSaver::Mode::Thread);
+}
+
+TEST(PageSaver, SavesHandedOverQuicklyAreCoalescedAndTheLastOneIsOnDiskInSlices) {
+    SavesHandedOverQuicklyAreCoalesced(PageSaver::Mode::Slices);
+}
+
+// The browser's saver: the same files as the whole write, made over many short calls, none of which
+// does more than one slice when given no time.
+TEST(PageSaver, InSlicesWritesTheSameFilesAsTheWholeWriteOneSliceAtATime) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "huebloom-pagesaver-slices-test";
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path previous = Storage::DataFolder();
+    Storage::SetDataFolder(folder);
+    constexpr int kWidth = 700, kHeight = 500;
+    std::vector<uint8_t> page(size_t{kWidth} * kHeight * 4);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 13 + i / 2801) % 256);
+    auto outline = std::make_shared<std::vector<uint8_t>>(size_t{PageSaver::kIconWidth} * PageSaver::kIconHeight * 4);
+    for (size_t i = 0; i < outline->size(); i += 4) (*outline)[i + 3] = (i / 4) % 9 == 0 ? 255 : 0;  // dark dots over the icon
+
+    const PageSaveResult whole = PageSaver::Write({"whole", "Saves/whole.jpg", "icons/whole.jpg", kWidth, kHeight, outline}, page);
+    ASSERT_TRUE(whole.ok) << whole.error;
+    int calls = 0;
+    std::vector<PageSaveResult> results;
+    {
+        PageSaver saver(PageSaver::Mode::Slices);
+        saver.Submit({"sliced", "Saves/sliced.jpg", "icons/sliced.jpg", kWidth, kHeight, outline}, page);
+        page.assign(page.size(), 0);  // the saver has its own copy
+        while (!saver.Idle()) {
+            saver.Advance(std::chrono::microseconds(0));
+            ++calls;
+            if (!saver.Idle()) {
+                EXPECT_TRUE(saver.TakeResults().empty());
+            }
+        }
+        results = saver.TakeResults();
+    }
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok) << results[0].error;
+    // The page's rows in bands, the icon's rows twice (scaled, then encoded), the writes.
+    EXPECT_GE(calls, kHeight / 16 + 2 * (PageSaver::kIconHeight / 16));
+    EXPECT_EQ(Storage::ReadFile("Saves/sliced.jpg"), Storage::ReadFile("Saves/whole.jpg"));
+    EXPECT_EQ(Storage::ReadFile("icons/sliced.jpg"), Storage::ReadFile("icons/whole.jpg"));
+    EXPECT_TRUE(Storage::ReadFile("icons/sliced.jpg")) << "an icon was written";
     Storage::SetDataFolder(previous);
     std::filesystem::remove_all(folder);
 }
