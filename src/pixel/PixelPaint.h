@@ -36,6 +36,9 @@ class PixelPaint : public platform::Component {
 public:
     static constexpr float kTextureSetupDelay = 0.2f;
     static constexpr float kGestureDelay = 0.5f;
+    // Short enough that a child's press-and-drag paints, long enough that a swipe meant to scroll
+    // or a quick tap is not taken for it.
+    static constexpr float kLongPressHold = 0.28f;
     static constexpr float kBannerDelay = 1.5f;
     static constexpr float kMusicDelay = 0.1f;
     static constexpr float kHintThickness = 1.5f;
@@ -80,6 +83,8 @@ public:
     void TapGestureCallback(platform::GestureRecognizer& gesture);
     void LongPressGestureCallback(platform::GestureRecognizer& gesture);
     void WhileMousePressed(float x, float y);
+    // Paints every cell the straight path between two screen points passes through.
+    void PaintAlong(platform::Vector2 from, platform::Vector2 to);
     platform::Vector2Int uv2PixelCoords(float u, float v) const;
     void SetColor(platform::Vector2Int cell, const platform::Color& color);
     void CreateTexture();
@@ -118,6 +123,7 @@ private:
 
     PixelHistory history_;
     bool longPressStep_ = false;
+    platform::Vector2 lastPress_{0, 0};
     std::vector<uint8_t> lastSaved_;
     bool mousePainting_ = false;
     platform::Vector2 lastMouse_{-1, -1};

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/geometric.hpp>
 
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelTestSupport.h"
@@ -186,6 +188,48 @@ TEST(PixelPaint, AHeldFingerDraggedOverFiveCellsPaintsAllFive) {
     for (int x = 2; x <= 6; ++x) EXPECT_EQ(colour, p.Cell(x, 6)) << x;
     EXPECT_EQ(kWhite, p.Cell(7, 6));
     EXPECT_EQ(kWhite, p.Cell(1, 6));
+}
+
+TEST(PixelPaint, AFastSwipePaintsEveryCellItCrosses) {
+    // 140 screen pixels a frame, about three cells of 46.5 px at 1280 x 720: across a row, and
+    // along a diagonal from corner to corner, after a short hold.
+    const struct {
+        const char* what;
+        platform::Vector2Int from, to;
+    } cases[] = {{"a row", {0, 5}, {12, 5}}, {"a diagonal", {0, 0}, {12, 12}}, {"a slant", {1, 11}, {11, 2}}};
+    for (const auto& c : cases) {
+        PixelApp p;
+        p.Open();
+        ASSERT_GE(p.Paint()->width, 13);
+        ASSERT_GE(p.Paint()->height, 13);
+        const platform::Vector2 a = p.CellOnScreen(c.from.x, c.from.y), b = p.CellOnScreen(c.to.x, c.to.y);
+        Input::InjectTouchDown(0, a);
+        p.app->RunFor(PixelPaint::kLongPressHold + 0.05f);
+        const int steps = static_cast<int>(std::ceil(glm::distance(a, b) / 140.f));
+        for (int i = 1; i <= steps; ++i) {
+            Input::InjectTouchMove(0, a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+            p.app->Step();
+        }
+        Input::InjectTouchUp(0);
+        p.app->Step(2);
+        // Every cell whose square the segment between the cell centres passes through.
+        const Color32 colour = Color32::From(p.Paint()->paintColor);
+        const platform::Vector2 ca{c.from.x + 0.5f, c.from.y + 0.5f}, cb{c.to.x + 0.5f, c.to.y + 0.5f};
+        int crossed = 0, missed = 0;
+        for (int y = 0; y < p.Paint()->height; ++y)
+            for (int x = 0; x < p.Paint()->width; ++x) {
+                bool on = false;
+                for (int k = 0; k <= 4000 && !on; ++k) {
+                    const platform::Vector2 q = ca + (cb - ca) * (static_cast<float>(k) / 4000.f);
+                    on = q.x > x + 0.01f && q.x < x + 0.99f && q.y > y + 0.01f && q.y < y + 0.99f;
+                }
+                if (!on) continue;
+                ++crossed;
+                if (p.Cell(x, y) != colour) ++missed;
+            }
+        EXPECT_GT(crossed, 12) << c.what;
+        EXPECT_EQ(missed, 0) << c.what << ": " << missed << " of " << crossed << " crossed cells left white";
+    }
 }
 
 TEST(PixelPaint, ALeftButtonDragPaintsLikeAHeldFingerAndEscapeAsksToLeave) {
