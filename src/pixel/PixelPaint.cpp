@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/geometric.hpp>
 #include <limits>
 
 #include "bucket/ImageHelper.h"
 #include "pixel/GridSizeHolder.h"
+#include "pixel/HoldRing.h"
 #include "pixel/PixelArtFile.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/input/input.h"
 #include "platform/media/codecs.h"
@@ -386,9 +389,58 @@ void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
 
 void PixelPaint::OnUpdate() {
     PaintWithMouse();
+    FollowHold();
     if (GlobalVariables::isPopUpOpen) return;
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();
+}
+
+void PixelPaint::FollowHold() {
+    using platform::Input;
+    // One finger down on the page, before the long press has begun: the ring fills under it.
+    const std::span<const platform::Touch> touches = Input::Touches();
+    const bool one = touches.size() == 1 && !platform::IsTouchOver(touches[0].phase);
+    const bool allowed = longPressGesture && !GlobalVariables::isScrolling && !GlobalVariables::isPopUpOpen;
+    if (!one || !allowed || longPressStep_) {
+        hold_.reset();
+        if (holdRing_) holdRing_->Hide();
+        return;
+    }
+    const platform::Touch& t = touches[0];
+    const double now = platform::Time::timeAsDouble();
+    if (t.phase == platform::TouchPhase::Began || !hold_) {
+        hold_.reset();
+        if (!OnPage(t.position)) return;
+        hold_ = Hold{t.position, now, false};
+    }
+    if (hold_->swiped) return;
+    HoldRing* ring = Ring();
+    if (!ring) return;
+    if (glm::distance(t.position, hold_->at) > longPressGesture->thresholdPixels) {
+        // Moved off before the hold was done: the long press will not begin, so say how it works.
+        hold_->swiped = true;
+        ring->Hide();
+        ring->ShowHint();
+        return;
+    }
+    const float held = static_cast<float>(now - hold_->since);
+    // A quick tap shows no ring.
+    if (held >= kRingDelay) ring->Show(hold_->at, held / longPressGesture->minimumDurationSeconds);
+}
+
+bool PixelPaint::OnPage(platform::Vector2 screen) const {
+    if (platform::EventSystem::Raycast(screen).IsValid()) return false;
+    const platform::Camera* camera = pixelCamera ? pixelCamera.Get() : platform::Camera::Main();
+    if (!camera || !camera->SeesScreenPoint(screen)) return false;
+    return platform::Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y, 0}), kRayLength, kPaintLayerMask).has_value();
+}
+
+HoldRing* PixelPaint::Ring() {
+    if (holdRing_) return holdRing_.Get();
+    platform::SceneObject* canvas = platform::FindObject("Canvas");
+    platform::SceneObject* made = canvas ? platform::Instantiate(HoldRing::kTemplate, canvas) : nullptr;
+    holdRing_ = made ? made->GetComponent<HoldRing>() : nullptr;
+    return holdRing_.Get();
 }
 
 void PixelPaint::PaintWithMouse() {

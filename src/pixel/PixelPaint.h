@@ -32,6 +32,8 @@ class Material;
 
 namespace huebloom {
 
+class HoldRing;
+
 class PixelPaint : public platform::Component {
 public:
     static constexpr float kTextureSetupDelay = 0.2f;
@@ -39,6 +41,7 @@ public:
     // Short enough that a child's press-and-drag paints, long enough that a swipe meant to scroll
     // or a quick tap is not taken for it.
     static constexpr float kLongPressHold = 0.28f;
+    static constexpr float kRingDelay = 0.06f;
     static constexpr float kBannerDelay = 1.5f;
     static constexpr float kMusicDelay = 0.1f;
     static constexpr float kHintThickness = 1.5f;
@@ -117,6 +120,11 @@ private:
     void FitQuadToPicture();
     void UseRectangleFriendlyQuad();
     void PaintWithMouse();
+    // The hold ring and the swipe hint, from the touches of this frame.
+    void FollowHold();
+    // A touch there would reach the page (not a control, not a hidden cell).
+    bool OnPage(platform::Vector2 screen) const;
+    HoldRing* Ring();
     void RememberSaved();
 
     void ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack);
@@ -124,6 +132,13 @@ private:
     PixelHistory history_;
     bool longPressStep_ = false;
     platform::Vector2 lastPress_{0, 0};
+    struct Hold {
+        platform::Vector2 at;
+        double since;
+        bool swiped;
+    };
+    std::optional<Hold> hold_;
+    platform::Ref<HoldRing> holdRing_;
     std::vector<uint8_t> lastSaved_;
     bool mousePainting_ = false;
     platform::Vector2 lastMouse_{-1, -1};

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <glm/geometric.hpp>
 
+#include "pixel/HoldRing.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelTestSupport.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/eventsystem.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
@@ -230,6 +232,41 @@ TEST(PixelPaint, AFastSwipePaintsEveryCellItCrosses) {
         EXPECT_GT(crossed, 12) << c.what;
         EXPECT_EQ(missed, 0) << c.what << ": " << missed << " of " << crossed << " crossed cells left white";
     }
+}
+
+TEST(PixelPaint, ARingFillsUnderAHeldFingerAndASwipeWithoutTheHoldIsExplained) {
+    PixelApp p;
+    p.Open();
+    const auto ring = [] {
+        platform::SceneObject* o = platform::FindObject("HoldRing");
+        return o ? o->GetComponent<HoldRing>() : nullptr;
+    };
+    const auto fill = [&] { return ring()->fill ? ring()->fill->fillAmount : -1.0f; };
+    Input::InjectTouchDown(0, p.CellOnScreen(3, 3));
+    p.app->RunFor(PixelPaint::kLongPressHold * 0.5f);
+    ASSERT_NE(ring(), nullptr);
+    EXPECT_TRUE(ring()->RingShown());
+    EXPECT_NEAR(fill(), 0.5f, 0.15f) << "half the hold, half the ring";
+    p.app->RunFor(PixelPaint::kLongPressHold * 0.6f);
+    EXPECT_FALSE(ring()->RingShown()) << "the press has begun: the finger paints";
+    Input::InjectTouchUp(0);
+    p.app->Step(2);
+    EXPECT_FALSE(ring()->HintShown());
+
+    // Straight into a swipe: nothing paints, and the hint says why.
+    const Color32 before = p.Cell(7, 3);
+    Input::InjectTouchDown(0, p.CellOnScreen(5, 3));
+    p.app->Step(3);
+    for (int x = 6; x <= 9; ++x) {
+        Input::InjectTouchMove(0, p.CellOnScreen(x, 3));
+        p.app->Step();
+    }
+    Input::InjectTouchUp(0);
+    p.app->Step(2);
+    EXPECT_EQ(before, p.Cell(7, 3));
+    EXPECT_TRUE(ring()->HintShown());
+    p.app->RunFor(HoldRing::kHintSeconds + 0.1f);
+    EXPECT_FALSE(ring()->HintShown()) << "the hint goes by itself";
 }
 
 TEST(PixelPaint, ALeftButtonDragPaintsLikeAHeldFingerAndEscapeAsksToLeave) {
