@@ -94,7 +94,10 @@ const LineRenderer::Tessellation& LineRenderer::Tessellate() {
  * miter (the bisector of the two segment normals), lengthened so that both segments keep their
  * width, but never beyond twice the half width so that sharp turns do not spike; a full reversal
  * falls back to the incoming normal. Segments of zero length (repeated points) borrow the nearest
- * real direction. Width and colour are interpolated by the fraction of the length travelled. A
+ * real direction. An end leaves towards the first point outside its own disc (half the width
+ * around it): points inside it, such as a vertex set just beside the first, would otherwise turn the
+ * cap and the first miter into a spike behind the start. Width and colour are interpolated by the
+ * fraction of the length travelled. A
  * round cap is a fan around the end point through numCapVertices arc vertices, from the left
  * vertex round the back (or the front, at the end) to the right one.
  */
@@ -193,14 +196,31 @@ void LineRenderer::Rebuild() {
                 if (dirs[i] == Vector2(0, 0)) dirs[i] = dirs[i - 1];
         }
 
+        // The direction an end leaves in: towards the first point outside the end's own disc,
+        // where the cap is. Points inside the disc (a finger that rested, or a vertex put just
+        // beside the first) say nothing about it, and their sections follow it too.
+        auto endDirection = [&](size_t end, int step, float hw, size_t& inside) {
+            inside = end;
+            for (size_t j = end + step; j < n; j += step) {
+                const Vector2 d = Vector2(pts[j]) - Vector2(pts[end]);
+                const float len = glm::length(d);
+                if (len >= hw && len > 1e-7f) return d / len;
+                inside = j;
+            }
+            return step > 0 ? dirs[0] : -dirs[n - 2];
+        };
+        size_t startInside = 0, endInside = n - 1;
+        firstDir = endDirection(0, 1, halfWidth(0.0f), startInside);
+        lastDir = -endDirection(n - 1, -1, halfWidth(1.0f), endInside);
+
         for (size_t i = 0; i < n; ++i) {
             const float f = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
             const float hw = halfWidth(f);
             Vector2 offset;
-            if (i == 0) {
-                offset = Perp(dirs[0]) * hw;
-            } else if (i == n - 1) {
-                offset = Perp(dirs[n - 2]) * hw;
+            if (i <= startInside) {
+                offset = Perp(firstDir) * hw;
+            } else if (i >= endInside) {
+                offset = Perp(lastDir) * hw;
             } else {
                 Vector2 n1 = Perp(dirs[i - 1]), n2 = Perp(dirs[i]);
                 Vector2 m = n1 + n2;
@@ -209,13 +229,14 @@ void LineRenderer::Rebuild() {
                     offset = n1 * hw;
                 } else {
                     m /= len;
-                    offset = m * (hw / std::max(glm::dot(m, n1), 0.5f));
+                    // The miter reaches past the round join by no more than the shorter of its two
+                    // segments: a sharp turn on a short segment would otherwise stick out as a spike.
+                    const float shorter = std::min(along[i] - along[i - 1], along[i + 1] - along[i]);
+                    offset = m * std::min(hw / std::max(glm::dot(m, n1), 0.5f), hw + shorter);
                 }
             }
             section(i, f, offset);
         }
-        firstDir = dirs[0];
-        lastDir = dirs[n - 2];
     }
     t.sections = static_cast<int>(n);
 
