@@ -10,6 +10,7 @@
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
 #include "shell/ModeHooks.h"
 #include "shell/SaveKeeper.h"
@@ -191,6 +192,12 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     ASSERT_GT(content->ChildCount(), picked);
     tap(centreOf(button));
     ASSERT_TRUE(content->ActiveInHierarchy());
+    EXPECT_EQ(b.Tool()->color, before) << "opening the palette keeps the brush's colour";
+    int chosen = -1;
+    for (int i = 0; i < content->ChildCount(); ++i)
+        if (content->Child(i)->GetComponent<platform::Toggle>()->IsOn()) chosen = i;
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(swatchColor(chosen), before) << "the swatch shown as chosen is the brush's colour";
     tap(centreOf(content->Child(picked)->Child(0)));
     tap(centreOf(button));
     EXPECT_FALSE(content->ActiveInHierarchy());
