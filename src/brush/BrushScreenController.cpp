@@ -16,6 +16,7 @@
 #include "shell/ButtonSound.h"
 #include "shell/GlobalVariables.h"
 #include "shell/SaveKeeper.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -149,7 +150,9 @@ void BrushScreenController::ShareArtWork() {
     std::erase_if(shareRequest.files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
     shareRequest.files.push_back({kShareFileName, std::move(*jpeg)});
     AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
-    if (platform::ShareResult shared = platform::Share(shareRequest); !shared) platform::LogError("Sharing the brush page failed: " + shared.error);
+    platform::ShareResult shared = platform::Share(shareRequest);
+    if (!shared) platform::LogError("Sharing the brush page failed: " + shared.error);
+    ShareNotice::Show(shared);
 }
 
 }  // namespace huebloom

@@ -142,6 +142,23 @@ TEST(BrushScreenController, SharingHandsTheArtworkOverAndLogsTheBrushShareClick)
     EXPECT_TRUE(analytics.HasEvent("Share_Click", "Brush_Share_Image"));
 }
 
+// Every screen that shares says where the file went; here the brush page, and the app's invitation.
+TEST(BrushScreenController, ADesktopShareSaysWhereThePictureWentAndSoDoesTheInvitation) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    testing::ExportingShares exporting;
+    b.Load();
+    b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+    BrushScreenController::Instance->ShareArtWork();
+    b.app->RunFor(0.3f);
+    const std::optional<std::string> notice = testing::ExportingShares::Notice();
+    ASSERT_TRUE(notice) << "the message popup is open";
+    EXPECT_EQ(notice->rfind("Your picture was saved as Art.jpg in\n", 0), 0u) << *notice;
+    EXPECT_NE(notice->find("exports"), std::string::npos) << *notice;
+}
+
 TEST(BrushScreenController, TheBrushButtonsChooseTheBrushAndItsSize) {
     BrushApp b;
     ASSERT_TRUE(b.app->Ok());

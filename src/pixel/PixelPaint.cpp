@@ -33,6 +33,7 @@
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
 #include "shell/SaveKeeper.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -547,7 +548,9 @@ void PixelPaint::SharePixelArt() {
     std::erase_if(shareRequest->files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
     shareRequest->files.push_back({kShareFileName, std::move(*jpeg)});
     AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
-    if (platform::ShareResult shared = platform::Share(*shareRequest); !shared) LogError("Sharing the pixel painting failed: " + shared.error);
+    platform::ShareResult shared = platform::Share(*shareRequest);
+    if (!shared) LogError("Sharing the pixel painting failed: " + shared.error);
+    ShareNotice::Show(shared);
 }
 
 }  // namespace huebloom

@@ -458,6 +458,20 @@ TEST(PixelPaint, SharingSavesFirstAndHandsOverASharp512PictureWithTheEvent) {
     EXPECT_TRUE(analytics.HasEvent("Share_Click", "Pixel_Share_Image"));
 }
 
+TEST(PixelPaint, ADesktopShareSaysWhereThePictureWent) {
+    PixelOptions o;
+    o.withGameController = true;
+    PixelApp p(o);
+    testing::ExportingShares exporting;
+    p.Open();
+    p.TapCell(0, 0);
+    p.Paint()->SharePixelArt();
+    p.app->RunFor(0.3f);
+    const std::optional<std::string> notice = testing::ExportingShares::Notice();
+    ASSERT_TRUE(notice) << "the message popup is open";
+    EXPECT_EQ(notice->rfind("Your picture was saved as Art.jpg in\n", 0), 0u) << *notice;
+}
+
 TEST(PixelPaint, TheTutorialOpensOnTheFirstPaintingScreenEverAndOnlyThere) {
     PixelOptions first;
     first.tutorialSeen = false;

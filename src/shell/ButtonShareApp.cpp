@@ -6,6 +6,7 @@
 #include "platform/ui/button.h"
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -31,6 +32,7 @@ void ButtonShareApp::OnShareAppButtonClicked() {
     AnalyticsEvents::LogShareAppClick();
     platform::ShareResult result = platform::Share(shareRequest);
     if (!result) platform::LogWarning("Sharing the app did not work: " + result.error);
+    ShareNotice::Show(result, SharedThing::Invitation);
 }
 
 }  // namespace huebloom
