@@ -91,6 +91,7 @@ platform::Routine BrushScreenController::ShowBanner() {
 }
 
 void BrushScreenController::OnUpdate() {
+    if (platform::BrushPageCanvas* c = canvas.Get()) buttons_.Show(c->CanUndo(), c->CanRedo());
     if (GlobalVariables::isPopUpOpen) return;
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();

@@ -9,6 +9,7 @@
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
@@ -38,19 +39,26 @@ TEST(BrushScreenController, UndoAndRedoFromTheButtonsAndTheKeys) {
              b.app->Step();
          }},
     };
+    // The buttons look disabled (not interactable) while there is nothing to undo or redo.
+    const auto usable = [](const char* name) { return platform::FindObject(name)->GetComponent<platform::Button>()->IsInteractable(); };
     for (const auto& c : cases) {
         BrushApp b;
         ASSERT_TRUE(b.app->Ok());
         b.Load();
+        EXPECT_FALSE(usable("Button_Undo")) << "a fresh page has nothing to undo";
+        EXPECT_FALSE(usable("Button_Redo"));
         b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
         b.Stroke(BrushApp::Straight({400, 900}, {1600, 900}));
+        EXPECT_TRUE(usable("Button_Undo"));
         c.undo(b);
         b.app->Step();
         EXPECT_TRUE(b.Painted(1000, 500)) << c.how;
         EXPECT_FALSE(b.Painted(1000, 900)) << c.how << ": the last line is gone";
+        EXPECT_TRUE(usable("Button_Redo")) << c.how;
         c.redo(b);
         b.app->Step();
         EXPECT_TRUE(b.Painted(1000, 900)) << c.how << ": and back";
+        EXPECT_FALSE(usable("Button_Redo")) << c.how << ": nothing left to redo";
     }
 }
 

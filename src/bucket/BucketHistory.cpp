@@ -35,6 +35,7 @@ void BucketHistory::OnDestroy() {
 }
 
 void BucketHistory::OnUpdate() {
+    buttons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0);
     if (GlobalVariables::isPopUpOpen) return;
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();

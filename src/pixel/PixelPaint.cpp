@@ -391,6 +391,7 @@ void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
 void PixelPaint::OnUpdate() {
     PaintWithMouse();
     FollowHold();
+    historyButtons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0);
     if (GlobalVariables::isPopUpOpen) return;
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Undo)) Undo();
     if (platform::Input::ShortcutPressed(platform::EditShortcut::Redo)) Redo();

@@ -1,10 +1,12 @@
 // The pixel painting screen: shows the chosen picture in the hint frame, builds the palette from its
 // distinct colours, makes the white painting texture (or restores the save) after 0.2 s, paints the
-// cell under a tap or under a held and dragged finger (a left-button drag on desktop) after 0.5 s,
-// saves the painting when the screen goes away, the app leaves the foreground or before sharing,
-// clears it for the clear dialog, and shares it as a 512 x 512 "Art.jpg" with sharp cells. The camera
-// and grid lines are PixelCameraController's and GridLine's. Relies on the gesture facility, physics
-// ray casts, PixelSaveFile, ImageHelper, the shell's state, sounds and tutorial, and the ad seam.
+// cell under a tap, or every cell under the path of a held and dragged finger (a ring fills under it
+// while it holds; a left-button drag on desktop) after 0.5 s, saves the painting when the screen goes
+// away, the app leaves the foreground or before sharing, clears it for the clear dialog, undoes and
+// redoes (its buttons look disabled with nothing to take back), and shares it as a 512 x 512
+// "Art.jpg" with sharp cells. The camera and grid lines are PixelCameraController's and GridLine's.
+// Relies on the gesture facility, physics ray casts, PixelSaveFile, ImageHelper, the shell's state,
+// sounds and tutorial, and the ad seam.
 #pragma once
 
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/input/gestures.h"
 #include "platform/render/texture.h"
 #include "platform/services/share.h"
+#include "shell/HistoryButtons.h"
 
 namespace platform {
 class Camera;
@@ -130,6 +133,7 @@ private:
     void ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack);
 
     PixelHistory history_;
+    HistoryButtons historyButtons_;
     bool longPressStep_ = false;
     platform::Vector2 lastPress_{0, 0};
     struct Hold {
