@@ -20,9 +20,10 @@ build: configure
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display found. To take a scripted headless tour instead, run:"; \
-	  echo "  $(BUILD)/huebloom --headless --frames 600 --screenshot tour.png"; \
-	  echo "  $(BUILD)/huebloom --headless --script tests/e2e/tour.script"; \
+	  echo "No display found. To run headless instead (as in the README):"; \
+	  echo '  $(BUILD)/huebloom --headless --frames 60                        # SDL dummy drivers, software renderer'; \
+	  echo '  $(BUILD)/huebloom --headless --scene dev.Widgets --screenshot out.png'; \
+	  echo '  $(BUILD)/huebloom --headless --fixed-dt 0.0166667 --data-dir "$$(mktemp -d)" --script tests/e2e/tour.script'; \
 	else \
 	  $(BUILD)/huebloom; \
 	fi

@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/data/storage.h"
 #include "platform/render/camera.h"
+#include "platform/ui/eventsystem.h"
 #include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
 
@@ -61,12 +62,26 @@ void BrushPanGesture::PanGestureCallback(platform::GestureRecognizer& gesture) {
         platform::LogError("BrushPanGesture needs its Camera and DrawingTool");
         return;
     }
-    const platform::Vector3 world =
-        camera->ScreenToWorldPoint({gesture.FocusX(), gesture.FocusY(), Owner()->transform.Position().z});
+    const float depth = Owner()->transform.Position().z;
+    auto toWorld = [&](platform::Vector2 screen) { return camera->ScreenToWorldPoint({screen.x, screen.y, depth}); };
+    const platform::Vector3 world = toWorld(gesture.FocusPosition());
+    // The recogniser begins past its movement threshold, one input frame (on a fast drag a long
+    // way) after the finger landed: the line starts at the touch-down point all the same.
+    const platform::Vector2 start = panGesture ? panGesture->StartPosition() : gesture.FocusPosition();
     switch (gesture.State()) {
-        case GestureState::Began: BeginLine(*tool, kLineId, world, platform::InteractionCheck::Off); break;
+        case GestureState::Began:
+            if (BeginLine(*tool, kLineId, toWorld(start), platform::InteractionCheck::Off))
+                ContinueLine(kLineId, world, platform::EdgeCheck::On);
+            break;
         case GestureState::Executing: ContinueLine(kLineId, world, platform::EdgeCheck::On); break;
         case GestureState::Ended: EndLine(kLineId, world); break;
+        case GestureState::Failed:
+            // Lifted before the threshold (a tap, or a flick shorter than a frame): a dot, or the
+            // short line from the touch-down to the lift. A tap on a control is the control's.
+            if (gesture.TouchCount() == 0 && !platform::EventSystem::Raycast(start).IsValid() &&
+                BeginLine(*tool, kLineId, toWorld(start), platform::InteractionCheck::Off))
+                EndLine(kLineId, world);
+            break;
         default: break;
     }
 }

@@ -17,6 +17,7 @@
 #include "shell/GlobalVariables.h"
 #include "shell/GrownUpsGate.h"
 #include "shell/SaveKeeper.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -96,6 +97,10 @@ platform::Routine BrushScreenController::ShowBanner() {
     platform::Ads::ShowBanner();
 }
 
+void BrushScreenController::OnUpdate() {
+    if (platform::BrushPageCanvas* c = canvas.Get()) buttons_.Show(c->CanUndo(), c->CanRedo());
+}
+
 void BrushScreenController::Undo() {
     if (platform::BrushPageCanvas* c = canvas.Get()) c->Undo();
     PlayBrushClickIfSoundOn();
@@ -151,7 +156,9 @@ void BrushScreenController::ShareArtWork() {
     std::erase_if(shareRequest.files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
     shareRequest.files.push_back({kShareFileName, std::move(*jpeg)});
     AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
-    if (platform::ShareResult shared = platform::Share(shareRequest); !shared) platform::LogError("Sharing the brush page failed: " + shared.error);
+    platform::ShareResult shared = platform::Share(shareRequest);
+    if (!shared) platform::LogError("Sharing the brush page failed: " + shared.error);
+    ShareNotice::Show(shared);
 }
 
 }  // namespace huebloom

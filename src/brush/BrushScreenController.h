@@ -1,13 +1,15 @@
 // The brush screen's own controller, set on the brush canvas' object: the painting music 0.1 s after
 // the screen opens (sound on), an interstitial at once and a banner 1.5 s later; the undo and redo
-// controls (and Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z), the brush choice and size slider, and sharing the
-// artwork. It does not paint or move the camera. Relies on the brush canvas, the shell's audio and
+// controls (and Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z; the buttons look disabled with nothing to undo or
+// redo), the brush choice and size slider, and sharing the artwork. It does not paint or move the
+// camera. Relies on the brush canvas, the shell's audio and
 // state, the advertising seam and the share sheet.
 #pragma once
 
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "platform/services/share.h"
+#include "shell/HistoryButtons.h"
 
 namespace platform {
 class BrushConfiguration;
@@ -41,6 +43,7 @@ public:
     void OnCreate() override;
     void OnEnable() override;
     void OnStart() override;
+    void OnUpdate() override;
     void OnDisable() override;
 
     void Undo();
@@ -55,6 +58,7 @@ private:
     void ShowSelectedBrush();
     void LiftOverBanner();
 
+    HistoryButtons buttons_;
     int bannerSubscription_ = 0;
     int undoKeys_ = 0;
     bool originalsKept_ = false;

@@ -10,7 +10,9 @@
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
 #include "shell/ModeHooks.h"
 #include "shell/SaveKeeper.h"
@@ -38,19 +40,26 @@ TEST(BrushScreenController, UndoAndRedoFromTheButtonsAndTheKeys) {
              b.app->Step();
          }},
     };
+    // The buttons look disabled (not interactable) while there is nothing to undo or redo.
+    const auto usable = [](const char* name) { return platform::FindObject(name)->GetComponent<platform::Button>()->IsInteractable(); };
     for (const auto& c : cases) {
         BrushApp b;
         ASSERT_TRUE(b.app->Ok());
         b.Load();
+        EXPECT_FALSE(usable("Button_Undo")) << "a fresh page has nothing to undo";
+        EXPECT_FALSE(usable("Button_Redo"));
         b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
         b.Stroke(BrushApp::Straight({400, 900}, {1600, 900}));
+        EXPECT_TRUE(usable("Button_Undo"));
         c.undo(b);
         b.app->Step();
         EXPECT_TRUE(b.Painted(1000, 500)) << c.how;
         EXPECT_FALSE(b.Painted(1000, 900)) << c.how << ": the last line is gone";
+        EXPECT_TRUE(usable("Button_Redo")) << c.how;
         c.redo(b);
         b.app->Step();
         EXPECT_TRUE(b.Painted(1000, 900)) << c.how << ": and back";
+        EXPECT_FALSE(usable("Button_Redo")) << c.how << ": nothing left to redo";
     }
 }
 
@@ -142,6 +151,23 @@ TEST(BrushScreenController, SharingHandsTheArtworkOverAndLogsTheBrushShareClick)
     EXPECT_TRUE(analytics.HasEvent("Share_Click", "Brush_Share_Image"));
 }
 
+// Every screen that shares says where the file went; here the brush page, and the app's invitation.
+TEST(BrushScreenController, ADesktopShareSaysWhereThePictureWentAndSoDoesTheInvitation) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    testing::ExportingShares exporting;
+    b.Load();
+    b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+    BrushScreenController::Instance->ShareArtWork();
+    b.app->RunFor(0.3f);
+    const std::optional<std::string> notice = testing::ExportingShares::Notice();
+    ASSERT_TRUE(notice) << "the message popup is open";
+    EXPECT_EQ(notice->rfind("Your picture was saved as Art.jpg in\n", 0), 0u) << *notice;
+    EXPECT_NE(notice->find("exports"), std::string::npos) << *notice;
+}
+
 TEST(BrushScreenController, TheBrushButtonsChooseTheBrushAndItsSize) {
     BrushApp b;
     ASSERT_TRUE(b.app->Ok());
@@ -192,6 +218,12 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     ASSERT_GT(content->ChildCount(), picked);
     tap(centreOf(button));
     ASSERT_TRUE(content->ActiveInHierarchy());
+    EXPECT_EQ(b.Tool()->color, before) << "opening the palette keeps the brush's colour";
+    int chosen = -1;
+    for (int i = 0; i < content->ChildCount(); ++i)
+        if (content->Child(i)->GetComponent<platform::Toggle>()->IsOn()) chosen = i;
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(swatchColor(chosen), before) << "the swatch shown as chosen is the brush's colour";
     tap(centreOf(content->Child(picked)->Child(0)));
     tap(centreOf(button));
     EXPECT_FALSE(content->ActiveInHierarchy());

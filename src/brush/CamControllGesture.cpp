@@ -161,6 +161,12 @@ void CamControllGesture::ResetDrawingCanvasTransfrom() {
     ShowResetButton(false);
 }
 
+void CamControllGesture::OnRefit() {
+    if (platform::Camera* camera = _camera.Get()) maxZoom = camera->orthographicSize;
+    camPos = sizeHandler.fittedCameraPosition;
+    ShowResetButton(false);
+}
+
 void CamControllGesture::OnClickResetButton() { PlayClickIfSoundOn(); }
 
 void CamControllGesture::ShowResetButton(bool shown) {

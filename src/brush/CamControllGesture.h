@@ -70,6 +70,9 @@ private:
     platform::Routine CreatePan();
     platform::Routine CreateScale();
     void ShowResetButton(bool shown);
+    // A fit (a resize, a banner) shows the fitted view: its limits are the new ones, and there is
+    // nothing to reset.
+    void OnRefit() override;
 
     platform::ViewNavigator navigator_{*this, platform::ViewNavigator::Kind::Camera};
     int bannerSubscription_ = 0;

@@ -125,6 +125,15 @@ TEST_F(CamControllGestureTest, ASlowPinchFromTheFittedViewZoomsInAndATinyOneSnap
     EXPECT_FALSE(ResetShown());
 }
 
+TEST_F(CamControllGestureTest, AResizeRefitsThePageAndHidesTheResetButton) {
+    Pinch(200, 600);
+    ASSERT_TRUE(ResetShown());
+    b->app->ResizeWindow(1024, 768);
+    b->app->Step(3);
+    EXPECT_FALSE(ResetShown()) << "the page is fitted again: nothing to reset";
+    EXPECT_FLOAT_EQ(control->maxZoom, camera->orthographicSize) << "the fitted size is the new limit at once";
+}
+
 TEST_F(CamControllGestureTest, TheWheelZoomsAboutTheCursor) {
     const Vector2 cursor{500, 300};
     const platform::Vector3 before = camera->ScreenToWorldPoint({cursor.x, cursor.y, 0});

@@ -1,8 +1,6 @@
 #include "brush/RectToCanvasPosition.h"
 
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 #include "platform/brushcanvas/screencameracontroller.h"
 #include "platform/core/layout.h"
@@ -12,20 +10,6 @@
 #include "platform/ui/uilayout.h"
 
 namespace huebloom {
-
-namespace {
-
-std::string CornersText(const std::array<platform::Vector3, 4>& corners) {
-    std::string text;
-    char buffer[96];
-    for (const platform::Vector3& c : corners) {
-        std::snprintf(buffer, sizeof buffer, "%s(%.1f, %.1f, %.1f)", text.empty() ? "" : ", ", c.x, c.y, c.z);
-        text += buffer;
-    }
-    return "[" + text + "]";
-}
-
-}  // namespace
 
 void RectToCanvasPosition::Describe(platform::Fields& f) { f.Field("cameraController", &RectToCanvasPosition::cameraController); }
 
@@ -45,8 +29,8 @@ void RectToCanvasPosition::OnLateUpdate() {
     changed_ = false;
     corners_ = corners;
     // The layers of this engine place their elements in screen pixels already, so the corners
-    // need no scaling by the layer's scale factor (which maps canvas units to pixels).
-    platform::LogInfo("corners: " + CornersText(corners));
+    // need no scaling by the layer's scale factor (which maps canvas units to pixels). They are
+    // not logged: every resize would put a line in the user's log that tells nothing wrong.
     platform::ScreenCameraController* controller = cameraController.Get();
     if (!controller) {
         platform::LogError("RectToCanvasPosition on '" + Owner()->Path() + "' has no camera controller");

@@ -1,5 +1,5 @@
 // Fits the brush canvas camera's viewport to a user-interface rectangle of the brush screen: when
-// the rectangle has changed (first frame, a relayout, a resize) it logs its corners, gives the
+// the rectangle has changed (first frame, a relayout, a resize) it gives the
 // camera controller the four whole-pixel offsets of the rectangle from the screen edges and has
 // the controller's size handler fit the camera again. Relies on the UI layout and the brush
 // canvas' screen camera controller.

@@ -30,7 +30,7 @@ TEST(RectToCanvasPosition, TheCameraViewportIsTheRectangleInWholePixels) {
         EXPECT_EQ(offsets.bottom, static_cast<int>(std::trunc(corners[0].y))) << w << "x" << h;
         EXPECT_EQ(offsets.right, w - static_cast<int>(std::trunc(corners[2].x))) << w << "x" << h;
         EXPECT_EQ(offsets.top, h - static_cast<int>(std::trunc(corners[2].y))) << w << "x" << h;
-        EXPECT_TRUE(b.app->Log().Contains("corners: [(")) << w << "x" << h;
+        EXPECT_FALSE(b.app->Log().Contains("corners:")) << w << "x" << h << ": a fitting is no news to the log";
         // The page fits inside the viewport, touching it on one axis.
         const platform::Rect view = b.Camera()->PixelRect();
         EXPECT_NEAR(view.x, static_cast<float>(offsets.left), 1.f);

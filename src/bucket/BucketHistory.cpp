@@ -42,6 +42,10 @@ void BucketHistory::OnEnable() {
     });
 }
 
+void BucketHistory::OnUpdate() {
+    buttons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0);
+}
+
 void BucketHistory::OnDisable() { platform::UndoKeys::StopListening(undoKeys_); }
 
 void BucketHistory::Show(std::optional<Tintwork::ChangedRows> rows) {

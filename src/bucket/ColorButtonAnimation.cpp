@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/button.h"
 #include "shell/AudioManager.h"
+#include "shell/ButtonExit.h"
 #include "shell/GlobalVariables.h"
 
 namespace huebloom {
@@ -31,9 +32,21 @@ void ColorButtonAnimation::OnStart() {
     colorPalette = Owner()->ChildCount() > 0 ? Owner()->Child(0) : nullptr;
 }
 
-void ColorButtonAnimation::OnEnable() { flag = false; }
+void ColorButtonAnimation::OnEnable() {
+    flag = false;
+    // The back key folds an open palette before it asks to leave the screen.
+    platform::Ref<ColorButtonAnimation> self(this);
+    foldOnBack_ = ButtonExit::AddFoldOnBack([self] {
+        ColorButtonAnimation* c = self.Get();
+        if (!c || !c->flag) return false;
+        c->OnColorButtonClick();
+        return true;
+    });
+}
 
 void ColorButtonAnimation::OnDisable() {
+    ButtonExit::RemoveFoldOnBack(foldOnBack_);
+    foldOnBack_ = 0;
     if (platform::SceneObject* palette = Palette()) palette->SetActive(false);
 }
 

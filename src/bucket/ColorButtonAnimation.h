@@ -1,7 +1,8 @@
 // The palette button: a click shows the palette (its first child), growing it to full size in 0.2 s,
 // or hides it at once; disabling the button hides the palette. It also marks a drag of the palette
 // list in GlobalVariables::isScrolling so that the painting screens do not paint meanwhile. Relies
-// on the UI button, tween.h and the shell's sound and global state.
+// on the UI button, tween.h and the shell's sound, global state and back key (which folds an open
+// palette first).
 #pragma once
 
 #include "platform/core/scene.h"
@@ -33,6 +34,8 @@ public:
 
 private:
     platform::SceneObject* Palette() const;
+
+    int foldOnBack_ = 0;
 };
 
 }  // namespace huebloom

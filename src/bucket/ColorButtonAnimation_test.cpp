@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bucket/BucketTestSupport.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 
 namespace huebloom {
@@ -69,6 +70,27 @@ TEST_F(PaletteButtonTest, DragsOfTheListSetAndClearScrolling) {
     EXPECT_TRUE(GlobalVariables::isScrolling);
     animation->OnEndDrag();
     EXPECT_FALSE(GlobalVariables::isScrolling);
+}
+
+TEST(PaletteButton, TheBackKeyFoldsAnOpenPaletteBeforeItAsksToLeave) {
+    testing::BucketOptions o;
+    o.withGameController = true;
+    BucketApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    b.LoadBucket();
+    b.app->RunFor(2.2f);  // the back button reacts 2.1 s after the screen starts
+    platform::SceneObject* button = platform::FindObject("PaletteButton");
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<platform::Button>()->onClick.Invoke();
+    b.app->RunFor(0.3f);
+    ASSERT_TRUE(button->Child(0)->ActiveSelf());
+    platform::Input::InjectBack();
+    b.app->RunFor(0.3f);
+    EXPECT_FALSE(button->Child(0)->ActiveSelf()) << "the first back folds the palette";
+    EXPECT_EQ(platform::FindObject("ExitPopUp"), nullptr) << "and only that";
+    platform::Input::InjectBack();
+    b.app->RunFor(0.3f);
+    EXPECT_NE(platform::FindObject("ExitPopUp"), nullptr) << "the next asks to leave";
 }
 
 }  // namespace

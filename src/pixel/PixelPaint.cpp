@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <glm/geometric.hpp>
+#include <limits>
 
 #include "bucket/ImageHelper.h"
 #include "pixel/GridSizeHolder.h"
+#include "pixel/HoldRing.h"
 #include "pixel/PixelArtFile.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/core/undostack.h"
+#include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/input/input.h"
 #include "platform/media/codecs.h"
@@ -31,6 +35,7 @@
 #include "shell/GlobalVariables.h"
 #include "shell/GrownUpsGate.h"
 #include "shell/SaveKeeper.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -284,6 +289,7 @@ void PixelPaint::CreateLongPressGesture() {
     platform::Ref<PixelPaint> self(this);
     longPressGesture = std::make_shared<platform::LongPressGestureRecognizer>();
     longPressGesture->maximumTouchCount = 1;
+    longPressGesture->minimumDurationSeconds = kLongPressHold;
     longPressGesture->AddStateUpdated([self](platform::GestureRecognizer& g) {
         if (PixelPaint* p = self.Get()) p->LongPressGestureCallback(g);
     });
@@ -291,7 +297,8 @@ void PixelPaint::CreateLongPressGesture() {
 }
 
 void PixelPaint::TapGestureCallback(platform::GestureRecognizer& gesture) {
-    if (gesture.State() != platform::GestureState::Ended) return;
+    // A press held past the long press's hold and lifted within a tap's time is the long press's.
+    if (gesture.State() != platform::GestureState::Ended || longPressStep_) return;
     history_.BeginStep();
     WhileMousePressed(gesture.FocusX(), gesture.FocusY());
     history_.EndStep();
@@ -304,8 +311,12 @@ void PixelPaint::LongPressGestureCallback(platform::GestureRecognizer& gesture) 
         history_.BeginStep();
         longPressStep_ = true;
     }
-    if (s == platform::GestureState::Began || s == platform::GestureState::Executing || s == platform::GestureState::Ended) {
+    if (s == platform::GestureState::Began) {
         WhileMousePressed(gesture.FocusX(), gesture.FocusY());
+        lastPress_ = gesture.FocusPosition();
+    } else if (s == platform::GestureState::Executing || s == platform::GestureState::Ended) {
+        PaintAlong(longPressStep_ ? lastPress_ : gesture.FocusPosition(), gesture.FocusPosition());
+        lastPress_ = gesture.FocusPosition();
     }
     if (longPressStep_ && s != platform::GestureState::Began && s != platform::GestureState::Executing) {
         history_.EndStep();
@@ -326,6 +337,53 @@ void PixelPaint::WhileMousePressed(float x, float y) {
     SetColor(uv2PixelCoords(hit->textureCoord.x, hit->textureCoord.y), paintColor);
 }
 
+/*
+ * A finger moves many cells between two input frames (140 px a frame is an ordinary swipe), so the
+ * cells between two samples are walked too: the segment is carried into cell units of the painting
+ * quad and every cell it passes through is visited in order (a grid walk that steps to whichever
+ * cell border comes first, x or y). Each visited cell is painted through the same path as a single
+ * point, at the middle of the segment's stretch inside it, so the checks of a touch (controls,
+ * hidden cells, the hit on the quad) hold for every cell alike.
+ */
+void PixelPaint::PaintAlong(platform::Vector2 from, platform::Vector2 to) {
+    const platform::Camera* camera = pixelCamera ? pixelCamera.Get() : platform::Camera::Main();
+    if (!camera || !texture || from == to || width <= 0 || height <= 0) {
+        WhileMousePressed(to.x, to.y);
+        return;
+    }
+    auto toCells = [&](platform::Vector2 screen) {
+        const platform::Vector3 local =
+            Owner()->transform.InverseTransformPoint(camera->ScreenToWorldPoint({screen.x, screen.y, 0}));
+        return platform::Vector2((local.x + 0.5f) * static_cast<float>(width), (local.y + 0.5f) * static_cast<float>(height));
+    };
+    const platform::Vector2 a = toCells(from), b = toCells(to), d = b - a;
+    int cx = static_cast<int>(std::floor(a.x)), cy = static_cast<int>(std::floor(a.y));
+    const int endX = static_cast<int>(std::floor(b.x)), endY = static_cast<int>(std::floor(b.y));
+    const int stepX = d.x > 0 ? 1 : -1, stepY = d.y > 0 ? 1 : -1;
+    constexpr float kNever = std::numeric_limits<float>::infinity();
+    // The segment's parameter (0 at `from`, 1 at `to`) at the next column and row border, and per cell.
+    const float deltaX = d.x != 0 ? std::abs(1 / d.x) : kNever, deltaY = d.y != 0 ? std::abs(1 / d.y) : kNever;
+    float nextX = d.x != 0 ? ((d.x > 0 ? static_cast<float>(cx + 1) - a.x : a.x - static_cast<float>(cx)) * deltaX) : kNever;
+    float nextY = d.y != 0 ? ((d.y > 0 ? static_cast<float>(cy + 1) - a.y : a.y - static_cast<float>(cy)) * deltaY) : kNever;
+    float enter = 0;
+    // Bounded: a segment crosses at most |dx| + |dy| + 1 cells.
+    const int cells = std::abs(endX - cx) + std::abs(endY - cy) + 1;
+    for (int i = 0; i < cells; ++i) {
+        const float leave = std::min({nextX, nextY, 1.0f});
+        const platform::Vector2 at = from + (to - from) * ((enter + leave) * 0.5f);
+        WhileMousePressed(at.x, at.y);
+        if (leave >= 1.0f) break;
+        enter = leave;
+        if (nextX < nextY) {
+            cx += stepX;
+            nextX += deltaX;
+        } else {
+            cy += stepY;
+            nextY += deltaY;
+        }
+    }
+}
+
 platform::Vector2Int PixelPaint::uv2PixelCoords(float u, float v) const {
     // u or v of exactly 1 (the right or top edge) belongs to the last column or row.
     const int x = static_cast<int>(std::floor(u * static_cast<float>(width)));
@@ -342,6 +400,56 @@ void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
 
 void PixelPaint::OnUpdate() {
     PaintWithMouse();
+    FollowHold();
+    historyButtons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0);
+}
+
+void PixelPaint::FollowHold() {
+    using platform::Input;
+    // One finger down on the page, before the long press has begun: the ring fills under it.
+    const std::span<const platform::Touch> touches = Input::Touches();
+    const bool one = touches.size() == 1 && !platform::IsTouchOver(touches[0].phase);
+    const bool allowed = longPressGesture && !GlobalVariables::isScrolling && !GlobalVariables::isPopUpOpen;
+    if (!one || !allowed || longPressStep_) {
+        hold_.reset();
+        if (holdRing_) holdRing_->Hide();
+        return;
+    }
+    const platform::Touch& t = touches[0];
+    const double now = platform::Time::timeAsDouble();
+    if (t.phase == platform::TouchPhase::Began || !hold_) {
+        hold_.reset();
+        if (!OnPage(t.position)) return;
+        hold_ = Hold{t.position, now, false};
+    }
+    if (hold_->swiped) return;
+    HoldRing* ring = Ring();
+    if (!ring) return;
+    if (glm::distance(t.position, hold_->at) > longPressGesture->thresholdPixels) {
+        // Moved off before the hold was done: the long press will not begin, so say how it works.
+        hold_->swiped = true;
+        ring->Hide();
+        ring->ShowHint();
+        return;
+    }
+    const float held = static_cast<float>(now - hold_->since);
+    // A quick tap shows no ring.
+    if (held >= kRingDelay) ring->Show(hold_->at, held / longPressGesture->minimumDurationSeconds);
+}
+
+bool PixelPaint::OnPage(platform::Vector2 screen) const {
+    if (platform::EventSystem::Raycast(screen).IsValid()) return false;
+    const platform::Camera* camera = pixelCamera ? pixelCamera.Get() : platform::Camera::Main();
+    if (!camera || !camera->SeesScreenPoint(screen)) return false;
+    return platform::Physics::Raycast(camera->ScreenPointToRay({screen.x, screen.y, 0}), kRayLength, kPaintLayerMask).has_value();
+}
+
+HoldRing* PixelPaint::Ring() {
+    if (holdRing_) return holdRing_.Get();
+    platform::SceneObject* canvas = platform::FindObject("Canvas");
+    platform::SceneObject* made = canvas ? platform::Instantiate(HoldRing::kTemplate, canvas) : nullptr;
+    holdRing_ = made ? made->GetComponent<HoldRing>() : nullptr;
+    return holdRing_.Get();
 }
 
 void PixelPaint::PaintWithMouse() {
@@ -365,7 +473,7 @@ void PixelPaint::PaintWithMouse() {
         mousePainting_ = false;
     }
     if (mousePainting_ && mouse != lastMouse_) {
-        WhileMousePressed(mouse.x, mouse.y);
+        PaintAlong(lastMouse_.x < 0 ? mouse : lastMouse_, mouse);
         lastMouse_ = mouse;
     }
 }
@@ -450,7 +558,9 @@ void PixelPaint::SharePixelArt() {
     std::erase_if(shareRequest->files, [](const platform::ShareFile& f) { return f.name == kShareFileName; });
     shareRequest->files.push_back({kShareFileName, std::move(*jpeg)});
     AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
-    if (platform::ShareResult shared = platform::Share(*shareRequest); !shared) LogError("Sharing the pixel painting failed: " + shared.error);
+    platform::ShareResult shared = platform::Share(*shareRequest);
+    if (!shared) LogError("Sharing the pixel painting failed: " + shared.error);
+    ShareNotice::Show(shared);
 }
 
 }  // namespace huebloom

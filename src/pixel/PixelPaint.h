@@ -1,10 +1,12 @@
 // The pixel painting screen: shows the chosen picture in the hint frame, builds the palette from its
 // distinct colours, makes the white painting texture (or restores the save) after 0.2 s, paints the
-// cell under a tap or under a held and dragged finger (a left-button drag on desktop) after 0.5 s,
-// saves the painting when the screen goes away, the app leaves the foreground or before sharing,
-// clears it for the clear dialog, and shares it as a 512 x 512 "Art.jpg" with sharp cells. The camera
-// and grid lines are PixelCameraController's and GridLine's. Relies on the gesture facility, physics
-// ray casts, PixelSaveFile, ImageHelper, the shell's state, sounds and tutorial, and the ad seam.
+// cell under a tap, or every cell under the path of a held and dragged finger (a ring fills under it
+// while it holds; a left-button drag on desktop) after 0.5 s, saves the painting when the screen goes
+// away, the app leaves the foreground or before sharing, clears it for the clear dialog, undoes and
+// redoes (its buttons look disabled with nothing to take back), and shares it as a 512 x 512
+// "Art.jpg" with sharp cells. The camera and grid lines are PixelCameraController's and GridLine's.
+// Relies on the gesture facility, physics ray casts, PixelSaveFile, ImageHelper, the shell's state,
+// sounds and tutorial, and the ad seam.
 #pragma once
 
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/input/gestures.h"
 #include "platform/render/texture.h"
 #include "platform/services/share.h"
+#include "shell/HistoryButtons.h"
 
 namespace platform {
 class Camera;
@@ -32,10 +35,16 @@ class Material;
 
 namespace huebloom {
 
+class HoldRing;
+
 class PixelPaint : public platform::Component {
 public:
     static constexpr float kTextureSetupDelay = 0.2f;
     static constexpr float kGestureDelay = 0.5f;
+    // Short enough that a child's press-and-drag paints, long enough that a swipe meant to scroll
+    // or a quick tap is not taken for it.
+    static constexpr float kLongPressHold = 0.28f;
+    static constexpr float kRingDelay = 0.06f;
     static constexpr float kBannerDelay = 1.5f;
     static constexpr float kMusicDelay = 0.1f;
     static constexpr float kHintThickness = 1.5f;
@@ -81,6 +90,8 @@ public:
     void TapGestureCallback(platform::GestureRecognizer& gesture);
     void LongPressGestureCallback(platform::GestureRecognizer& gesture);
     void WhileMousePressed(float x, float y);
+    // Paints every cell the straight path between two screen points passes through.
+    void PaintAlong(platform::Vector2 from, platform::Vector2 to);
     platform::Vector2Int uv2PixelCoords(float u, float v) const;
     void SetColor(platform::Vector2Int cell, const platform::Color& color);
     void CreateTexture();
@@ -113,13 +124,27 @@ private:
     void FitQuadToPicture();
     void UseRectangleFriendlyQuad();
     void PaintWithMouse();
+    // The hold ring and the swipe hint, from the touches of this frame.
+    void FollowHold();
+    // A touch there would reach the page (not a control, not a hidden cell).
+    bool OnPage(platform::Vector2 screen) const;
+    HoldRing* Ring();
     void RememberSaved();
 
     void ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack);
 
     PixelHistory history_;
+    HistoryButtons historyButtons_;
     bool longPressStep_ = false;
     int undoKeys_ = 0;
+    platform::Vector2 lastPress_{0, 0};
+    struct Hold {
+        platform::Vector2 at;
+        double since;
+        bool swiped;
+    };
+    std::optional<Hold> hold_;
+    platform::Ref<HoldRing> holdRing_;
     std::vector<uint8_t> lastSaved_;
     bool mousePainting_ = false;
     platform::Vector2 lastMouse_{-1, -1};

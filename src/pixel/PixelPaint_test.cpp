@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/geometric.hpp>
 
+#include "pixel/HoldRing.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelTestSupport.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/eventsystem.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
@@ -187,6 +191,83 @@ TEST(PixelPaint, AHeldFingerDraggedOverFiveCellsPaintsAllFive) {
     for (int x = 2; x <= 6; ++x) EXPECT_EQ(colour, p.Cell(x, 6)) << x;
     EXPECT_EQ(kWhite, p.Cell(7, 6));
     EXPECT_EQ(kWhite, p.Cell(1, 6));
+}
+
+TEST(PixelPaint, AFastSwipePaintsEveryCellItCrosses) {
+    // 140 screen pixels a frame, about three cells of 46.5 px at 1280 x 720: across a row, and
+    // along a diagonal from corner to corner, after a short hold.
+    const struct {
+        const char* what;
+        platform::Vector2Int from, to;
+    } cases[] = {{"a row", {0, 5}, {12, 5}}, {"a diagonal", {0, 0}, {12, 12}}, {"a slant", {1, 11}, {11, 2}}};
+    for (const auto& c : cases) {
+        PixelApp p;
+        p.Open();
+        ASSERT_GE(p.Paint()->width, 13);
+        ASSERT_GE(p.Paint()->height, 13);
+        const platform::Vector2 a = p.CellOnScreen(c.from.x, c.from.y), b = p.CellOnScreen(c.to.x, c.to.y);
+        Input::InjectTouchDown(0, a);
+        p.app->RunFor(PixelPaint::kLongPressHold + 0.05f);
+        const int steps = static_cast<int>(std::ceil(glm::distance(a, b) / 140.f));
+        for (int i = 1; i <= steps; ++i) {
+            Input::InjectTouchMove(0, a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+            p.app->Step();
+        }
+        Input::InjectTouchUp(0);
+        p.app->Step(2);
+        // Every cell whose square the segment between the cell centres passes through.
+        const Color32 colour = Color32::From(p.Paint()->paintColor);
+        const platform::Vector2 ca{c.from.x + 0.5f, c.from.y + 0.5f}, cb{c.to.x + 0.5f, c.to.y + 0.5f};
+        int crossed = 0, missed = 0;
+        for (int y = 0; y < p.Paint()->height; ++y)
+            for (int x = 0; x < p.Paint()->width; ++x) {
+                bool on = false;
+                for (int k = 0; k <= 4000 && !on; ++k) {
+                    const platform::Vector2 q = ca + (cb - ca) * (static_cast<float>(k) / 4000.f);
+                    on = q.x > x + 0.01f && q.x < x + 0.99f && q.y > y + 0.01f && q.y < y + 0.99f;
+                }
+                if (!on) continue;
+                ++crossed;
+                if (p.Cell(x, y) != colour) ++missed;
+            }
+        EXPECT_GT(crossed, 12) << c.what;
+        EXPECT_EQ(missed, 0) << c.what << ": " << missed << " of " << crossed << " crossed cells left white";
+    }
+}
+
+TEST(PixelPaint, ARingFillsUnderAHeldFingerAndASwipeWithoutTheHoldIsExplained) {
+    PixelApp p;
+    p.Open();
+    const auto ring = [] {
+        platform::SceneObject* o = platform::FindObject("HoldRing");
+        return o ? o->GetComponent<HoldRing>() : nullptr;
+    };
+    const auto fill = [&] { return ring()->fill ? ring()->fill->fillAmount : -1.0f; };
+    Input::InjectTouchDown(0, p.CellOnScreen(3, 3));
+    p.app->RunFor(PixelPaint::kLongPressHold * 0.5f);
+    ASSERT_NE(ring(), nullptr);
+    EXPECT_TRUE(ring()->RingShown());
+    EXPECT_NEAR(fill(), 0.5f, 0.15f) << "half the hold, half the ring";
+    p.app->RunFor(PixelPaint::kLongPressHold * 0.6f);
+    EXPECT_FALSE(ring()->RingShown()) << "the press has begun: the finger paints";
+    Input::InjectTouchUp(0);
+    p.app->Step(2);
+    EXPECT_FALSE(ring()->HintShown());
+
+    // Straight into a swipe: nothing paints, and the hint says why.
+    const Color32 before = p.Cell(7, 3);
+    Input::InjectTouchDown(0, p.CellOnScreen(5, 3));
+    p.app->Step(3);
+    for (int x = 6; x <= 9; ++x) {
+        Input::InjectTouchMove(0, p.CellOnScreen(x, 3));
+        p.app->Step();
+    }
+    Input::InjectTouchUp(0);
+    p.app->Step(2);
+    EXPECT_EQ(before, p.Cell(7, 3));
+    EXPECT_TRUE(ring()->HintShown());
+    p.app->RunFor(HoldRing::kHintSeconds + 0.1f);
+    EXPECT_FALSE(ring()->HintShown()) << "the hint goes by itself";
 }
 
 TEST(PixelPaint, ALeftButtonDragPaintsLikeAHeldFingerAndEscapeAsksToLeave) {
@@ -376,6 +457,20 @@ TEST(PixelPaint, SharingSavesFirstAndHandsOverASharp512PictureWithTheEvent) {
     EXPECT_TRUE(near(painted, at(36, 33)));
     EXPECT_TRUE(near(kWhite, at(42, 18)));
     EXPECT_TRUE(analytics.HasEvent("Share_Click", "Pixel_Share_Image"));
+}
+
+TEST(PixelPaint, ADesktopShareSaysWhereThePictureWent) {
+    PixelOptions o;
+    o.withGameController = true;
+    PixelApp p(o);
+    testing::ExportingShares exporting;
+    p.Open();
+    p.TapCell(0, 0);
+    p.Paint()->SharePixelArt();
+    p.app->RunFor(0.3f);
+    const std::optional<std::string> notice = testing::ExportingShares::Notice();
+    ASSERT_TRUE(notice) << "the message popup is open";
+    EXPECT_EQ(notice->rfind("Your picture was saved as Art.jpg in\n", 0), 0u) << *notice;
 }
 
 TEST(PixelPaint, TheTutorialOpensOnTheFirstPaintingScreenEverAndOnlyThere) {

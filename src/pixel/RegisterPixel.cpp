@@ -3,6 +3,7 @@
 #include "pixel/ColoringBookPixel.h"
 #include "pixel/GalleryCardBackdrop.h"
 #include "pixel/GridLine.h"
+#include "pixel/HoldRing.h"
 #include "pixel/LoadJSonData.h"
 #include "pixel/NumberOverlay.h"
 #include "pixel/PixelCameraController.h"
@@ -26,6 +27,7 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::PixelColorToggleController>("PixelColorToggleController");
     ComponentRegistry::Register<huebloom::PixelIconController>("PixelIconController");
     ComponentRegistry::Register<huebloom::NumberOverlay>("NumberOverlay");
+    ComponentRegistry::Register<huebloom::HoldRing>("HoldRing");
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

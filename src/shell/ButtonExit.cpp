@@ -1,5 +1,8 @@
 #include "shell/ButtonExit.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/input/input.h"
 #include "platform/core/layout.h"
 #include "platform/core/runtime.h"
@@ -37,6 +40,11 @@ platform::Routine ButtonExit::RegisterEvent() {
 
 namespace {
 
+std::vector<std::pair<int, std::function<bool()>>>& Folds() {
+    static std::vector<std::pair<int, std::function<bool()>>> folds;
+    return folds;
+}
+
 // isPopUpOpen is not enough here: it stays set after the loading popup is removed by its tag.
 bool PopUpShown() {
     for (platform::SceneObject* root : platform::SceneRuntime::Current().Roots())
@@ -46,6 +54,16 @@ bool PopUpShown() {
 }
 
 }  // namespace
+
+int ButtonExit::AddFoldOnBack(std::function<bool()> fold) {
+    static int next = 1;
+    Folds().emplace_back(next, std::move(fold));
+    return next++;
+}
+
+void ButtonExit::RemoveFoldOnBack(int id) {
+    std::erase_if(Folds(), [id](const auto& f) { return f.first == id; });
+}
 
 void ButtonExit::OnBackKey() {
     if (!IsActiveAndEnabled() || IsDestroying()) return;
@@ -57,6 +75,10 @@ void ButtonExit::OnBackKey() {
         else menu->SetToInitPosition();
         return;
     }
+    // A copy: folding may remove the entry.
+    const auto folds = Folds();
+    for (const auto& f : folds)
+        if (f.second()) return;
     // Pressed as a pointer would: an inactive or non-interactable button ignores it.
     if (auto* button = GetComponent<platform::Button>()) button->Press();
 }

@@ -7,6 +7,7 @@
 #include "services/AnalyticsEvents.h"
 #include "shell/AudioManager.h"
 #include "shell/GrownUpsGate.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -33,6 +34,7 @@ void ButtonShareApp::OnShareAppButtonClicked() {
     AnalyticsEvents::LogShareAppClick();
     platform::ShareResult result = platform::Share(shareRequest);
     if (!result) platform::LogWarning("Sharing the app did not work: " + result.error);
+    ShareNotice::Show(result, SharedThing::Invitation);
 }
 
 }  // namespace huebloom

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/services/ads.h"
 #include "platform/services/buildconfig.h"
 #include "platform/core/layout.h"
+#include "platform/data/storage.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
@@ -102,10 +104,19 @@ TEST_F(MainMenuTest, TheShareButtonSharesTheInvitationWithTheStoreAddress) {
     ButtonNamed("Button_ShareApp")->Press();
     ASSERT_EQ(share.Shares().size(), 1u);
     EXPECT_EQ(share.Shares()[0].text,
-              "Download and Enjoy the Artwork on Huebloom coloring Artbook - Relaxing coloring game \n\n" +
+              "Download and Enjoy the Artwork on Huebloom - Relaxing coloring game \n\n" +
                   std::string(platform::buildconfig::kStoreAddress));
     EXPECT_TRUE(share.Shares()[0].files.empty());
     EXPECT_TRUE(analytics.HasEvent("ShareApp_Click", "HomeShareClicked"));
+
+    // On the desktop the invitation becomes a file in the exports folder, and the app says where.
+    testing::ExportingShares exporting;
+    ButtonNamed("Button_ShareApp")->Press();
+    app->RunFor(0.3f);
+    EXPECT_TRUE(std::filesystem::is_regular_file(platform::Storage::Resolve("exports/Shared.txt")));
+    const std::optional<std::string> notice = testing::ExportingShares::Notice();
+    ASSERT_TRUE(notice) << "the message popup is open";
+    EXPECT_EQ(notice->rfind("The invitation was saved as Shared.txt in\n", 0), 0u) << *notice;
 }
 
 }  // namespace

@@ -34,15 +34,16 @@ std::string Wrapped(std::string folder) {
 
 }  // namespace
 
-std::optional<std::string> ShareNotice::MessageFor(const platform::ShareResult& result) {
-    if (!result) return std::string("Your picture could not be shared.");
+std::optional<std::string> ShareNotice::MessageFor(const platform::ShareResult& result, SharedThing what) {
+    const std::string thing = what == SharedThing::Picture ? "Your picture" : "The invitation";
+    if (!result) return thing + " could not be shared.";
     if (result.written.empty()) return std::nullopt;
-    const std::filesystem::path& picture = result.written.front();
-    return "Your picture was saved as " + picture.filename().string() + " in\n" + Wrapped(Readable(picture.parent_path()));
+    const std::filesystem::path& file = result.written.front();
+    return thing + " was saved as " + file.filename().string() + " in\n" + Wrapped(Readable(file.parent_path()));
 }
 
-void ShareNotice::Show(const platform::ShareResult& result) {
-    std::optional<std::string> message = MessageFor(result);
+void ShareNotice::Show(const platform::ShareResult& result, SharedThing what) {
+    std::optional<std::string> message = MessageFor(result, what);
     if (!message) return;
     GameController* controller = GameController::Instance.Get();
     if (!controller) {

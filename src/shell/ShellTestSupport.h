@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/services/ads.h"
 #include "platform/brushcanvas/registerbrushcanvas.h"
@@ -13,7 +15,9 @@
 #include "platform/ui/register.h"
 #include "platform/core/scene.h"
 #include "platform/services/services.h"
+#include "platform/services/share.h"
 #include "platform/testing/headless_app.h"
+#include "platform/ui/text.h"
 #include "platform/ui/uilayer.h"
 #include "services/RegisterServices.h"
 #include "shell/ButtonSound.h"
@@ -87,5 +91,27 @@ inline bool AnswerGrownUpsGate(platform::testing::HeadlessApp& app, uint32_t see
     }
     return true;
 }
+
+// Shares go to the desktop's exports folder for the life of this object, with nothing to show the
+// folder in (as on a bare machine), so that the screens' notices can be checked.
+class ExportingShares {
+public:
+    ExportingShares()
+        : previous_(platform::SetShareBackend(std::make_unique<platform::DesktopShareBackend>([](std::string_view) { return false; }))) {}
+    ~ExportingShares() { platform::SetShareBackend(std::move(previous_)); }
+    ExportingShares(const ExportingShares&) = delete;
+    ExportingShares& operator=(const ExportingShares&) = delete;
+
+    // The text of the message popup, or nothing when none is open.
+    static std::optional<std::string> Notice() {
+        platform::SceneObject* popup = platform::FindObject("SimpleTextPopUp");
+        platform::SceneObject* message = popup ? popup->FindChild("Panel/Message") : nullptr;
+        platform::Text* text = message ? message->GetComponent<platform::Text>() : nullptr;
+        return text ? std::optional<std::string>(text->text) : std::nullopt;
+    }
+
+private:
+    std::unique_ptr<platform::ShareBackend> previous_;
+};
 
 }  // namespace huebloom::testing

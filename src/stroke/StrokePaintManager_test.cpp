@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/render/screenshot.h"
+#include "platform/ui/slider.h"
 #include "shell/ModeHooks.h"
 #include "stroke/StrokeTestSupport.h"
 #include "stroke/UIEvents.h"
@@ -153,6 +158,45 @@ TEST(StrokePaintManagerTest, ClearingRemovesEveryStrokeAndRestartsTheOrder) {
     EXPECT_EQ(s.Layer()->SettledDripCount(), 0u);
     s.Down({0, 0});
     EXPECT_EQ(RendererOf(s.Current()->Owner())->sortingOrder, 1);
+}
+
+TEST(StrokePaintManagerTest, AStrokeBeginsWithARoundCapAtTheTouchDownAndNothingBehindIt) {
+    // Fast strokes (their second point far from the first) at the widest setting, rightwards and
+    // leftwards: the end step's vertex beside the first must not turn the start into a spike. No
+    // pixel of the frame changes farther behind the first point than half the stroke's width
+    // (plus a pixel of rounding), and the cap covers the touch-down point's disc behind it.
+    for (float direction : {1.0f, -1.0f}) {
+        SCOPED_TRACE(direction > 0 ? "rightwards" : "leftwards");
+        SplashApp s({.caching = LayerCaching::Off});
+        s.Manager()->strokeSlider->SetValue(0.6f);
+        const std::optional<platform::FramePixels> before = s.Frame();
+        ASSERT_TRUE(before);
+        const Vector2 first{-2.5f * direction, 0.5f};
+        std::vector<Vector2> pts;
+        for (int i = 0; i <= 8; ++i) pts.push_back(first + Vector2(0.6f * direction * static_cast<float>(i), 0.02f * static_cast<float>(i)));
+        s.Stroke(pts);
+        const std::optional<platform::FramePixels> after = s.Frame();
+        ASSERT_TRUE(after);
+        const Vector2 at = s.Screen(first);
+        const float halfWidth = (s.Screen(first + Vector2(0.3f, 0)) - at).x;
+        ASSERT_GT(halfWidth, 8);
+        int behind = 0, farthest = 0;
+        for (int y = 0; y < after->height; ++y)
+            for (int x = 0; x < after->width; ++x) {
+                // Pixel centres, measured back along the stroke from the first point.
+                const float back = (at.x - (static_cast<float>(x) + 0.5f)) * direction;
+                if (back <= halfWidth + 1.5f) continue;
+                const platform::Color32 a = *after->At(x, y), b = *before->At(x, y);
+                if (std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) <= 8) continue;
+                ++behind;
+                farthest = std::max(farthest, static_cast<int>(back - halfWidth));
+            }
+        EXPECT_EQ(behind, 0) << behind << " pixels painted behind the start, up to " << farthest << " px past the half width";
+        // The cap: the point half a width straight behind the start, less a pixel, is painted.
+        const int capX = static_cast<int>(at.x - direction * (halfWidth - 2)), capY = after->height - 1 - static_cast<int>(at.y);
+        const platform::Color32 a = *after->At(capX, capY), b = *before->At(capX, capY);
+        EXPECT_GT(std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}), 8) << "the start's round cap";
+    }
 }
 
 TEST(StrokePaintManagerTest, TheSliderWidensTheDripsMadeAfterItMovesButNotTheStroke) {

@@ -38,9 +38,9 @@ void BrushColorToggle::OnStart() {
         const bool* on = std::get_if<bool>(&arg);
         if (BrushColorToggle* t = self.Get()) t->OnValueChanged(on && *on);
     });
-    // The swatch that starts switched on sets the starting colour, quietly.
-    if (toggle_->IsOn())
-        if (BrushConfiguration* tool = drawingTool.Get()) tool->color = color;
+    // The palette starts (on its first opening) with the brush already painting in its colour:
+    // the swatch of that colour is shown as chosen, quietly, and the brush keeps it.
+    if (BrushConfiguration* tool = drawingTool.Get(); tool && tool->color == color) toggle_->SetIsOnWithoutNotify(true);
 }
 
 void BrushColorToggle::OnValueChanged(bool isOn) {

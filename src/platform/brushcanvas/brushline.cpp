@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/brushcanvas/brushengine.h"
 #include "platform/brushcanvas/paintsurface.h"
@@ -16,6 +17,8 @@ constexpr float kStepPixels = 3.f;
 constexpr int kMaxSteps = 64;
 // A pointer that did not move still leaves a dot: the brush needs some travel to place dabs.
 constexpr float kDotTravel = 0.75f;
+constexpr float kDotCircle = 0.2f;  // of the radius
+constexpr int kDotSteps = 12;
 constexpr double kMinStepSeconds = 1.0 / 240.0;
 
 Vector2 CatmullRom(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, float t) {
@@ -25,8 +28,8 @@ Vector2 CatmullRom(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, float t) {
 
 }  // namespace
 
-BrushLine::BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure)
-    : engine_(engine), surface_(surface), pressure_(pressure) {}
+BrushLine::BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure, float radius)
+    : engine_(engine), surface_(surface), pressure_(pressure), radius_(radius) {}
 
 bool BrushLine::Inside(Vector2 p) const {
     return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(surface_.Width()) && p.y <= static_cast<float>(surface_.Height());
@@ -102,10 +105,14 @@ void BrushLine::AddPoint(Vector2 p, double time) {
 void BrushLine::FinishPiece() {
     const size_t n = points_.size();
     if (n == 1) {
-        Point end = points_[0];
-        end.p.x += kDotTravel;
-        end.time += kMinStepSeconds * 4;
-        EmitSegment(points_[0], points_[0], end, end);
+        // A brush places its dabs by distance travelled, so a pointer that never moved walks a
+        // small circle: enough travel for a few dabs, all within the brush's own size.
+        const Vector2 c = points_[0].p;
+        const float r = std::max(kDotTravel, radius_ * kDotCircle);
+        for (int i = 0; i <= kDotSteps; ++i) {
+            const float a = 2.f * std::numbers::pi_v<float> * static_cast<float>(i) / kDotSteps;
+            engine_.StrokeTo(surface_, c + r * Vector2(std::cos(a), std::sin(a)), pressure_, kMinStepSeconds);
+        }
     } else if (n >= 2) {
         const Point& p0 = n >= 3 ? points_[n - 3] : points_[n - 2];
         EmitSegment(p0, points_[n - 2], points_[n - 1], points_[n - 1]);

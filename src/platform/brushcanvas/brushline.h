@@ -18,7 +18,8 @@ enum class EdgeCheck { Off, On };
 
 class BrushLine {
 public:
-    BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure);
+    // `radius`: the brush's radius in canvas pixels, the size of the dot a line that never moved leaves.
+    BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure, float radius = 0);
 
     void Begin(Vector2 p, double time);
     void Continue(Vector2 p, double time, EdgeCheck check);
@@ -41,6 +42,7 @@ private:
     BrushEngine& engine_;
     PaintSurface& surface_;
     float pressure_;
+    float radius_;
     std::vector<Point> points_;  // the last few points of the piece being drawn
     bool drawing_ = false;       // a piece is under way (the pointer is over the canvas)
     bool begun_ = false;

@@ -175,7 +175,7 @@ void BrushPageCanvas::BeginLine(const BrushConfiguration& tool, int lineId, Vect
     const BrushKind kind = tool.Kind();
     if (!engine_.Configure(kind, tool.color, tool.Radius())) return;
     surface_.BeginStep();
-    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure)});
+    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure, tool.Radius())});
     line_->line.Begin(WorldToCanvas(world), Time::timeAsDouble());
 }
 

@@ -39,6 +39,7 @@ void ScreenCameraController::Refit() {
     sizeHandler.margin = fitMargin;
     sizeHandler.Init(canvasCamera.Get(), canvasSize);
     sizeHandler.ResetSize();
+    OnRefit();
 }
 
 void ScreenCameraController::SetViewportOffsets(const ViewportOffsets& offsets) { sizeHandler.offsets = offsets; }

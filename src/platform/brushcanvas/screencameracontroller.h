@@ -31,6 +31,10 @@ public:
     void Refit();
     void SetViewportOffsets(const ViewportOffsets& offsets);
 
+protected:
+    // After every fit: the view is the fitted one again, whatever a screen had zoomed or moved.
+    virtual void OnRefit() {}
+
 private:
     int bannerSubscription_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0;

@@ -281,6 +281,7 @@ void PanGestureRecognizer::OnFrame(const Frame& f) {
         }
         return;
     }
+    if (tracking_ && f.count == 0) focus_ = f.focus;
     switch (ApproachStart(f)) {
         case Approach::Ignore: return;
         case Approach::Anchor: startFocus_ = lastFocus_ = focus_ = f.focus; return;

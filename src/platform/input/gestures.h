@@ -143,10 +143,15 @@ private:
 };
 
 // Touches that move. Begins once the focus point has moved the start threshold, then reports
-// Executing with the movement of every frame in which it moves.
+// Executing with the movement of every frame in which it moves. Touches lifted before the threshold
+// was reached fail it with the focus at the lift point.
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     float thresholdPixels = 10;
+
+    // Where the touches were when the gesture set out (the touch-down point): Began reports the
+    // focus past the threshold, and a caller that draws wants the drag from its very start.
+    Vector2 StartPosition() const { return startFocus_; }
 
 protected:
     void OnFrame(const Frame& f) override;

@@ -94,9 +94,12 @@ const LineRenderer::Tessellation& LineRenderer::Tessellate() {
  * miter (the bisector of the two segment normals), lengthened so that both segments keep their
  * width, but never beyond twice the half width so that sharp turns do not spike; a full reversal
  * falls back to the incoming normal. Segments of zero length (repeated points) borrow the nearest
- * real direction. Width and colour are interpolated by the fraction of the length travelled. A
- * round cap is a fan around the end point through numCapVertices arc vertices, from the left
- * vertex round the back (or the front, at the end) to the right one.
+ * real direction. An end leaves towards the first point outside its own disc (half the width
+ * around it): points inside it, such as a vertex set just beside the first, would otherwise turn the
+ * cap and the first miter into a spike behind the start. Width and colour are interpolated by the
+ * fraction of the length travelled. A
+ * round cap is a half disc around the end point through numCapVertices arc vertices, from the
+ * left vertex round the back (or the front, at the end) to the right one.
  */
 void LineRenderer::Rebuild() {
     ++builds_;
@@ -148,8 +151,9 @@ void LineRenderer::Rebuild() {
     const bool oneColor = startColor == endColor;
     const Color32 firstColor = Color32::From(startColor * tint);
     auto colorAt = [&](float f) { return oneColor ? firstColor : Color32::From(Color::Lerp(startColor, endColor, f) * tint); };
-    auto section = [&](size_t i, float f, Vector2 offset) {
-        const Vector3 p = pts[i];
+    // Section i, laid across point `at` (itself, or the end it is folded onto).
+    auto section = [&](size_t i, float f, Vector2 offset, size_t at) {
+        const Vector3 p = pts[at];
         const Color32 c = colorAt(f);
         out[2 * i] = {{p.x + offset.x, p.y + offset.y, p.z}, c, {f, 1}};
         out[2 * i + 1] = {{p.x - offset.x, p.y - offset.y, p.z}, c, {f, 0}};
@@ -164,8 +168,8 @@ void LineRenderer::Rebuild() {
         const float len = glm::length(d);
         firstDir = lastDir = len > 1e-7f ? d / len : Vector2(1, 0);
         const Vector2 normal = Perp(firstDir);
-        section(0, 0.0f, normal * halfWidth(0.0f));
-        section(1, 1.0f, normal * halfWidth(1.0f));
+        section(0, 0.0f, normal * halfWidth(0.0f), 0);
+        section(1, 1.0f, normal * halfWidth(1.0f), 1);
     } else {
         static std::vector<float> along;
         static std::vector<Vector2> dirs;
@@ -193,14 +197,35 @@ void LineRenderer::Rebuild() {
                 if (dirs[i] == Vector2(0, 0)) dirs[i] = dirs[i - 1];
         }
 
+        // The direction an end leaves in: towards the first point outside the end's own disc,
+        // where the cap is. Points inside the disc (a finger that rested, or a vertex put just
+        // beside the first) say nothing about it; their sections are folded onto the end's own,
+        // so that the body starts at the end without a sliver drawn twice over the cap.
+        auto endDirection = [&](size_t end, int step, float hw, size_t& inside) {
+            inside = end;
+            for (size_t j = end + step; j < n; j += step) {
+                const Vector2 d = Vector2(pts[j]) - Vector2(pts[end]);
+                const float len = glm::length(d);
+                if (len >= hw && len > 1e-7f) return d / len;
+                inside = j;
+            }
+            return step > 0 ? dirs[0] : -dirs[n - 2];
+        };
+        size_t startInside = 0, endInside = n - 1;
+        firstDir = endDirection(0, 1, halfWidth(0.0f), startInside);
+        lastDir = -endDirection(n - 1, -1, halfWidth(1.0f), endInside);
+
         for (size_t i = 0; i < n; ++i) {
             const float f = total > 0 ? along[i] / total : static_cast<float>(i) / static_cast<float>(n - 1);
             const float hw = halfWidth(f);
             Vector2 offset;
-            if (i == 0) {
-                offset = Perp(dirs[0]) * hw;
-            } else if (i == n - 1) {
-                offset = Perp(dirs[n - 2]) * hw;
+            size_t at = i;
+            if (i <= startInside) {
+                offset = Perp(firstDir) * hw;
+                at = 0;
+            } else if (i >= endInside) {
+                offset = Perp(lastDir) * hw;
+                at = n - 1;
             } else {
                 Vector2 n1 = Perp(dirs[i - 1]), n2 = Perp(dirs[i]);
                 Vector2 m = n1 + n2;
@@ -209,13 +234,14 @@ void LineRenderer::Rebuild() {
                     offset = n1 * hw;
                 } else {
                     m /= len;
-                    offset = m * (hw / std::max(glm::dot(m, n1), 0.5f));
+                    // The miter reaches past the round join by no more than the shorter of its two
+                    // segments: a sharp turn on a short segment would otherwise stick out as a spike.
+                    const float shorter = std::min(along[i] - along[i - 1], along[i + 1] - along[i]);
+                    offset = m * std::min(hw / std::max(glm::dot(m, n1), 0.5f), hw + shorter);
                 }
             }
-            section(i, f, offset);
+            section(i, f, offset, at);
         }
-        firstDir = dirs[0];
-        lastDir = dirs[n - 2];
     }
     t.sections = static_cast<int>(n);
 
@@ -230,15 +256,20 @@ void LineRenderer::Rebuild() {
             uint32_t l0 = 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
             q[0] = l0, q[1] = l1, q[2] = r1, q[3] = l0, q[4] = r1, q[5] = r0;
         }
-        // A cap is a fan from its centre through the arc, from one side vertex to the other.
+        // A cap is a fan through the arc, from one side vertex to the other. It is fanned from
+        // that first side vertex, not from the centre: the cap's straight side is then one edge, the
+        // very edge the body ends on, where a centre vertex in its middle left a seam of unpainted
+        // pixels. The first triangle is empty, so that a cap keeps numCapVertices + 1 triangles.
         auto capFan = [&](uint32_t centre, uint32_t from, uint32_t to) {
-            uint32_t prev = from;
-            for (int k = 1; k <= caps; ++k, q += 3) {
+            q[0] = from, q[1] = from, q[2] = centre + 1;
+            q += 3;
+            uint32_t prev = centre + 1;
+            for (int k = 2; k <= caps; ++k, q += 3) {
                 const uint32_t cur = centre + static_cast<uint32_t>(k);
-                q[0] = centre, q[1] = prev, q[2] = cur;
+                q[0] = from, q[1] = prev, q[2] = cur;
                 prev = cur;
             }
-            q[0] = centre, q[1] = prev, q[2] = to;
+            q[0] = from, q[1] = prev, q[2] = to;
             q += 3;
         };
         if (caps > 0) {

@@ -48,8 +48,9 @@ public:
 
     // The line's triangles in world space, for its current state. The body comes first: two
     // vertices per point (left of the direction of travel, then right) and two triangles per
-    // segment; then, with caps, each end adds a centre and numCapVertices arc vertices fanned into
-    // numCapVertices + 1 triangles (start cap first). Fewer than two points give nothing.
+    // segment; then, with caps, each end adds a centre and numCapVertices arc vertices fanned from
+    // the end's first side vertex into numCapVertices + 1 triangles, the first of them empty (start
+    // cap first). Fewer than two points give nothing.
     struct Vertex {
         Vector3 position;
         Color32 color;
