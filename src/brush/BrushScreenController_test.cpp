@@ -199,5 +199,25 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     EXPECT_EQ(dotColor(), b.Tool()->color);
 }
 
+// Only the gallery picture fails (a file where the icons folder should be): the notice says so, and
+// the page itself is on disk.
+TEST(BrushScreenController, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictureIsSaved) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    std::filesystem::remove_all(b.app->DataDir() / "icons");
+    std::ofstream(b.app->DataDir() / "icons") << "in the way";
+    b.Load();
+    b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+    ASSERT_TRUE(b.Canvas()->FinishSaves());
+    EXPECT_EQ(0u, GlobalVariables::popUpText.rfind(
+                      "Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0))
+        << GlobalVariables::popUpText;
+    EXPECT_TRUE(platform::DecodeImageFile(b.app->DataDir() / "Saves" / "brush_balloons.jpg"));
+    EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/brush_balloons.jpg"));
+    EXPECT_TRUE(SaveKeeper::PendingBytes("icons/brush_balloons.jpg"));
+}
+
 }  // namespace
 }  // namespace huebloom

@@ -105,5 +105,16 @@ TEST_F(SaveKeeperTest, AFullDeviceKeepsTheOldFileAndTellsWhy) {
     EXPECT_FALSE(SaveKeeper::HasPending());
 }
 
+TEST_F(SaveKeeperTest, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictureIsSaved) {
+    std::ofstream(Data("icons")) << "in the way";
+    const SaveOutcome failed = SaveKeeper::Save({{"Saves/page.jpg", BytesOf("page")}, {"icons/page.jpg", BytesOf("icon")}});
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.filesWritten, 1u);
+    EXPECT_EQ(ShownMessage().rfind("Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0), 0u);
+    EXPECT_EQ(FileText(Data("Saves/page.jpg")), "page");
+    EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/page.jpg"));
+    EXPECT_TRUE(SaveKeeper::PendingBytes("icons/page.jpg"));
+}
+
 }  // namespace
 }  // namespace huebloom

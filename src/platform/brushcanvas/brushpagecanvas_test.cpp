@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -250,6 +253,121 @@ TEST_F(BrushPageCanvasTest, TheArtworkIsTheOutlineOverThePaintAtFullSize) {
     }
     EXPECT_GT(expected, 0);
     EXPECT_EQ(dark, expected);
+}
+
+// A storage that holds every write of the page saver until the test lets it through, then writes
+// (or fails with `failWith`): slow storage without a real wait.
+class HeldStorage {
+public:
+    explicit HeldStorage(int failWith = 0) : failWith_(failWith) {
+        PageSaver::SetFileWriterForTesting([this](const std::filesystem::path& path, std::span<const uint8_t> bytes) { return Write(path, bytes); });
+    }
+    ~HeldStorage() {
+        Release();
+        PageSaver::SetFileWriterForTesting({});
+    }
+    void WaitForWrites(int n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return entered_ >= n; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    WriteResult Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+        {
+            std::unique_lock lock(mutex_);
+            ++entered_;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return open_; });
+        }
+        if (failWith_ != 0) return {false, "the held write failed", failWith_};
+        return Storage::WriteFileAtomic(path, bytes);
+    }
+
+    int failWith_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool open_ = false;
+};
+
+// Slow storage: the first line's write is held; a second line is drawn meanwhile and the page closes.
+class SlowStorageTest : public BrushPageCanvasTest {
+protected:
+    void SetUp() override {
+        BrushPageCanvasTest::SetUp();
+        BrushPageCanvas::SetSaveListener([this](const PageSaveResult& r) { reported.push_back(r); });
+        BrushPageCanvas::SetExitWaitForTesting(std::chrono::milliseconds(0));
+    }
+    void TearDown() override {
+        BrushPageCanvas::SetSaveListener({});
+        BrushPageCanvas::SetExitWaitForTesting(std::nullopt);
+        BrushPageCanvasTest::TearDown();
+    }
+    void TwoLinesThenClose(HeldStorage& storage) {
+        Line(Straight({300, 400}, {1700, 400}));
+        storage.WaitForWrites(1);
+        Line(Straight({300, 1000}, {1700, 1000}));
+        Destroy(holder);
+        holder = nullptr;
+        app->Step();
+        EXPECT_TRUE(app->Log().Contains("still being written"));
+    }
+    // Whether the page file on disk has paint at canvas pixel (x, y).
+    bool PaintedOnDisk(int x, int y) const {
+        auto bytes = Storage::ReadFile(std::filesystem::path("Saves") / "brush_balloons.jpg");
+        if (!bytes) return false;
+        auto page = DecodeImage(*bytes, RowOrder::BottomUp);
+        if (!page) return false;
+        return page->rgba[(static_cast<size_t>(y) * BrushPageCanvas::kWidth + static_cast<size_t>(x)) * 4] < 200;
+    }
+
+    std::vector<PageSaveResult> reported;
+};
+
+TEST_F(SlowStorageTest, AChangeMadeWhileThePageIsBeingWrittenIsWrittenAfterThePageClosesAndBothResultsAreReported) {
+    HeldStorage storage;
+    TwoLinesThenClose(storage);
+    EXPECT_TRUE(reported.empty()) << "nothing is reported before the writes end";
+    storage.Release();
+    BrushPageCanvas::FinishRetiredSaves();  // as quitting does; frames report them as they end
+    ASSERT_EQ(2u, reported.size()) << "the running write and the one queued behind it";
+    for (const PageSaveResult& r : reported) EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(PaintedOnDisk(1000, 400));
+    EXPECT_TRUE(PaintedOnDisk(1000, 1000)) << "the second line is on disk";
+}
+
+TEST_F(SlowStorageTest, AWriteThatFailsAfterItsPageClosedHandsItsFilesToTheListener) {
+    HeldStorage storage(ENOSPC);
+    TwoLinesThenClose(storage);
+    storage.Release();
+    BrushPageCanvas::FinishRetiredSaves();
+    ASSERT_FALSE(reported.empty());
+    for (const PageSaveResult& r : reported) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(ENOSPC, r.errorCode);
+        ASSERT_EQ(2u, r.unwritten.size()) << "the page and its icon, to be kept";
+        EXPECT_EQ(std::filesystem::path("Saves") / "brush_balloons.jpg", r.unwritten[0].path);
+    }
+}
+
+TEST_F(SlowStorageTest, ThePageReopenedWhileItIsStillBeingWrittenShowsTheNewestChangeAndSavesAfterIt) {
+    HeldStorage storage;
+    TwoLinesThenClose(storage);
+    Open();
+    EXPECT_TRUE(Painted(1000, 400));
+    EXPECT_TRUE(Painted(1000, 1000)) << "the page opens as its queued write leaves it, not as the older file";
+    Line(Straight({300, 700}, {1700, 700}));
+    storage.Release();
+    ASSERT_TRUE(canvas->FinishSaves(std::chrono::minutes(1)));
+    for (const PageSaveResult& r : reported) EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(PaintedOnDisk(1000, 400));
+    EXPECT_TRUE(PaintedOnDisk(1000, 700)) << "the write after reopening lands after the older ones";
+    EXPECT_TRUE(PaintedOnDisk(1000, 1000));
 }
 
 }  // namespace

@@ -10,6 +10,34 @@
 
 namespace platform {
 
+namespace {
+
+std::mutex& WriterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PageSaver::FileWriter& TestWriter() {
+    static PageSaver::FileWriter writer;
+    return writer;
+}
+
+WriteResult WriteOne(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    PageSaver::FileWriter writer;
+    {
+        std::lock_guard lock(WriterMutex());
+        writer = TestWriter();
+    }
+    return writer ? writer(path, bytes) : Storage::WriteFileAtomic(path, bytes);
+}
+
+}  // namespace
+
+void PageSaver::SetFileWriterForTesting(FileWriter writer) {
+    std::lock_guard lock(WriterMutex());
+    TestWriter() = std::move(writer);
+}
+
 #ifdef __EMSCRIPTEN__
 // The browser build has no threads: each write runs at once on the calling thread.
 PageSaver::PageSaver() = default;
@@ -135,7 +163,7 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
         handBack(true);
         return result;
     }
-    if (WriteResult w = Storage::WriteFileAtomic(target.pagePath, *page); !w) {
+    if (WriteResult w = WriteOne(target.pagePath, *page); !w) {
         result.error = "writing " + target.pagePath.generic_string() + ": " + w.error;
         result.errorCode = w.errorCode;
         handBack(true);
@@ -153,7 +181,7 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
         handBack(false);
         return result;
     }
-    if (WriteResult w = Storage::WriteFileAtomic(target.iconPath, *encodedIcon); !w) {
+    if (WriteResult w = WriteOne(target.iconPath, *encodedIcon); !w) {
         result.error = "writing " + target.iconPath.generic_string() + ": " + w.error + "; the page itself was saved";
         result.errorCode = w.errorCode;
         handBack(false);
