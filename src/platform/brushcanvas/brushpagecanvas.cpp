@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/brushcanvas/brushconfiguration.h"
 #include "platform/core/framehooks.h"
 #include "platform/core/layout.h"
@@ -62,6 +66,25 @@ void ReportRetired(bool wait) {
         if (idle) retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(i));
         else ++i;
     }
+}
+
+// The page's buffers (paint tiles, the shown page, undo steps: tens of megabytes) go when the
+// screen's objects are destroyed, but the allocator keeps the freed pages for itself, and the
+// process grows visit after visit. At the end of the frame the page went, they are handed back.
+void GiveMemoryBackAfterThisFrame() {
+#if defined(__GLIBC__)
+    static bool due = false;
+    static const bool hooked = [] {
+        AddFrameHook(FramePhase::EndOfFrame, "brush page memory", [] {
+            if (!due) return;
+            due = false;
+            malloc_trim(0);
+        });
+        return true;
+    }();
+    (void)hooked;
+    due = true;
+#endif
 }
 
 }  // namespace
@@ -359,6 +382,7 @@ void BrushPageCanvas::OnDestroy() {
     FinishSaves(ExitWait());
     RetireSaver();
     saver_.reset();
+    GiveMemoryBackAfterThisFrame();
     if (Instance.Get() == this) Instance = nullptr;
 }
 
