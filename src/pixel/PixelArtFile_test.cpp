@@ -197,7 +197,7 @@ TEST(PixelArtFile, PicturesUpTo128CellsOnASideAreReadAndLargerOnesRefusedAsTooLa
         const std::optional<PixelArtPicture> picture = PixelArtFile::Decode(text, "big.json", &refusal);
         EXPECT_EQ(c.read, picture.has_value());
         EXPECT_EQ(c.read ? PixelArtRefusal::None : PixelArtRefusal::TooLarge, refusal);
-        if (!c.read) EXPECT_TRUE(log.Contains("Pixel-art file 'big.json' is larger than 128 cells on a side; it cannot be opened"));
+        EXPECT_EQ(!c.read, log.Contains("Pixel-art file 'big.json' is larger than 128 cells on a side; it cannot be opened"));
         // The parsed-document reader holds to the same bound.
         EXPECT_EQ(c.read, PixelArtFile::DecodeDocument(*platform::ParseJson(text).value, "big.json").has_value());
     }
