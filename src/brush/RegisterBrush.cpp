@@ -58,6 +58,8 @@ void RegisterBrush() {
         return true;
     }();
     (void)quitHook;
+    // A closed page still being written may put newer bytes where a kept copy would go.
+    huebloom::SaveKeeper::SetRetryGate([] { return !platform::BrushPageCanvas::HasRetiredSaves(); });
     platform::BrushPageCanvas::SetKeptSaveReader([](const std::filesystem::path& path) -> std::optional<std::vector<uint8_t>> {
         // Opening a page is a chance for what an earlier failure kept; no write of this page runs yet.
         huebloom::SaveKeeper::RetryPending();

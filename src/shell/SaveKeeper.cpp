@@ -14,6 +14,7 @@ namespace {
 struct KeeperState {
     std::vector<SaveFile> pending;  // in the order they must reach the disk
     bool told = false;              // the current run of failures has been told
+    std::function<bool()> mayRetry;
 };
 
 KeeperState& State() {
@@ -85,8 +86,14 @@ void SaveKeeper::Written(const std::filesystem::path& path) {
     if (State().pending.empty()) State().told = false;
 }
 
+void SaveKeeper::SetRetryGate(std::function<bool()> mayRetry) { State().mayRetry = std::move(mayRetry); }
+
 bool SaveKeeper::RetryPending() {
     KeeperState& state = State();
+    if (!state.pending.empty() && state.mayRetry && !state.mayRetry()) {
+        platform::LogInfo("Kept pictures wait: a page is still being written");
+        return false;
+    }
     while (!state.pending.empty()) {
         platform::WriteResult written = WriteOne(state.pending.front());
         if (!written) {
@@ -137,6 +144,10 @@ std::string SaveKeeper::MessageFor(SaveFailureCause cause, SaveFailurePart part)
     return "Your picture could not be saved: " + reason + " It is kept while the app is open and saved again later.";
 }
 
-void SaveKeeper::ResetForTesting() { State() = {}; }
+void SaveKeeper::ResetForTesting() {
+    std::function<bool()> gate = std::move(State().mayRetry);  // installed once, with the brush library
+    State() = {};
+    State().mayRetry = std::move(gate);
+}
 
 }  // namespace huebloom

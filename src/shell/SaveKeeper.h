@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,6 +55,9 @@ public:
     static void Written(const std::filesystem::path& path);
     // Writes every pending file, in the order they were kept; true when none is left.
     static bool RetryPending();
+    // Asked before every retry: a writer of its own whose writes are still going on answers false,
+    // so that no kept older copy is written while newer bytes for the same path may be on the way.
+    static void SetRetryGate(std::function<bool()> mayRetry);
     // The bytes a path should hold that are not on disk yet, or nothing.
     static std::optional<std::span<const uint8_t>> PendingBytes(const std::filesystem::path& path);
     static bool HasPending();

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,21 @@ TEST_F(SaveKeeperTest, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictureIsSa
     EXPECT_EQ(FileText(Data("Saves/page.jpg")), "page");
     EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/page.jpg"));
     EXPECT_TRUE(SaveKeeper::PendingBytes("icons/page.jpg"));
+}
+
+TEST_F(SaveKeeperTest, KeptCopiesWaitWhileAnotherWriterSaysItsWritesAreStillGoing) {
+    std::ofstream(Data("Saves")) << "in the way";
+    EXPECT_FALSE(SaveKeeper::Save({{"Saves/page.jpg", BytesOf("kept page")}}, FailureNotice::LogOnly));
+    std::filesystem::remove(Data("Saves"));
+    auto writing = std::make_shared<bool>(true);
+    SaveKeeper::SetRetryGate([writing] { return !*writing; });
+    EXPECT_FALSE(SaveKeeper::RetryPending());
+    EXPECT_FALSE(std::filesystem::exists(Data("Saves/page.jpg"))) << "a newer page may be on its way there";
+    EXPECT_TRUE(SaveKeeper::HasPending());
+    *writing = false;
+    EXPECT_TRUE(SaveKeeper::RetryPending());
+    EXPECT_EQ(FileText(Data("Saves/page.jpg")), "kept page");
+    SaveKeeper::SetRetryGate({});
 }
 
 }  // namespace

@@ -70,20 +70,20 @@ void ReportRetired(bool wait) {
 
 // The page's buffers (paint tiles, the shown page, undo steps: tens of megabytes) go when the
 // screen's objects are destroyed, but the allocator keeps the freed pages for itself, and the
-// process grows visit after visit. At the end of the frame the page went, they are handed back.
-void GiveMemoryBackAfterThisFrame() {
+// process grows visit after visit. They are handed back at the end of the next frame: the textures
+// stay alive until the draw list of the frame that showed them is replaced.
+void GiveMemoryBackSoon() {
 #if defined(__GLIBC__)
-    static bool due = false;
+    static int framesToGo = 0;
     static const bool hooked = [] {
         AddFrameHook(FramePhase::EndOfFrame, "brush page memory", [] {
-            if (!due) return;
-            due = false;
+            if (framesToGo == 0 || --framesToGo > 0) return;
             malloc_trim(0);
         });
         return true;
     }();
     (void)hooked;
-    due = true;
+    framesToGo = 2;  // this frame's end, then the next one's
 #endif
 }
 
@@ -94,6 +94,8 @@ std::chrono::milliseconds BrushPageCanvas::ExitWait() { return ExitWaitOverride(
 void BrushPageCanvas::SetExitWaitForTesting(std::optional<std::chrono::milliseconds> wait) { ExitWaitOverride() = wait; }
 
 void BrushPageCanvas::FinishRetiredSaves() { ReportRetired(true); }
+
+bool BrushPageCanvas::HasRetiredSaves() { return !Retired().empty(); }
 
 void BrushPageCanvas::SetSaveListener(SaveListener listener) { Listener() = std::move(listener); }
 
@@ -382,7 +384,7 @@ void BrushPageCanvas::OnDestroy() {
     FinishSaves(ExitWait());
     RetireSaver();
     saver_.reset();
-    GiveMemoryBackAfterThisFrame();
+    GiveMemoryBackSoon();
     if (Instance.Get() == this) Instance = nullptr;
 }
 

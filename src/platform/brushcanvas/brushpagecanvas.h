@@ -48,6 +48,8 @@ public:
     // Waits for the writes of closed pages that were still running and reports their results (at
     // quit; each frame reports those finished so far).
     static void FinishRetiredSaves();
+    // Whether such writes (or results not yet reported) remain.
+    static bool HasRetiredSaves();
 
     static Ref<BrushPageCanvas> Instance;
 
