@@ -4,10 +4,8 @@
 
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
 #include "platform/testing/headless_app.h"
+#include "platform/testing/heldpagestorage.h"
 #include "platform/ui/register.h"
 
 namespace platform {
@@ -255,46 +254,6 @@ TEST_F(BrushPageCanvasTest, TheArtworkIsTheOutlineOverThePaintAtFullSize) {
     EXPECT_EQ(dark, expected);
 }
 
-// A storage that holds every write of the page saver until the test lets it through, then writes
-// (or fails with `failWith`): slow storage without a real wait.
-class HeldStorage {
-public:
-    explicit HeldStorage(int failWith = 0) : failWith_(failWith) {
-        PageSaver::SetFileWriterForTesting([this](const std::filesystem::path& path, std::span<const uint8_t> bytes) { return Write(path, bytes); });
-    }
-    ~HeldStorage() {
-        Release();
-        PageSaver::SetFileWriterForTesting({});
-    }
-    void WaitForWrites(int n) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return entered_ >= n; });
-    }
-    void Release() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    WriteResult Write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-        {
-            std::unique_lock lock(mutex_);
-            ++entered_;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return open_; });
-        }
-        if (failWith_ != 0) return {false, "the held write failed", failWith_};
-        return Storage::WriteFileAtomic(path, bytes);
-    }
-
-    int failWith_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int entered_ = 0;
-    bool open_ = false;
-};
-
 // Slow storage: the first line's write is held; a second line is drawn meanwhile and the page closes.
 class SlowStorageTest : public BrushPageCanvasTest {
 protected:
@@ -308,7 +267,7 @@ protected:
         BrushPageCanvas::SetExitWaitForTesting(std::nullopt);
         BrushPageCanvasTest::TearDown();
     }
-    void TwoLinesThenClose(HeldStorage& storage) {
+    void TwoLinesThenClose(testing::HeldPageStorage& storage) {
         Line(Straight({300, 400}, {1700, 400}));
         storage.WaitForWrites(1);
         Line(Straight({300, 1000}, {1700, 1000}));
@@ -330,7 +289,7 @@ protected:
 };
 
 TEST_F(SlowStorageTest, AChangeMadeWhileThePageIsBeingWrittenIsWrittenAfterThePageClosesAndBothResultsAreReported) {
-    HeldStorage storage;
+    testing::HeldPageStorage storage;
     TwoLinesThenClose(storage);
     EXPECT_TRUE(reported.empty()) << "nothing is reported before the writes end";
     storage.Release();
@@ -342,7 +301,7 @@ TEST_F(SlowStorageTest, AChangeMadeWhileThePageIsBeingWrittenIsWrittenAfterThePa
 }
 
 TEST_F(SlowStorageTest, AWriteThatFailsAfterItsPageClosedHandsItsFilesToTheListener) {
-    HeldStorage storage(ENOSPC);
+    testing::HeldPageStorage storage(ENOSPC);
     TwoLinesThenClose(storage);
     storage.Release();
     BrushPageCanvas::FinishRetiredSaves();
@@ -356,7 +315,7 @@ TEST_F(SlowStorageTest, AWriteThatFailsAfterItsPageClosedHandsItsFilesToTheListe
 }
 
 TEST_F(SlowStorageTest, ThePageReopenedWhileItIsStillBeingWrittenShowsTheNewestChangeAndSavesAfterIt) {
-    HeldStorage storage;
+    testing::HeldPageStorage storage;
     TwoLinesThenClose(storage);
     Open();
     EXPECT_TRUE(Painted(1000, 400));
