@@ -251,6 +251,7 @@ def main():
                 continue
             print(f"  {mode:7s}: {len(mine):3d} visits, peak RSS {max(v[3] for v in mine) / 1024:.1f} MiB; "
                   f"low point of the first visit {mine[0][2] / 1024:.1f} MiB, of the last {mine[-1][2] / 1024:.1f} MiB")
+            print("           low/peak MiB per visit: " + " ".join(f"{v[2] / 1024:.0f}/{v[3] / 1024:.0f}" for v in mine))
     code = app.returncode
     errors = [l.rstrip() for l in open(log_path, errors="replace") if l.startswith("[error]")]
     failures = []
