@@ -7,8 +7,8 @@ layouts wherever they put them; only strokes on the page are screen points. The 
 marker screenshot every ten simulated minutes and one as each mode's visit starts; peak memory
 (RSS) is sampled between markers and reported per ten minutes and per mode (with each mode's lowest
 level at the start of its first and last visit, which shows memory a mode keeps after it is left).
-Fails on a crash, a non-zero exit, any error line in the log, or a peak more than 10 % above the
-first ten minutes'.
+Fails on a crash, a non-zero exit, any error line in the log, or a ten minutes' low point more
+than 10 % above the first ten minutes' (peaks follow the paint on the pages and are reported).
 
 Usage: soak.py APP [--seed N] [--minutes M] [--modes bucket,pixel,brush,splash]
 """
@@ -217,7 +217,9 @@ def main():
                                 "--fixed-dt", f"{STEP:.6f}", "--data-dir", os.path.join(work, "data"),
                                 "--script", "soak.script"], cwd=work, stdout=log, stderr=subprocess.STDOUT, env=env)
         peaks = []
+        lows = []
         peak = 0
+        low = None
         seen = 0
         visits = []  # [number, mode, lowest, highest] per visit, in order
         seen_visits = set()
@@ -233,7 +235,8 @@ def main():
                     visits.sort()
             if r:
                 peak = max(peak, r)
-                if visits:
+                if visits:  # the start-up before the first visit is no low point
+                    low = r if low is None else min(low, r)
                     current = visits[-1]
                     current[2] = r if current[2] is None else min(current[2], r)
                     current[3] = max(current[3], r)
@@ -241,9 +244,11 @@ def main():
             while seen < marks:
                 seen += 1
                 peaks.append(peak)
-                print(f"  minutes {(seen - 1) * 10:3d}-{seen * 10:3d}: peak RSS {peak / 1024:.1f} MiB"
+                lows.append(low or 0)
+                print(f"  minutes {(seen - 1) * 10:3d}-{seen * 10:3d}: peak RSS {peak / 1024:.1f} MiB, low {(low or 0) / 1024:.1f} MiB"
                       f"  ({time.monotonic() - started:.0f} s real)", flush=True)
                 peak = 0
+                low = None
             time.sleep(0.05)
         for mode in ORDER:
             mine = [v for v in visits if v[1] == mode and v[2] is not None]
@@ -262,12 +267,14 @@ def main():
     if len(peaks) < script.marks:
         failures.append(f"only {len(peaks)} of {script.marks} ten-minute marks were reached")
     if len(peaks) >= 2:
-        base = peaks[0]
-        worst = max(peaks[1:])
-        print(f"soak: first ten minutes {base / 1024:.1f} MiB, later peak {worst / 1024:.1f} MiB "
+        # Peaks follow what is painted (a page's paint tiles grow with its painted area); what the
+        # app holds between pages, its low point, is what must not grow.
+        base, worst = lows[0], max(lows[1:])
+        print(f"soak: peak RSS {peaks[0] / 1024:.1f} MiB in the first ten minutes, {max(peaks[1:]) / 1024:.1f} MiB later; "
+              f"low point {base / 1024:.1f} MiB in the first ten minutes, up to {worst / 1024:.1f} MiB later "
               f"({(worst / base - 1) * 100:+.1f} %)")
         if worst > base * GROWTH_LIMIT:
-            failures.append(f"memory grew {(worst / base - 1) * 100:.1f} % after the first ten minutes")
+            failures.append(f"the low point grew {(worst / base - 1) * 100:.1f} % after the first ten minutes")
     print(f"soak: {time.monotonic() - started:.0f} s real")
     if failures:
         print("soak FAILED: " + "; ".join(failures) + f" (log: {log_path})")
