@@ -60,7 +60,7 @@ void BrushScreenController::OnDisable() {
     // Leaving is the next chance for a save that failed; only once the page's own writes are done,
     // or a kept older copy could land over a newer page.
     platform::BrushPageCanvas* page = canvas.Get();
-    if (!page || page->FinishSaves()) SaveKeeper::RetryPending();
+    if (!page || page->FinishSaves(platform::BrushPageCanvas::ExitWait())) SaveKeeper::RetryPending();
 }
 
 void BrushScreenController::LiftOverBanner() {

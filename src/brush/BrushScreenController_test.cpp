@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
+#include "platform/testing/heldpagestorage.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
@@ -230,6 +232,62 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     EXPECT_NE(swatchColor(picked), before);
     EXPECT_EQ(dotColor(), swatchColor(picked)) << "shown while the palette is closed";
     EXPECT_EQ(dotColor(), b.Tool()->color);
+}
+
+// Only the gallery picture fails (a file where the icons folder should be): the notice says so, and
+// the page itself is on disk.
+TEST(BrushScreenController, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictureIsSaved) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    std::filesystem::remove_all(b.app->DataDir() / "icons");
+    std::ofstream(b.app->DataDir() / "icons") << "in the way";
+    b.Load();
+    b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+    ASSERT_TRUE(b.Canvas()->FinishSaves());
+    EXPECT_EQ(0u, GlobalVariables::popUpText.rfind(
+                      "Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0))
+        << GlobalVariables::popUpText;
+    EXPECT_TRUE(platform::DecodeImageFile(b.app->DataDir() / "Saves" / "brush_balloons.jpg"));
+    EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/brush_balloons.jpg"));
+    EXPECT_TRUE(SaveKeeper::PendingBytes("icons/brush_balloons.jpg"));
+}
+
+// Slow storage: a second line drawn while the first is being written, then Back and Yes. The exit
+// wait runs out at once; the second line is still written after the page has gone, and the write's
+// result reaches the keeper (nothing is kept, nothing told).
+TEST(BrushScreenController, TheLastLineIsWrittenAfterLeavingWhileStorageIsSlow) {
+    BrushOptions o;
+    o.withGameController = true;
+    BrushApp b(o);
+    ASSERT_TRUE(b.app->Ok());
+    platform::BrushPageCanvas::SetExitWaitForTesting(std::chrono::milliseconds(0));
+    b.Load();
+    {
+        platform::testing::HeldPageStorage storage;
+        b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
+        storage.WaitForWrites(1);
+        b.Stroke(BrushApp::Straight({400, 900}, {1600, 900}));
+        b.app->LoadScene("3.DrawingMenu");
+        b.app->Step();
+        EXPECT_TRUE(b.app->Log().Contains("still being written"));
+        EXPECT_TRUE(platform::BrushPageCanvas::HasRetiredSaves());
+        storage.Release();
+        platform::BrushPageCanvas::FinishRetiredSaves();
+    }
+    platform::BrushPageCanvas::SetExitWaitForTesting(std::nullopt);
+    EXPECT_FALSE(platform::BrushPageCanvas::HasRetiredSaves());
+    EXPECT_FALSE(SaveKeeper::HasPending());
+    EXPECT_EQ("", GlobalVariables::popUpText);
+    auto bytes = platform::Storage::ReadFile("Saves/brush_balloons.jpg");
+    ASSERT_TRUE(bytes);
+    auto page = platform::DecodeImage(*bytes, platform::RowOrder::BottomUp);
+    ASSERT_TRUE(page);
+    for (int y : {500, 900}) {
+        const uint8_t* p = &page->rgba[(static_cast<size_t>(y) * static_cast<size_t>(page->width) + 1000) * 4];
+        EXPECT_LT(std::min({p[0], p[1], p[2]}), 200) << "the line at y = " << y << " is on disk";
+    }
 }
 
 TEST(BrushScreenController, WithTheGrownUpsGateOnSharingWaitsForTheRightAnswer) {

@@ -7,6 +7,7 @@
 #include "bucket/BrushColorLoader.h"
 #include "platform/brushcanvas/brushcolortoggle.h"
 #include "platform/brushcanvas/brushpagecanvas.h"
+#include "platform/core/framehooks.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/data/storage.h"
@@ -40,12 +41,25 @@ void RegisterBrush() {
         if (!result.unwritten.empty()) {
             std::vector<huebloom::SaveFile> files;
             for (const platform::UnwrittenFile& f : result.unwritten) files.push_back({f.path, f.bytes});
-            huebloom::SaveKeeper::Keep(std::move(files), result.errorCode, result.error);
+            huebloom::SaveKeeper::Keep(std::move(files), result.errorCode, result.error, huebloom::FailureNotice::Tell,
+                                       result.pageWritten ? huebloom::SaveFailurePart::GalleryPicture : huebloom::SaveFailurePart::Picture);
             return;
         }
         if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);
         if (result.ok) huebloom::SaveKeeper::Written(result.iconPath);
     });
+    // Quitting waits for the writes of a page closed while storage was slow, so that their results
+    // reach the keeper, and then writes what the keeper holds: the app's last chance to.
+    static const bool quitHook = [] {
+        platform::AddFrameHook(platform::FramePhase::Shutdown, "brush saves at quit", [] {
+            platform::BrushPageCanvas::FinishRetiredSaves();
+            if (huebloom::SaveKeeper::HasPending()) huebloom::SaveKeeper::RetryPending();
+        });
+        return true;
+    }();
+    (void)quitHook;
+    // A closed page still being written may put newer bytes where a kept copy would go.
+    huebloom::SaveKeeper::SetRetryGate([] { return !platform::BrushPageCanvas::HasRetiredSaves(); });
     platform::BrushPageCanvas::SetKeptSaveReader([](const std::filesystem::path& path) -> std::optional<std::vector<uint8_t>> {
         // Opening a page is a chance for what an earlier failure kept; no write of this page runs yet.
         huebloom::SaveKeeper::RetryPending();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pixel/PixelIconController.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
@@ -71,8 +72,13 @@ std::shared_ptr<platform::Material> ColoringBookPixel::CreateMaterial() {
 
 void ColoringBookPixel::GetJsonData() {
     for (int i = 0; i < static_cast<int>(pixelArt.size()); ++i) {
-        std::optional<PixelArtPicture> picture = GetColorCodeFromJson(i);
-        if (!picture) continue;  // refused, with the file named
+        PixelArtRefusal refusal = PixelArtRefusal::None;
+        const PixelArtResource& file = pixelArtJson[static_cast<size_t>(i)];
+        std::optional<PixelArtPicture> picture = PixelArtFile::Decode(file, &refusal);
+        if (!picture) {
+            ShowCannotOpen(i, refusal);  // refused, with the file named
+            continue;
+        }
         GetWidthHeightFromJson(i, *picture);
         std::shared_ptr<platform::Texture2D> texture = CreateTexture();
         ApplyColorCodeOnTexture(*texture, picture->cells);
@@ -83,6 +89,32 @@ void ColoringBookPixel::GetJsonData() {
         } else {
             platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no image to show its picture");
         }
+    }
+}
+
+std::shared_ptr<platform::Texture2D> ColoringBookPixel::BrokenPictureMark() {
+    // A grey cross on a pale card, drawn as cells like every other picture.
+    constexpr int kSide = 9;
+    auto mark = PixelArtFile::CreateTexture(kSide, kSide);
+    mark->Fill(platform::Color32{228, 226, 232, 255});
+    for (int k = 1; k < kSide - 1; ++k) {
+        mark->SetPixel32(k, k, platform::Color32{150, 146, 158, 255});
+        mark->SetPixel32(k, kSide - 1 - k, platform::Color32{150, 146, 158, 255});
+    }
+    mark->Apply();
+    return mark;
+}
+
+void ColoringBookPixel::ShowCannotOpen(int i, PixelArtRefusal refusal) {
+    platform::SceneObject* icon = pixelArt[static_cast<size_t>(i)].Get();
+    if (!icon) return;
+    if (auto* controller = icon->GetComponent<PixelIconController>()) controller->cannotOpenMessage = PixelArtFile::MessageFor(refusal);
+    else platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no PixelIconController to refuse the picture");
+    if (UIGridRenderer* grid = uiGridRenderers[static_cast<size_t>(i)].Get()) grid->Owner()->SetActive(false);
+    if (platform::Image* image = imagePixel[static_cast<size_t>(i)].Get()) {
+        if (image->material) image->material->SetMainTexture(BrokenPictureMark());
+        image->preserveAspect = true;
+        image->SetDirty();
     }
 }
 
@@ -102,8 +134,7 @@ void ColoringBookPixel::GetWidthHeightFromJson(int i, const PixelArtPicture& pic
 std::shared_ptr<platform::Texture2D> ColoringBookPixel::CreateTexture() const { return PixelArtFile::CreateTexture(w, h); }
 
 std::optional<PixelArtPicture> ColoringBookPixel::GetColorCodeFromJson(int i) const {
-    const PixelArtResource& file = pixelArtJson[static_cast<size_t>(i)];
-    return PixelArtFile::Decode(file.text, file.name);
+    return PixelArtFile::Decode(pixelArtJson[static_cast<size_t>(i)]);
 }
 
 void ColoringBookPixel::ApplyColorCodeOnTexture(platform::Texture2D& texture, const std::vector<platform::Color32>& colors) {

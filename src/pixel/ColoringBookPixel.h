@@ -2,8 +2,9 @@
 // picture's number is its position), makes one icon per file from the icon template when the layout
 // has fewer, and when the gallery starts decodes each picture onto icon i: its image gets a material
 // of its own holding the point-filtered picture (shown with its aspect kept), and the grid overlay
-// on the icon's first child gets the picture's size. Files that break the format, and files beyond
-// the icons, are left out with an error; the others show. Relies on PixelArtFile and UIGridRenderer.
+// on the icon's first child gets the picture's size. A file that breaks the format keeps its icon,
+// which shows a broken-picture mark and tells why it cannot open when tapped; files beyond the icons
+// are left out with an error. Relies on PixelArtFile, UIGridRenderer and PixelIconController.
 #pragma once
 
 #include <memory>
@@ -58,8 +59,12 @@ public:
     std::optional<PixelArtPicture> GetColorCodeFromJson(int i) const;
     void ApplyColorCodeOnTexture(platform::Texture2D& texture, const std::vector<platform::Color32>& colors);
 
+    // The mark a picture that cannot be opened shows in place of its picture.
+    static std::shared_ptr<platform::Texture2D> BrokenPictureMark();
+
 private:
     void MakeIcons();
+    void ShowCannotOpen(int i, PixelArtRefusal refusal);
 };
 
 }  // namespace huebloom

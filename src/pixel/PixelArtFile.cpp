@@ -74,7 +74,9 @@ std::vector<PixelArtResource> PixelArtFile::LoadFolder(std::string_view folder) 
         if (std::optional<std::string> text = platform::Resources::ReadText(path, kMaxFileBytes)) {
             out.push_back({path, std::move(*text)});
         } else {
-            platform::LogError("Pixel-art file '" + path + "' could not be read; the gallery leaves it out");
+            platform::LogError("Pixel-art file '" + path + "' could not be read (larger than " + std::to_string(kMaxFileBytes) +
+                               " bytes or unreadable); it cannot be opened");
+            out.push_back({path, {}, true});
         }
     }
     return out;
@@ -221,9 +223,35 @@ private:
 
 }  // namespace
 
-std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::string_view name) {
-    auto refuse = [&](const std::string& why) {
-        platform::LogError("Pixel-art file '" + std::string(name) + "' " + why + "; it is left out");
+namespace {
+
+std::string TooLargeText() {
+    return "is larger than " + std::to_string(PixelArtFile::kMaxSide) + " cells on a side";
+}
+
+bool TooLarge(int64_t width, int64_t height) { return width > PixelArtFile::kMaxSide || height > PixelArtFile::kMaxSide; }
+
+}  // namespace
+
+std::string PixelArtFile::MessageFor(PixelArtRefusal refusal) {
+    if (refusal == PixelArtRefusal::TooLarge)
+        return "This picture cannot be opened: it is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " cells.";
+    return "This picture cannot be opened: its file is damaged.";
+}
+
+std::optional<PixelArtPicture> PixelArtFile::Decode(const PixelArtResource& file, PixelArtRefusal* refusal) {
+    if (file.unreadable) {
+        if (refusal) *refusal = PixelArtRefusal::Damaged;
+        return std::nullopt;  // logged when it was read
+    }
+    return Decode(file.text, file.name, refusal);
+}
+
+std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::string_view name, PixelArtRefusal* refusal) {
+    if (refusal) *refusal = PixelArtRefusal::None;
+    auto refuse = [&](const std::string& why, PixelArtRefusal kind = PixelArtRefusal::Damaged) {
+        platform::LogError("Pixel-art file '" + std::string(name) + "' " + why + "; it cannot be opened");
+        if (refusal) *refusal = kind;
         return std::nullopt;
     };
     if (text.find('\0') != std::string_view::npos) return refuse("is not JSON (text contains a NUL byte)");
@@ -239,8 +267,8 @@ std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::
     if (!ok) return refuse("is not JSON (" + sax.error + ")");
     if (!sax.width) return refuse(sax.widthError.empty() ? "has no \"width\"" : sax.widthError);
     if (!sax.height) return refuse(sax.heightError.empty() ? "has no \"height\"" : sax.heightError);
+    if (TooLarge(*sax.width, *sax.height)) return refuse(TooLargeText(), PixelArtRefusal::TooLarge);
     const int64_t cells = *sax.width * *sax.height;
-    if (cells > kMaxCells) return refuse("is larger than " + std::to_string(kMaxCells) + " cells");
     if (static_cast<int64_t>(sax.entries.size()) > cells) {
         return refuse("lists more colours than its " + std::to_string(*sax.width) + " x " + std::to_string(*sax.height) + " cells");
     }
@@ -259,7 +287,7 @@ std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::
 
 std::optional<PixelArtPicture> PixelArtFile::DecodeDocument(const Json& document, std::string_view name) {
     auto refuse = [&](const std::string& why) {
-        platform::LogError("Pixel-art file '" + std::string(name) + "' " + why + "; it is left out");
+        platform::LogError("Pixel-art file '" + std::string(name) + "' " + why + "; it cannot be opened");
         return std::nullopt;
     };
     std::string error;
@@ -267,7 +295,7 @@ std::optional<PixelArtPicture> PixelArtFile::DecodeDocument(const Json& document
     if (!w) return refuse(error);
     std::optional<int> h = ReadSize(document, "height", error);
     if (!h) return refuse(error);
-    if (static_cast<int64_t>(*w) * *h > kMaxCells) return refuse("is larger than " + std::to_string(kMaxCells) + " cells");
+    if (TooLarge(*w, *h)) return refuse(TooLargeText());
 
     PixelArtPicture picture;
     picture.width = *w;

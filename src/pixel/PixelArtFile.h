@@ -1,7 +1,8 @@
 // The pixel-art file format and its decoding: a JSON object with integer "width" and "height" and
 // one or more arrays of colour codes, joined in file order, that list the cells column by column,
 // each column from the bottom. Decoding gives a point-filtered texture with one texel per cell.
-// The packed files are checked (sizes, entry count) and refused with an error naming the file.
+// The packed files are checked (sizes, entry count) and refused with an error naming the file and a
+// reason the user can be told; a refused picture keeps its number, so later pictures keep theirs.
 // Relies on core/json.h for the reader and colour parser, core/resources.h and render/texture.h.
 #pragma once
 
@@ -23,7 +24,11 @@ namespace huebloom {
 struct PixelArtResource {
     std::string name;  // resource path, "Json/PixelArt/02_star.json"
     std::string text;
+    bool unreadable = false;  // the file could not be read (too large, I/O error); `text` is empty
 };
+
+// Why a picture cannot be opened, as the user is told it.
+enum class PixelArtRefusal { None, Damaged, TooLarge };
 
 // A decoded picture: its size and one colour per cell in list order (k = x * height + y).
 struct PixelArtPicture {
@@ -41,11 +46,14 @@ public:
     static constexpr const char* kFolder = "Json/PixelArt";
     // A pixel-art file is a few kilobytes; nothing larger than this is read.
     static constexpr uint64_t kMaxFileBytes = 1u << 20;
-    // Pictures are small grids; a larger one is refused rather than allocated.
-    static constexpr int kMaxCells = 512 * 512;
+    // The largest side the painting screen can show with cells a finger can hit and a frame can
+    // draw; a larger picture is refused rather than allocated.
+    static constexpr int kMaxSide = 128;
+    static constexpr int kMaxCells = kMaxSide * kMaxSide;
 
     // Every ".json" file of the folder in ascending order of name (the same on every run), read
-    // whole. Unreadable files are logged and left out.
+    // whole. A file that cannot be read is logged and kept in its place, marked unreadable: a
+    // picture's number is its position among all the files.
     static std::vector<PixelArtResource> LoadFolder(std::string_view folder = kFolder);
 
     // "width" or "height": the member's JSON text read as a decimal 32-bit integer of at least 1.
@@ -62,8 +70,13 @@ public:
 
     // Reads and checks a whole file as it streams, without building the document (the gallery
     // decodes every picture when it opens). Nothing, with an error naming `name`, when it breaks the
-    // format (not JSON, no valid size, more entries than cells).
-    static std::optional<PixelArtPicture> Decode(std::string_view text, std::string_view name);
+    // format (not JSON, no valid size, more entries than cells) or is larger than kMaxSide on a
+    // side; `refusal` (when given) then says which.
+    static std::optional<PixelArtPicture> Decode(std::string_view text, std::string_view name, PixelArtRefusal* refusal = nullptr);
+    // A file of the folder: refused as damaged when it could not be read.
+    static std::optional<PixelArtPicture> Decode(const PixelArtResource& file, PixelArtRefusal* refusal = nullptr);
+    // "This picture cannot be opened: its file is damaged." and its sibling.
+    static std::string MessageFor(PixelArtRefusal refusal);
     // The same for a document already parsed.
     static std::optional<PixelArtPicture> DecodeDocument(const platform::Json& document, std::string_view name);
 

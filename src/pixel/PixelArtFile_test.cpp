@@ -147,3 +147,61 @@ TEST(PixelSaveFile, ADamagedSaveIsRefusedWithAWarningNamingIt) {
 
 }  // namespace
 }  // namespace huebloom
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/resources.h"
+
+namespace huebloom {
+namespace {
+
+TEST(PixelArtFolder, AFileTooLargeToReadKeepsItsPlaceSoLaterPicturesKeepTheirNumbers) {
+    const std::filesystem::path before = platform::Resources::Root();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("pixel-folder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Json/PixelArt");
+    const std::string small = R"({"width":1,"height":1,"c":["F00"]})";
+    std::ofstream(root / "Json/PixelArt/00_big.json") << std::string(PixelArtFile::kMaxFileBytes + 1, ' ') << small;
+    std::ofstream(root / "Json/PixelArt/01_next.json") << small;
+    std::ofstream(root / "Json/PixelArt/02_last.json") << small;
+    platform::Resources::SetRoot(root);
+    platform::LogCapture log;
+    const std::vector<PixelArtResource> files = PixelArtFile::LoadFolder();
+    platform::Resources::SetRoot(before);
+    std::filesystem::remove_all(root);
+
+    ASSERT_EQ(3u, files.size());
+    EXPECT_EQ("Json/PixelArt/00_big.json", files[0].name);
+    EXPECT_TRUE(files[0].unreadable);
+    EXPECT_TRUE(log.Contains("Pixel-art file 'Json/PixelArt/00_big.json' could not be read"));
+    EXPECT_EQ("Json/PixelArt/01_next.json", files[1].name) << "picture 1 is the second file, not the first one read";
+    EXPECT_FALSE(files[1].unreadable);
+    PixelArtRefusal refusal = PixelArtRefusal::None;
+    EXPECT_FALSE(PixelArtFile::Decode(files[0], &refusal));
+    EXPECT_EQ(PixelArtRefusal::Damaged, refusal);
+    EXPECT_TRUE(PixelArtFile::Decode(files[1], &refusal));
+}
+
+TEST(PixelArtFile, PicturesUpTo128CellsOnASideAreReadAndLargerOnesRefusedAsTooLarge) {
+    const struct {
+        int width, height;
+        bool read;
+    } cases[] = {{128, 128, true}, {128, 1, true}, {129, 1, false}, {1, 129, false}, {1, 262144, false}, {512, 512, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        platform::LogCapture log;
+        PixelArtRefusal refusal = PixelArtRefusal::None;
+        const std::string text = R"({"width":)" + std::to_string(c.width) + R"(,"height":)" + std::to_string(c.height) + R"(,"c":["F00"]})";
+        const std::optional<PixelArtPicture> picture = PixelArtFile::Decode(text, "big.json", &refusal);
+        EXPECT_EQ(c.read, picture.has_value());
+        EXPECT_EQ(c.read ? PixelArtRefusal::None : PixelArtRefusal::TooLarge, refusal);
+        EXPECT_EQ(!c.read, log.Contains("Pixel-art file 'big.json' is larger than 128 cells on a side; it cannot be opened"));
+        // The parsed-document reader holds to the same bound.
+        EXPECT_EQ(c.read, PixelArtFile::DecodeDocument(*platform::ParseJson(text).value, "big.json").has_value());
+    }
+}
+
+}  // namespace
+}  // namespace huebloom

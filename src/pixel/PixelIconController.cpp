@@ -35,6 +35,14 @@ platform::Routine PixelIconController::RegisterEvent() {
 
 void PixelIconController::OnButtonClicked() {
     PlayClickIfSoundOn();
+    if (!cannotOpenMessage.empty()) {
+        // Opening it would show an empty page, and leaving that page would write over its save.
+        platform::LogInfo("Pixel picture " + std::to_string(Owner()->SiblingIndex()) + " is not opened: " + cannotOpenMessage);
+        GlobalVariables::popUpText = cannotOpenMessage;
+        if (GameController* controller = GameController::Instance.Get()) controller->OpenPopUp("SimpleTextPopUp");
+        else platform::LogWarning("No popup can tell the user: " + cannotOpenMessage);
+        return;
+    }
     GlobalVariables::lastClickedDrawingInMenu = Owner();
     GlobalVariables::drawingNo = Owner()->SiblingIndex();
     auto* image = GetComponent<platform::Image>();

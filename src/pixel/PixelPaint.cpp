@@ -118,7 +118,7 @@ void PixelPaint::UsePackedPictureIfNoneChosen() {
     const std::vector<PixelArtResource> files = PixelArtFile::LoadFolder();
     const int number = std::clamp(GlobalVariables::drawingNo, 0, std::max(0, static_cast<int>(files.size()) - 1));
     std::optional<PixelArtPicture> picture =
-        number < static_cast<int>(files.size()) ? PixelArtFile::Decode(files[static_cast<size_t>(number)].text, files[static_cast<size_t>(number)].name) : std::nullopt;
+        number < static_cast<int>(files.size()) ? PixelArtFile::Decode(files[static_cast<size_t>(number)]) : std::nullopt;
     if (!picture) {
         LogError("PixelPaint: no picture was chosen and none of the packed ones can be shown");
         return;
@@ -203,6 +203,16 @@ platform::Routine PixelPaint::TextureSetup() {
     height = GridSizeHolder::gridSize.y;
     if (width < 1 || height < 1) {
         LogError("PixelPaint: no picture size to paint on (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+        co_return;
+    }
+    // A page that is not the chosen picture's would be saved over that picture's painting: without
+    // a texture nothing is painted or written.
+    const platform::Texture2D* picture = GlobalVariables::pixelImageMaterial ? GlobalVariables::pixelImageMaterial->MainTexture() : nullptr;
+    if (!picture || picture->width() != width || picture->height() != height || width > PixelArtFile::kMaxSide ||
+        height > PixelArtFile::kMaxSide) {
+        LogError("PixelPaint: the chosen picture cannot be shown as a " + std::to_string(width) + " x " + std::to_string(height) +
+                 " grid; the page is not opened and its save is left as it was");
+        width = height = 0;
         co_return;
     }
     CreateTexture();

@@ -405,7 +405,7 @@ TEST_F(RemoteConfigTest, FullDocumentFillsEveryFieldAndHandsTheAdvertsOver) {
         {"app_id", m->app_id, "app-1"},
         {"ads_show_flag", m->ads_show_flag, "on"},
         {"am_fb_priority", m->am_fb_priority, "am-fb-1"},
-        {"am_fb_priority2", m->am_fb_priority2, ""},  // not in the document's table
+        {"am_fb_priority2", m->am_fb_priority2, ""},  // the app reads no member into it: it stays empty
         {"am_app_id", m->am_app_id, "am-app-1"},
         {"am_openapp", m->am_openapp, "am-int-0"},  // taken from "am_interstitial"
         {"am_banner[0]", m->am_banner.at(0), "am-ban-0"},

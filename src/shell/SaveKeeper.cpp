@@ -14,6 +14,7 @@ namespace {
 struct KeeperState {
     std::vector<SaveFile> pending;  // in the order they must reach the disk
     bool told = false;              // the current run of failures has been told
+    std::function<bool()> mayRetry;
 };
 
 KeeperState& State() {
@@ -25,11 +26,11 @@ void DropPending(const std::filesystem::path& path) {
     std::erase_if(State().pending, [&](const SaveFile& f) { return f.path == path; });
 }
 
-void Tell(SaveFailureCause cause) {
+void Tell(SaveFailureCause cause, SaveFailurePart part) {
     KeeperState& state = State();
     if (state.told) return;
     state.told = true;
-    GlobalVariables::popUpText = SaveKeeper::MessageFor(cause);
+    GlobalVariables::popUpText = SaveKeeper::MessageFor(cause, part);
     if (GameController* controller = GameController::Instance.Get()) controller->OpenPopUp("SimpleTextPopUp");
     else platform::LogWarning("No popup can tell the user: " + GlobalVariables::popUpText);
 }
@@ -42,13 +43,13 @@ platform::WriteResult WriteOne(const SaveFile& file) {
 }
 
 // Files `from` onwards of a failed save replace their earlier pending copies.
-void KeepUnwritten(std::vector<SaveFile>& files, size_t from, const SaveOutcome& outcome, FailureNotice notice) {
+void KeepUnwritten(std::vector<SaveFile>& files, size_t from, const SaveOutcome& outcome, FailureNotice notice, SaveFailurePart part) {
     for (size_t j = from; j < files.size(); ++j) {
         DropPending(files[j].path);
         State().pending.push_back(std::move(files[j]));
     }
     platform::LogError("A picture could not be saved; it is kept in memory and saved again later: " + outcome.error);
-    if (notice == FailureNotice::Tell) Tell(outcome.cause);
+    if (notice == FailureNotice::Tell) Tell(outcome.cause, part);
 }
 
 }  // namespace
@@ -64,7 +65,7 @@ SaveOutcome SaveKeeper::Save(std::vector<SaveFile> files, FailureNotice notice) 
         }
         outcome.error = written.error;
         outcome.cause = CauseOf(written.errorCode);
-        KeepUnwritten(files, i, outcome, notice);
+        KeepUnwritten(files, i, outcome, notice, i > 0 ? SaveFailurePart::GalleryPicture : SaveFailurePart::Picture);
         return outcome;
     }
     outcome.ok = true;
@@ -72,12 +73,12 @@ SaveOutcome SaveKeeper::Save(std::vector<SaveFile> files, FailureNotice notice) 
     return outcome;
 }
 
-void SaveKeeper::Keep(std::vector<SaveFile> files, int errorCode, std::string error, FailureNotice notice) {
+void SaveKeeper::Keep(std::vector<SaveFile> files, int errorCode, std::string error, FailureNotice notice, SaveFailurePart part) {
     if (files.empty()) return;
     SaveOutcome outcome;
     outcome.cause = CauseOf(errorCode);
     outcome.error = std::move(error);
-    KeepUnwritten(files, 0, outcome, notice);
+    KeepUnwritten(files, 0, outcome, notice, part);
 }
 
 void SaveKeeper::Written(const std::filesystem::path& path) {
@@ -85,8 +86,14 @@ void SaveKeeper::Written(const std::filesystem::path& path) {
     if (State().pending.empty()) State().told = false;
 }
 
+void SaveKeeper::SetRetryGate(std::function<bool()> mayRetry) { State().mayRetry = std::move(mayRetry); }
+
 bool SaveKeeper::RetryPending() {
     KeeperState& state = State();
+    if (!state.pending.empty() && state.mayRetry && !state.mayRetry()) {
+        platform::LogInfo("Kept pictures wait: a page is still being written");
+        return false;
+    }
     while (!state.pending.empty()) {
         platform::WriteResult written = WriteOne(state.pending.front());
         if (!written) {
@@ -123,7 +130,7 @@ SaveFailureCause SaveKeeper::CauseOf(int errorCode) {
     }
 }
 
-std::string SaveKeeper::MessageFor(SaveFailureCause cause) {
+std::string SaveKeeper::MessageFor(SaveFailureCause cause, SaveFailurePart part) {
     std::string reason;
     switch (cause) {
         case SaveFailureCause::DeviceFull: reason = "the device is full."; break;
@@ -131,9 +138,16 @@ std::string SaveKeeper::MessageFor(SaveFailureCause cause) {
         case SaveFailureCause::FolderBlocked: reason = "a file is in the way of its folder."; break;
         case SaveFailureCause::Other: reason = "the device reported an error."; break;
     }
+    if (part == SaveFailurePart::GalleryPicture)
+        return "Your picture is saved, but its gallery picture could not be saved: " + reason +
+               " It is kept while the app is open and saved again later.";
     return "Your picture could not be saved: " + reason + " It is kept while the app is open and saved again later.";
 }
 
-void SaveKeeper::ResetForTesting() { State() = {}; }
+void SaveKeeper::ResetForTesting() {
+    std::function<bool()> gate = std::move(State().mayRetry);  // installed once, with the brush library
+    State() = {};
+    State().mayRetry = std::move(gate);
+}
 
 }  // namespace huebloom

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,9 @@ struct SaveOutcome {
     explicit operator bool() const { return ok; }
 };
 
+// Which part of a save failed: the picture itself, or only its gallery picture (the page is on disk).
+enum class SaveFailurePart { Picture, GalleryPicture };
+
 // Whether a failure opens the message popup. Retries that the user did not ask for stay quiet.
 enum class FailureNotice { Tell, LogOnly };
 
@@ -40,22 +44,28 @@ class SaveKeeper {
 public:
     // Writes `files` in order, creating their folders. On a failure the unwritten files replace any
     // pending copies of the same paths, the failure is logged and, once until a save succeeds again,
-    // told. Earlier pending copies of files now written are dropped.
+    // told. Earlier pending copies of files now written are dropped. A save whose first file (the
+    // picture) was written and a later one (its gallery picture) failed is told as such.
     static SaveOutcome Save(std::vector<SaveFile> files, FailureNotice notice = FailureNotice::Tell);
     // For a writer of its own (a worker thread) whose write of `files` failed with `errorCode`:
     // they are kept, logged and told exactly as a failed Save keeps them.
-    static void Keep(std::vector<SaveFile> files, int errorCode, std::string error, FailureNotice notice = FailureNotice::Tell);
+    static void Keep(std::vector<SaveFile> files, int errorCode, std::string error, FailureNotice notice = FailureNotice::Tell,
+                     SaveFailurePart part = SaveFailurePart::Picture);
     // That writer has since put newer bytes at `path`: a kept copy would only overwrite them.
     static void Written(const std::filesystem::path& path);
     // Writes every pending file, in the order they were kept; true when none is left.
     static bool RetryPending();
+    // Asked before every retry: a writer of its own whose writes are still going on answers false,
+    // so that no kept older copy is written while newer bytes for the same path may be on the way.
+    static void SetRetryGate(std::function<bool()> mayRetry);
     // The bytes a path should hold that are not on disk yet, or nothing.
     static std::optional<std::span<const uint8_t>> PendingBytes(const std::filesystem::path& path);
     static bool HasPending();
 
     static SaveFailureCause CauseOf(int errorCode);
-    // "Your picture could not be saved: the device is full." and its siblings.
-    static std::string MessageFor(SaveFailureCause cause);
+    // "Your picture could not be saved: the device is full." and its siblings; for the gallery
+    // picture alone, "Your picture is saved, but its gallery picture could not be saved: ...".
+    static std::string MessageFor(SaveFailureCause cause, SaveFailurePart part = SaveFailurePart::Picture);
 
     static void ResetForTesting();
 };

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,32 @@ TEST_F(SaveKeeperTest, AFullDeviceKeepsTheOldFileAndTellsWhy) {
     app->app().SetPaused(true);
     EXPECT_EQ(FileText(Data("Saves/page.jpg")), "new");
     EXPECT_FALSE(SaveKeeper::HasPending());
+}
+
+TEST_F(SaveKeeperTest, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictureIsSaved) {
+    std::ofstream(Data("icons")) << "in the way";
+    const SaveOutcome failed = SaveKeeper::Save({{"Saves/page.jpg", BytesOf("page")}, {"icons/page.jpg", BytesOf("icon")}});
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.filesWritten, 1u);
+    EXPECT_EQ(ShownMessage().rfind("Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0), 0u);
+    EXPECT_EQ(FileText(Data("Saves/page.jpg")), "page");
+    EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/page.jpg"));
+    EXPECT_TRUE(SaveKeeper::PendingBytes("icons/page.jpg"));
+}
+
+TEST_F(SaveKeeperTest, KeptCopiesWaitWhileAnotherWriterSaysItsWritesAreStillGoing) {
+    std::ofstream(Data("Saves")) << "in the way";
+    EXPECT_FALSE(SaveKeeper::Save({{"Saves/page.jpg", BytesOf("kept page")}}, FailureNotice::LogOnly));
+    std::filesystem::remove(Data("Saves"));
+    auto writing = std::make_shared<bool>(true);
+    SaveKeeper::SetRetryGate([writing] { return !*writing; });
+    EXPECT_FALSE(SaveKeeper::RetryPending());
+    EXPECT_FALSE(std::filesystem::exists(Data("Saves/page.jpg"))) << "a newer page may be on its way there";
+    EXPECT_TRUE(SaveKeeper::HasPending());
+    *writing = false;
+    EXPECT_TRUE(SaveKeeper::RetryPending());
+    EXPECT_EQ(FileText(Data("Saves/page.jpg")), "kept page");
+    SaveKeeper::SetRetryGate({});
 }
 
 }  // namespace

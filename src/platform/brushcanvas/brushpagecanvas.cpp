@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/brushcanvas/brushconfiguration.h"
+#include "platform/core/framehooks.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -29,7 +34,68 @@ BrushPageCanvas::KeptSaveReader& KeptReader() {
     return reader;
 }
 
+std::optional<std::chrono::milliseconds>& ExitWaitOverride() {
+    static std::optional<std::chrono::milliseconds> wait;
+    return wait;
+}
+
+// A saver whose page was closed while it was still writing: it goes on, and its results are
+// reported here, since no canvas is left to collect them.
+struct RetiredSaver {
+    std::string pageId;
+    std::unique_ptr<PageSaver> saver;
+    std::vector<uint8_t> newest;  // the page as its last queued write leaves it
+};
+
+std::vector<RetiredSaver>& Retired() {
+    static std::vector<RetiredSaver> retired;
+    return retired;
+}
+
+void ReportRetired(bool wait) {
+    std::vector<RetiredSaver>& retired = Retired();
+    for (size_t i = 0; i < retired.size();) {
+        PageSaver& saver = *retired[i].saver;
+        if (wait) {
+            while (!saver.WaitIdle(std::chrono::seconds(1))) {
+            }
+        }
+        // Idle first: every result of a saver found idle is already among those taken next.
+        const bool idle = saver.Idle();
+        for (const PageSaveResult& r : saver.TakeResults()) BrushPageCanvas::ReportSave(r);
+        if (idle) retired.erase(retired.begin() + static_cast<std::ptrdiff_t>(i));
+        else ++i;
+    }
+}
+
+// The page's buffers (paint tiles, the shown page, undo steps: tens of megabytes) go when the
+// screen's objects are destroyed, but the allocator keeps the freed pages for itself, and the
+// process grows visit after visit. They are handed back at the end of the next frame: the textures
+// stay alive until the draw list of the frame that showed them is replaced.
+void GiveMemoryBackSoon() {
+#if defined(__GLIBC__)
+    static int framesToGo = 0;
+    static const bool hooked = [] {
+        AddFrameHook(FramePhase::EndOfFrame, "brush page memory", [] {
+            if (framesToGo == 0 || --framesToGo > 0) return;
+            malloc_trim(0);
+        });
+        return true;
+    }();
+    (void)hooked;
+    framesToGo = 2;  // this frame's end, then the next one's
+#endif
+}
+
 }  // namespace
+
+std::chrono::milliseconds BrushPageCanvas::ExitWait() { return ExitWaitOverride().value_or(kSaveWait); }
+
+void BrushPageCanvas::SetExitWaitForTesting(std::optional<std::chrono::milliseconds> wait) { ExitWaitOverride() = wait; }
+
+void BrushPageCanvas::FinishRetiredSaves() { ReportRetired(true); }
+
+bool BrushPageCanvas::HasRetiredSaves() { return !Retired().empty(); }
 
 void BrushPageCanvas::SetSaveListener(SaveListener listener) { Listener() = std::move(listener); }
 
@@ -63,9 +129,39 @@ void BrushPageCanvas::OpenPage() {
     if (const auto& selected = PageSelection::Selected()) page_ = *selected;
     else if (!defaultPage.uniqueId.empty()) page_ = defaultPage;
     else LogError("No page is selected for the brush screen; it opens a blank page that is not saved");
+    std::optional<std::vector<uint8_t>> newest = AdoptRetiredSaver();
     BuildDisplay();
-    LoadSave();
+    LoadSave(newest);
     Present();
+}
+
+std::optional<std::vector<uint8_t>> BrushPageCanvas::AdoptRetiredSaver() {
+    if (!page_) return std::nullopt;
+    std::vector<RetiredSaver>& retired = Retired();
+    auto it = std::find_if(retired.begin(), retired.end(), [&](const RetiredSaver& r) { return r.pageId == page_->uniqueId; });
+    if (it == retired.end()) return std::nullopt;
+    // The page's own writes are still going: this canvas writes after them, through the same saver,
+    // and opens on the page they are writing rather than on the older file.
+    saver_ = std::move(it->saver);
+    std::vector<uint8_t> newest = std::move(it->newest);
+    retired.erase(it);
+    return newest;
+}
+
+void BrushPageCanvas::RetireSaver() {
+    if (!saver_ || saver_->Idle()) return;
+    static const bool hooked = [] {
+        AddFrameHook(FramePhase::EndOfFrame, "retired brush saves", [] { ReportRetired(false); });
+        AddFrameHook(FramePhase::Shutdown, "retired brush saves", [] { ReportRetired(true); });
+        return true;
+    }();
+    (void)hooked;
+    RetiredSaver r;
+    r.pageId = page_ ? page_->uniqueId : std::string();
+    if (composed_) r.newest.assign(composed_->GetRawTextureData().begin(), composed_->GetRawTextureData().end());
+    r.saver = std::move(saver_);
+    LogInfo("Brush page '" + r.pageId + "' is still being written; the write goes on after the page has closed");
+    Retired().push_back(std::move(r));
 }
 
 namespace {
@@ -139,9 +235,13 @@ std::optional<PageSaveTarget> BrushPageCanvas::SaveTarget() const {
     return target;
 }
 
-void BrushPageCanvas::LoadSave() {
+void BrushPageCanvas::LoadSave(const std::optional<std::vector<uint8_t>>& newest) {
     const std::optional<PageSaveTarget> target = SaveTarget();
     if (!target) return;
+    if (newest && newest->size() == size_t{kWidth} * kHeight * 4) {
+        surface_.LoadComposed(*newest, Color32::From(paperColor));
+        return;
+    }
     // A page whose last write failed opens as it was left, not as the older file on disk.
     std::optional<std::vector<uint8_t>> kept = KeptReader() ? KeptReader()(target->pagePath) : std::nullopt;
     if (!kept && !Storage::Exists(target->pagePath)) return;
@@ -262,7 +362,15 @@ bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
         SubmitPendingSave();
         done = saver_->WaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
     }
-    if (!done) LogWarning("The brush page is still being written after " + std::to_string(limit.count()) + " ms");
+    if (!done) {
+        LogWarning("The brush page is still being written after " + std::to_string(limit.count()) + " ms; it goes on in the background");
+        // The change made meanwhile waits behind the running write instead of being dropped.
+        if (savePending_ && SaveTarget()) {
+            savePending_ = false;
+            Present();
+            saver_->Submit(*SaveTarget(), composed_->GetRawTextureData());
+        }
+    }
     DeliverSaveResults();
     return done;
 }
@@ -270,13 +378,15 @@ bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
 void BrushPageCanvas::OnPause(bool paused) {
     if (!paused) return;
     if (line_) EndLine(line_->id, {});
-    FinishSaves();
+    FinishSaves(ExitWait());
 }
 
 void BrushPageCanvas::OnDestroy() {
     if (line_) EndLine(line_->id, {});
-    FinishSaves();
+    FinishSaves(ExitWait());
+    RetireSaver();
     saver_.reset();
+    GiveMemoryBackSoon();
     if (Instance.Get() == this) Instance = nullptr;
 }
 

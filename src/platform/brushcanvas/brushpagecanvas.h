@@ -2,7 +2,9 @@
 // outline over the paint, shown as two sprites of canvas size (one world unit a pixel, centred on
 // its object). It draws lines (begin, continue, end, cut at the canvas edge), undoes and redoes
 // whole lines and clears, restores the page's save when it opens and saves it after every change
-// off the frame (pagesaver.h), and gives the artwork picture. Only the tiles a change touched are
+// off the frame (pagesaver.h), and gives the artwork picture. Writes still running when the page
+// closes go on in the background and their results are still reported; the page reopened meanwhile
+// shows what they will leave on disk. Only the tiles a change touched are
 // converted and uploaded. It does not read pointers or move cameras (brushinputcontroller.h,
 // screencameracontroller.h). Relies on the page selection, textures, sprites, storage and codecs.
 #pragma once
@@ -40,6 +42,14 @@ public:
     static constexpr uint64_t kMaxSaveBytes = 32u << 20;
     // Going to the background or quitting waits this long at most for the page being written.
     static constexpr std::chrono::milliseconds kSaveWait{3000};
+    // kSaveWait, unless a test has set another.
+    static std::chrono::milliseconds ExitWait();
+    static void SetExitWaitForTesting(std::optional<std::chrono::milliseconds> wait);
+    // Waits for the writes of closed pages that were still running and reports their results (at
+    // quit; each frame reports those finished so far).
+    static void FinishRetiredSaves();
+    // Whether such writes (or results not yet reported) remain.
+    static bool HasRetiredSaves();
 
     static Ref<BrushPageCanvas> Instance;
 
@@ -85,7 +95,8 @@ public:
     // Hands the page to the saver (done after every line, clear, undo and redo): at once when no
     // write is running, else after it, once for all the changes made meanwhile.
     void SavePage();
-    // Waits (bounded) for the queued saves and reports their results.
+    // Waits (bounded) for the queued saves and reports their results. A change not yet handed over
+    // when the limit passes is queued behind the running write all the same.
     bool FinishSaves(std::chrono::milliseconds limit = kSaveWait);
 
     Vector2 WorldToCanvas(Vector3 world) const;
@@ -105,7 +116,9 @@ private:
     };
     void OpenPage();
     void BuildDisplay();
-    void LoadSave();
+    void LoadSave(const std::optional<std::vector<uint8_t>>& newest);
+    std::optional<std::vector<uint8_t>> AdoptRetiredSaver();
+    void RetireSaver();
     std::optional<PageSaveTarget> SaveTarget() const;
     void DeliverSaveResults();
     void SubmitPendingSave();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/media/codecs.h"
 #include "platform/testing/headless_app.h"
 #include "platform/brushcanvas/registerbrushcanvas.h"
+#include "platform/testing/heldpagestorage.h"
 #include "platform/ui/register.h"
 
 namespace platform {
@@ -252,6 +254,81 @@ TEST_F(BrushPageCanvasTest, TheArtworkIsTheOutlineOverThePaintAtFullSize) {
     }
     EXPECT_GT(expected, 0);
     EXPECT_EQ(dark, expected);
+}
+
+// Slow storage: the first line's write is held; a second line is drawn meanwhile and the page closes.
+class SlowStorageTest : public BrushPageCanvasTest {
+protected:
+    void SetUp() override {
+        BrushPageCanvasTest::SetUp();
+        BrushPageCanvas::SetSaveListener([this](const PageSaveResult& r) { reported.push_back(r); });
+        BrushPageCanvas::SetExitWaitForTesting(std::chrono::milliseconds(0));
+    }
+    void TearDown() override {
+        BrushPageCanvas::SetSaveListener({});
+        BrushPageCanvas::SetExitWaitForTesting(std::nullopt);
+        BrushPageCanvasTest::TearDown();
+    }
+    void TwoLinesThenClose(testing::HeldPageStorage& storage) {
+        Line(Straight({300, 400}, {1700, 400}));
+        storage.WaitForWrites(1);
+        Line(Straight({300, 1000}, {1700, 1000}));
+        Destroy(holder);
+        holder = nullptr;
+        app->Step();
+        EXPECT_TRUE(app->Log().Contains("still being written"));
+    }
+    // Whether the page file on disk has paint at canvas pixel (x, y).
+    bool PaintedOnDisk(int x, int y) const {
+        auto bytes = Storage::ReadFile(std::filesystem::path("Saves") / "brush_balloons.jpg");
+        if (!bytes) return false;
+        auto page = DecodeImage(*bytes, RowOrder::BottomUp);
+        if (!page) return false;
+        return page->rgba[(static_cast<size_t>(y) * BrushPageCanvas::kWidth + static_cast<size_t>(x)) * 4] < 200;
+    }
+
+    std::vector<PageSaveResult> reported;
+};
+
+TEST_F(SlowStorageTest, AChangeMadeWhileThePageIsBeingWrittenIsWrittenAfterThePageClosesAndBothResultsAreReported) {
+    testing::HeldPageStorage storage;
+    TwoLinesThenClose(storage);
+    EXPECT_TRUE(reported.empty()) << "nothing is reported before the writes end";
+    storage.Release();
+    BrushPageCanvas::FinishRetiredSaves();  // as quitting does; frames report them as they end
+    ASSERT_EQ(2u, reported.size()) << "the running write and the one queued behind it";
+    for (const PageSaveResult& r : reported) EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(PaintedOnDisk(1000, 400));
+    EXPECT_TRUE(PaintedOnDisk(1000, 1000)) << "the second line is on disk";
+}
+
+TEST_F(SlowStorageTest, AWriteThatFailsAfterItsPageClosedHandsItsFilesToTheListener) {
+    testing::HeldPageStorage storage(ENOSPC);
+    TwoLinesThenClose(storage);
+    storage.Release();
+    BrushPageCanvas::FinishRetiredSaves();
+    ASSERT_FALSE(reported.empty());
+    for (const PageSaveResult& r : reported) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(ENOSPC, r.errorCode);
+        ASSERT_EQ(2u, r.unwritten.size()) << "the page and its icon, to be kept";
+        EXPECT_EQ(std::filesystem::path("Saves") / "brush_balloons.jpg", r.unwritten[0].path);
+    }
+}
+
+TEST_F(SlowStorageTest, ThePageReopenedWhileItIsStillBeingWrittenShowsTheNewestChangeAndSavesAfterIt) {
+    testing::HeldPageStorage storage;
+    TwoLinesThenClose(storage);
+    Open();
+    EXPECT_TRUE(Painted(1000, 400));
+    EXPECT_TRUE(Painted(1000, 1000)) << "the page opens as its queued write leaves it, not as the older file";
+    Line(Straight({300, 700}, {1700, 700}));
+    storage.Release();
+    ASSERT_TRUE(canvas->FinishSaves(std::chrono::minutes(1)));
+    for (const PageSaveResult& r : reported) EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(PaintedOnDisk(1000, 400));
+    EXPECT_TRUE(PaintedOnDisk(1000, 700)) << "the write after reopening lands after the older ones";
+    EXPECT_TRUE(PaintedOnDisk(1000, 1000));
 }
 
 }  // namespace

@@ -13,6 +13,25 @@ namespace platform {
 
 namespace {
 
+std::mutex& WriterMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PageSaver::FileWriter& TestWriter() {
+    static PageSaver::FileWriter writer;
+    return writer;
+}
+
+WriteResult WriteOne(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    PageSaver::FileWriter writer;
+    {
+        std::lock_guard lock(WriterMutex());
+        writer = TestWriter();
+    }
+    return writer ? writer(path, bytes) : Storage::WriteFileAtomic(path, bytes);
+}
+
 // A band of this many rows of a brush page takes well under a millisecond to encode or scale, in
 // the browser too.
 constexpr int kSliceRows = 16;
@@ -79,6 +98,12 @@ private:
 PageSaver::PageSaver(Mode mode) : mode_(mode) {
     if (mode_ == Mode::Thread) worker_ = std::thread([this] { Run(); });
 }
+
+void PageSaver::SetFileWriterForTesting(FileWriter writer) {
+    std::lock_guard lock(WriterMutex());
+    TestWriter() = std::move(writer);
+}
+
 
 PageSaver::~PageSaver() {
     {
@@ -234,7 +259,7 @@ PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::option
         handBack(true);
         return result;
     }
-    if (WriteResult w = Storage::WriteFileAtomic(target.pagePath, *page); !w) {
+    if (WriteResult w = WriteOne(target.pagePath, *page); !w) {
         result.error = "writing " + target.pagePath.generic_string() + ": " + w.error;
         result.errorCode = w.errorCode;
         handBack(true);
@@ -252,7 +277,7 @@ PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::option
         handBack(false);
         return result;
     }
-    if (WriteResult w = Storage::WriteFileAtomic(target.iconPath, *encodedIcon); !w) {
+    if (WriteResult w = WriteOne(target.iconPath, *encodedIcon); !w) {
         result.error = "writing " + target.iconPath.generic_string() + ": " + w.error + "; the page itself was saved";
         result.errorCode = w.errorCode;
         handBack(false);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/outcome.h"
+#include "platform/data/storage.h"
 
 namespace platform {
 
@@ -84,6 +86,10 @@ public:
 
     // The work of one write, on the calling thread.
     static PageSaveResult Write(const PageSaveTarget& target, std::span<const uint8_t> composed);
+    // Test seam: every file of every write goes through `writer` (a storage that is slow or fails on
+    // cue) in place of Storage::WriteFileAtomic; an empty function restores that.
+    using FileWriter = std::function<WriteResult(const std::filesystem::path&, std::span<const uint8_t>)>;
+    static void SetFileWriterForTesting(FileWriter writer);
     // A box-filtered copy of an RGBA picture (rows from the bottom) at another size.
     static std::vector<uint8_t> Scale(std::span<const uint8_t> rgba, int width, int height, int toWidth, int toHeight);
 

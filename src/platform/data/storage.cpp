@@ -91,24 +91,79 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> li
     return true;
 }
 
-bool SyncFolder(const fs::path& folder, std::string& error, int& errorCode) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        errorCode = errno;
-        error = "could not open the folder to sync it: " + ErrnoText(errno);
-        return false;
-    }
+bool SyncFolder(int folderFd, std::string& error, int& errorCode) {
     int rc;
     do {
-        rc = ::fsync(fd);
+        rc = ::fsync(folderFd);
     } while (rc != 0 && errno == EINTR);
-    int syncError = rc != 0 ? errno : 0;
-    ::close(fd);
+    const int syncError = rc != 0 ? errno : 0;
     // Some file systems cannot sync folders at all; their renames are as durable as they get.
     if (rc != 0 && syncError != EINVAL && syncError != ENOTSUP) {
         errorCode = syncError;
         error = "could not sync the folder: " + ErrnoText(syncError);
         return false;
+    }
+    return true;
+}
+
+// An open folder that closes itself.
+class FolderFd {
+public:
+    explicit FolderFd(int fd = -1) : fd_(fd) {}
+    ~FolderFd() { Reset(-1); }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    int Get() const { return fd_; }
+    void Reset(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+// Opens the folder a file of the data folder goes in, one folder at a time from the data folder's
+// own descriptor, refusing a link at every step: a "Saves" that points elsewhere would otherwise
+// carry the app's files out of its folder. The data folder itself is taken as configured. A path
+// outside the data folder (a test's, an export's) opens its folder as given.
+bool OpenFolderOf(const fs::path& target, const fs::path& dataFolder, FolderFd& out, std::string& error, int& errorCode) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const fs::path inside = folder.lexically_relative(dataFolder);
+    const bool underData = !inside.empty() && *inside.begin() != "..";
+    if (!underData) {
+        out.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (out.Get() < 0) {
+            errorCode = errno;
+            error = "could not open its folder: " + ErrnoText(errno);
+            return false;
+        }
+        return true;
+    }
+    out.Reset(::open(dataFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (out.Get() < 0) {
+        errorCode = errno;
+        error = "could not open the data folder: " + ErrnoText(errno);
+        return false;
+    }
+    for (const fs::path& part : inside) {
+        if (part == "." || part.empty()) continue;
+        if (part == "..") {
+            errorCode = EINVAL;
+            error = "its folder is named with '..'";
+            return false;
+        }
+        const int next = ::openat(out.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            errorCode = errno;
+            struct stat info {};
+            const bool link = ::fstatat(out.Get(), part.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+            error = link ? "the folder '" + part.string() + "' on its way is a link, which the data folder never holds"
+                         : "could not open the folder '" + part.string() + "': " + ErrnoText(errorCode);
+            if (link) errorCode = ELOOP;
+            return false;
+        }
+        out.Reset(next);
     }
     return true;
 }
@@ -242,18 +297,19 @@ WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8
         state.failNextWriteAfter.reset();
     }
     if (target.filename().empty()) return Failure(target, "no file name", EINVAL);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    fs::path temporary = folder / (target.filename().string() + "." + RandomTag() + std::string(kTemporarySuffix));
+    std::string error;
+    int errorCode = 0;
+    FolderFd folder;
+    if (!OpenFolderOf(target, DataFolder(), folder, error, errorCode)) return Failure(target, error, errorCode);
+    const std::string name = target.filename().string();
+    const std::string temporary = name + "." + RandomTag() + std::string(kTemporarySuffix);
 
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::openat(folder.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         const int openError = errno;
         return Failure(target, "could not create a temporary file: " + ErrnoText(openError), openError);
     }
 
-    std::string error;
-    int errorCode = 0;
     bool ok = WriteAll(fd, bytes, limit, injectedError, error, errorCode);
     if (ok) {
         int rc;
@@ -272,18 +328,19 @@ WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8
         error = "could not close the file: " + ErrnoText(errno);
         ok = false;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+    // Both names are in the folder opened above: the rename cannot be sent elsewhere by a link.
+    if (ok && ::renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) != 0) {
         errorCode = errno;
         error = "could not replace the file: " + ErrnoText(errno);
         ok = false;
     }
     if (!ok) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.Get(), temporary.c_str(), 0);
         return Failure(target, error, errorCode);
     }
     // Without this the rename itself may be lost in a crash, leaving the old file after a save that
     // was reported as done.
-    if (!SyncFolder(folder, error, errorCode)) return Failure(target, error, errorCode);
+    if (!SyncFolder(folder.Get(), error, errorCode)) return Failure(target, error, errorCode);
     WriteResult result;
     result.ok = true;
     return result;

@@ -43,7 +43,9 @@ public:
 
     // Writes a temporary file in the same folder, flushes and syncs it, renames it over the target
     // and syncs the folder: a crash leaves the old file or the new one, never a torn one. Success is
-    // reported only after all of that worked; on failure the old file is untouched.
+    // reported only after all of that worked; on failure the old file is untouched. Below the data
+    // folder, every folder on the way is opened from the data folder's own, one at a time, and a
+    // link among them is refused (ELOOP): no write lands outside the data folder.
     static WriteResult WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
     static WriteResult WriteFileAtomic(const fs::path& path, std::string_view text);
 

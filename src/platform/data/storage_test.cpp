@@ -320,5 +320,42 @@ TEST_F(StorageTest, SettingsSurviveARestartOfTheApp) {
     EXPECT_EQ(StoredSettings::GetString("Page"), "Page12");
 }
 
+TEST_F(StorageTest, AFolderOnTheWayThatIsALinkIsRefusedAndNothingLandsOutside) {
+    std::string tmpl = (fs::temp_directory_path() / "huebloom-outside-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const fs::path outside = tmpl;
+    fs::create_directories(outside / "sub");
+    const struct {
+        const char* what;
+        const char* link;  // made a link to the outside folder
+        const char* file;
+    } cases[] = {
+        {"the first folder", "Saves", "Saves/1.json"},
+        {"a deeper folder", "icons/sub", "icons/sub/page.jpg"},
+        {"a link to a folder with a folder in it", "Linked", "Linked/sub/page.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories((folder_ / c.link).parent_path());
+        fs::create_symlink(outside, folder_ / c.link);
+        LogCapture log;
+        const WriteResult written = Storage::WriteFileAtomic(c.file, std::string_view("picture"));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(ELOOP, written.errorCode);
+        EXPECT_NE(std::string::npos, written.error.find("is a link")) << written.error;
+        EXPECT_TRUE(log.Contains("Could not write " + (folder_ / c.file).string()));
+        fs::remove(folder_ / c.link);
+    }
+    std::vector<std::string> leaked;
+    for (const auto& e : fs::recursive_directory_iterator(outside))
+        if (e.is_regular_file()) leaked.push_back(e.path().string());
+    EXPECT_TRUE(leaked.empty()) << leaked.front();
+    // The same folders as real folders take the files.
+    ASSERT_TRUE(Storage::CreateFolder("icons/sub"));
+    EXPECT_TRUE(Storage::WriteFileAtomic("icons/sub/page.jpg", std::string_view("picture")));
+    EXPECT_EQ(Storage::ReadFile("icons/sub/page.jpg"), "picture");
+    fs::remove_all(outside);
+}
+
 }  // namespace
 }  // namespace platform
