@@ -42,7 +42,7 @@ private:
             changed_.notify_all();
             changed_.wait(lock, [&] { return open_; });
         }
-        if (failWith_ != 0) return {false, "the held write failed", failWith_};
+        if (failWith_ != 0) return WriteResult::Failure("the held write failed", failWith_);
         return Storage::WriteFileAtomic(path, bytes);
     }
 
