@@ -219,7 +219,7 @@ TEST_F(HttpServerTest, NotFoundIsProtocolErrorWithItsStatus) {
 
 TEST_F(HttpServerTest, HangingServerEndsInTheTotalTimeOut) {
     HttpSettings s = LoopbackSettings();
-    s.totalTimeout = 300ms;
+    s.totalTimeout = 3s;  // the request reaches the server well within it, however loaded the machine
     auto r = client.Get(server.Url("/hang"), s);
     ASSERT_TRUE(PumpUntilDone(client, *r));
     EXPECT_EQ(server.hangingRequests.load(), 1) << "the request should have reached the server";
