@@ -604,7 +604,9 @@ TEST_F(RemoteConfigTest, NetworkAndProtocolErrorsKeepTheDefaults) {
 
 // Answers that arrive but are no configuration: nothing is applied, and the log says why.
 TEST_F(RemoteConfigTest, AnswersThatAreNoDocumentKeepTheDefaults) {
-    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    // Deep inside a configuration that would otherwise be applied (a top-level array is refused
+    // anyway).
+    const std::string deep = R"({"android": {"rating": 0, "pad": )" + std::string(100, '[') + std::string(100, ']') + "}}";
     struct Case {
         const char* name;
         std::string body;
