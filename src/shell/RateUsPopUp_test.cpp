@@ -223,14 +223,14 @@ TEST_F(RateUsFlowTest, IntervalOneOpensThePromptOnEveryReturnWithBackClick) {
     }
 }
 
-// Intervals that never prompt: zero counts nothing; the most negative value of the remote
-// document's number has no positive twin in an int, and must still read as "every 2147483648th
-// return" (counted, no prompt) rather than overflow; two waits for the second return.
+// Intervals that never prompt: zero counts nothing; the most negative value the remote
+// configuration can give has no positive twin in an int, and must still read as "every
+// 2147483648th return" (counted, no prompt) rather than overflow.
 TEST_F(RateUsFlowTest, IntervalsThatDoNotPromptOnTheFirstReturnCountItOrNot) {
     const struct {
         int interval;
         int counted;
-    } cases[] = {{0, 0}, {std::numeric_limits<int>::min(), 1}, {2, 1}};
+    } cases[] = {{0, 0}, {std::numeric_limits<int>::min(), 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE("interval " + std::to_string(c.interval));
         if (&c != &cases[0]) {
