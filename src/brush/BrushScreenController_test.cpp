@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -21,6 +22,10 @@
 
 namespace huebloom {
 namespace {
+
+// The saves are written on a worker thread, which a loaded machine may hold up for long: the tests
+// wait as long as that takes and judge the files, not the time.
+constexpr std::chrono::minutes kSaveWait{5};
 
 using platform::Input;
 using testing::BrushApp;
@@ -74,7 +79,7 @@ TEST(BrushScreenController, ThePageIsSavedAfterEachLineAndClearAndRestoredOnTheN
         data = b.app->DataDir().string() + "-restart";
         b.Load();
         b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
-        ASSERT_TRUE(b.Canvas()->FinishSaves());
+        ASSERT_TRUE(b.Canvas()->FinishSaves(kSaveWait));
         const std::filesystem::path own = b.app->DataDir();
         EXPECT_TRUE(std::filesystem::exists(own / "Saves" / "brush_balloons.jpg"));
         auto icon = platform::DecodeImageFile(own / "icons" / "brush_balloons.jpg");
@@ -91,7 +96,7 @@ TEST(BrushScreenController, ThePageIsSavedAfterEachLineAndClearAndRestoredOnTheN
         b.Load();
         EXPECT_TRUE(b.Painted(1000, 500)) << "the line is back";
         ASSERT_TRUE(ModeHooks::Clear(PaintType::Brush));
-        ASSERT_TRUE(b.Canvas()->FinishSaves());
+        ASSERT_TRUE(b.Canvas()->FinishSaves(kSaveWait));
         b.app->Step();
         EXPECT_FALSE(b.Painted(1000, 500));
         b.app->Quit();
@@ -117,7 +122,7 @@ TEST(BrushScreenController, AFailedSaveIsToldAndTheLineComesBackWhenThePageReope
     std::ofstream(folder) << "in the way";
     b.Load();
     b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
-    ASSERT_TRUE(b.Canvas()->FinishSaves());
+    ASSERT_TRUE(b.Canvas()->FinishSaves(kSaveWait));
     EXPECT_EQ(0u, GlobalVariables::popUpText.rfind("Your picture could not be saved: a file is in the way of its folder.", 0));
     EXPECT_TRUE(SaveKeeper::PendingBytes("Saves/brush_balloons.jpg"));
     EXPECT_TRUE(SaveKeeper::PendingBytes("icons/brush_balloons.jpg"));

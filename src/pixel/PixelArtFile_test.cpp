@@ -112,14 +112,16 @@ TEST(PixelArtFile, ThePackedFolderIsReadInNameOrderAndEveryFileDecodes) {
 }
 
 TEST(PixelSaveFile, TheSaveTextIsCompactWithOneCodePerCellColumnByColumn) {
-    platform::Texture2D grid(1, 2);
+    // Two columns of three cells, each its own colour (the last one left clear): row by row, or
+    // columns from the top, would give another order.
+    platform::Texture2D grid(2, 3);
     grid.SetPixel32(0, 0, {255, 255, 255, 255});
     grid.SetPixel32(0, 1, kRed);
-    EXPECT_EQ(R"({"colorsToSave":["FFFFFFFF","FF0000FF"]})", PixelSaveFile::ToJson(PixelSaveFile::Record(grid)));
-
-    platform::Texture2D wide(2, 1);
-    wide.SetPixel32(1, 0, {0x12, 0xAB, 0x0C, 0x80});
-    EXPECT_EQ(R"({"colorsToSave":["00000000","12AB0C80"]})", PixelSaveFile::ToJson(PixelSaveFile::Record(wide)));
+    grid.SetPixel32(0, 2, {0, 255, 0, 255});
+    grid.SetPixel32(1, 0, {0, 0, 255, 255});
+    grid.SetPixel32(1, 1, {0x12, 0xAB, 0x0C, 0x80});
+    EXPECT_EQ(R"({"colorsToSave":["FFFFFFFF","FF0000FF","00FF00FF","0000FFFF","12AB0C80","00000000"]})",
+              PixelSaveFile::ToJson(PixelSaveFile::Record(grid)));
 }
 
 TEST(PixelSaveFile, ADamagedSaveIsRefusedWithAWarningNamingIt) {

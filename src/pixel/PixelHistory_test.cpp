@@ -36,8 +36,16 @@ TEST(PixelHistoryTest, NestedStepsJoinALoneChangeIsAStepAndTheNewestHundredAreKe
     EXPECT_EQ(0u, h.RedoCount());
     EXPECT_EQ(1u, h.UndoCount());
 
-    for (int i = 0; i < 150; ++i) h.Record(i % 10, 0, kWhite, kRed);
-    EXPECT_EQ(PixelHistory::kMaxSteps, h.UndoCount());
+    // The newest hundred steps stay, the oldest go first: undo walks back from the last one to
+    // the hundredth before it, and no further.
+    for (int i = 0; i < 150; ++i) h.Record(i, 0, kWhite, kRed);
+    EXPECT_EQ(100u, h.UndoCount());
+    for (int i = 149; i >= 50; --i) {
+        const auto step = h.Undo();
+        ASSERT_EQ(1u, step.size());
+        EXPECT_EQ(i, step[0].x) << "undone newest first";
+    }
+    EXPECT_TRUE(h.Undo().empty()) << "the fifty oldest steps are gone";
 }
 
 TEST(PixelHistoryTest, ADragOverFiveCellsAndAClearEachUndoAsOneStep) {

@@ -313,10 +313,11 @@ TEST(PixelPaint, LeavingSavesAndTheNextVisitRestoresEveryCell) {
     const Color32 painted = p.Cell(0, 0);
     p.app->LoadScene("3.DrawingMenu");
     const std::string text = p.SaveText(kStar);
-    // Entry x * 14 + y: cell (0, 0) first, (12, 13) last.
-    const std::string colour = PixelSaveFile::FormatCell(painted);
-    EXPECT_EQ(0u, text.find("{\"colorsToSave\":[\"" + colour + "\",\"FFFFFFFF\""));
-    EXPECT_NE(std::string::npos, text.find(",\"" + colour + "\"]}"));
+    // Entry x * 14 + y of the 13 x 14 star: cell (0, 0) first, (12, 13) last, painted in the
+    // star's second colour; every other cell white.
+    std::string expected = R"({"colorsToSave":["3A3248FF")";
+    for (int i = 1; i < 13 * 14 - 1; ++i) expected += R"(,"FFFFFFFF")";
+    EXPECT_EQ(expected + R"(,"3A3248FF"]})", text);
 
     p.Open();
     EXPECT_EQ(painted, p.Cell(0, 0));

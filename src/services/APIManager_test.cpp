@@ -583,7 +583,8 @@ TEST_F(RemoteConfigTest, NetworkAndProtocolErrorsKeepTheDefaults) {
         {"no network (nothing listens)", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config", 15s},
         {"not found", server.Url("/missing"), 15s},
         {"server error", server.Url("/flaky"), 15s},
-        {"slow server", server.Url("/slow"), 300ms},
+        // Long enough that the request reaches the server on any machine; the server holds it longer.
+        {"slow server", server.Url("/slow"), 3s},
     };
     for (const Case& c : cases) {
         app.reset();
@@ -603,7 +604,9 @@ TEST_F(RemoteConfigTest, NetworkAndProtocolErrorsKeepTheDefaults) {
 
 // Answers that arrive but are no configuration: nothing is applied, and the log says why.
 TEST_F(RemoteConfigTest, AnswersThatAreNoDocumentKeepTheDefaults) {
-    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    // Deep inside a configuration that would otherwise be applied (a top-level array is refused
+    // anyway).
+    const std::string deep = R"({"android": {"rating": 0, "pad": )" + std::string(100, '[') + std::string(100, ']') + "}}";
     struct Case {
         const char* name;
         std::string body;
@@ -651,10 +654,13 @@ TEST_F(RemoteConfigTest, AccessTokenNeverReachesTheLog) {
         std::string url;
         std::string body;
         const char* outcome;
+        // Only the slow server's case is meant to run out of time (its server waits for release):
+        // the others have a time no loaded machine comes near, so each ends the way it names.
+        std::chrono::milliseconds totalTimeout = 15s;
     } cases[] = {
         {"not found", server.Url("/missing" + query), "", "failed (protocol error)"},
         {"no network", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config" + query, "", "failed (connection error)"},
-        {"slow server", server.Url("/slow" + query), "", "failed (connection error)"},
+        {"slow server", server.Url("/slow" + query), "", "failed (connection error)", 300ms},
         {"not JSON", server.Url("/config" + query), "<html>" + token + "</html>", "is not JSON; not applied"},
         {"echoed into broken JSON", server.Url("/config" + query), R"({"error": "bad key )" + token + R"(" oops)",
          "is not JSON; not applied"},
@@ -669,9 +675,9 @@ TEST_F(RemoteConfigTest, AccessTokenNeverReachesTheLog) {
         platform::LogCapture log;
         app = std::make_unique<HeadlessApp>();
         ASSERT_TRUE(app->Ok());
-        APIManager* manager = AddManager([](APIManager& a) {
-            a.requestSettings.connectTimeout = 300ms;
-            a.requestSettings.totalTimeout = 300ms;
+        APIManager* manager = AddManager([&c](APIManager& a) {
+            a.requestSettings.connectTimeout = std::min<std::chrono::milliseconds>(c.totalTimeout, 5s);
+            a.requestSettings.totalTimeout = c.totalTimeout;
         });
         ASSERT_TRUE(FinishFetches()) << c.name;
         if (c.outcome) {

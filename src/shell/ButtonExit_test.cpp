@@ -74,53 +74,55 @@ const std::vector<Screen>& EveryScreenWithABackButton() {
 
 std::string Describe(const Screen& s) { return std::string(s.scene) + " in '" + s.category + "'"; }
 
-TEST_F(BackButtonTest, EachScreenAsksOrGoesBackAsItsDepthAndModeSay) {
-    for (const Screen& s : EveryScreenWithABackButton()) {
-        ASSERT_NO_FATAL_FAILURE(Open(s.scene, s.stack, s.category));
-        app->RunFor(2.2f);
-        backButton->Press();
-        app->Step(2);  // the popup is built by a routine and started the frame after
-        if (s.question) {
-            EXPECT_EQ(Question().value_or("(no exit confirmation)"), s.question) << Describe(s);
-            EXPECT_FALSE(SceneFader::canvasObject) << Describe(s) << ": asks first, moves nowhere";
-        } else {
-            EXPECT_FALSE(Question()) << Describe(s) << ": a gallery goes back without asking";
-            EXPECT_TRUE(SceneFader::canvasObject) << Describe(s);
-            app->RunFor(1.0f);
-            EXPECT_EQ(GlobalVariables::currentScene, std::vector<std::string>{"2.MainMenu"}) << Describe(s);
+// The two ways back: the screen's button and the device's back key do the same.
+struct WayBack {
+    const char* how;
+    void (*press)(platform::Button& backButton);
+};
+constexpr WayBack kWaysBack[] = {
+    {"the button", [](platform::Button& b) { b.Press(); }},
+    {"the back key", [](platform::Button&) { platform::Input::InjectBack(); }},
+};
+
+TEST_F(BackButtonTest, ButtonAndBackKeyEachAskOrGoBackAsTheScreensDepthAndModeSay) {
+    for (const WayBack& way : kWaysBack) {
+        for (const Screen& s : EveryScreenWithABackButton()) {
+            ASSERT_NO_FATAL_FAILURE(Open(s.scene, s.stack, s.category));
+            const std::string what = Describe(s) + " by " + way.how;
+            app->RunFor(2.2f);
+            way.press(*backButton);
+            app->Step(3);  // the popup is built by a routine and started the frame after
+            if (s.question) {
+                EXPECT_EQ(Question().value_or("(no exit confirmation)"), s.question) << what;
+                EXPECT_FALSE(SceneFader::canvasObject) << what << ": asks first, moves nowhere";
+            } else {
+                EXPECT_FALSE(Question()) << what << ": a gallery goes back without asking";
+                EXPECT_TRUE(SceneFader::canvasObject) << what;
+                app->RunFor(1.0f);
+                EXPECT_EQ(GlobalVariables::currentScene, std::vector<std::string>{"2.MainMenu"}) << what;
+            }
+            app.reset();
         }
-        app.reset();
     }
 }
 
-TEST_F(BackButtonTest, ItDoesNothingForTheFirstTwoPointOneSeconds) {
-    for (const Screen& s : {EveryScreenWithABackButton()[0], EveryScreenWithABackButton()[2]}) {
-        ASSERT_NO_FATAL_FAILURE(Open(s.scene, s.stack, s.category));
-        app->RunFor(2.0f);
-        backButton->Press();
-        platform::Input::InjectBack();
-        app->Step(3);
-        EXPECT_FALSE(Question()) << Describe(s) << " at 2.0 s";
-        EXPECT_FALSE(SceneFader::canvasObject) << Describe(s) << " at 2.0 s";
-        app->RunFor(0.15f);
-        EXPECT_TRUE(backButton->GetComponent<ButtonExit>()->IsRegistered()) << Describe(s) << " at 2.15 s";
-        app.reset();
-    }
-}
-
-TEST_F(BackButtonTest, TheBackKeyDoesWhatTheButtonDoes) {
-    for (const Screen& s : EveryScreenWithABackButton()) {
-        ASSERT_NO_FATAL_FAILURE(Open(s.scene, s.stack, s.category));
-        app->RunFor(2.2f);
-        platform::Input::InjectBack();
-        app->Step(3);
-        if (s.question) {
-            EXPECT_EQ(Question().value_or("(no exit confirmation)"), s.question) << Describe(s);
-        } else {
-            EXPECT_FALSE(Question()) << Describe(s);
-            EXPECT_TRUE(SceneFader::canvasObject) << Describe(s) << ": the key went back";
+TEST_F(BackButtonTest, ItDoesNothingForTheFirstTwoPointOneSecondsAndWorksFromThen) {
+    for (const WayBack& way : kWaysBack) {
+        for (const Screen& s : {EveryScreenWithABackButton()[0], EveryScreenWithABackButton()[2]}) {
+            ASSERT_NO_FATAL_FAILURE(Open(s.scene, s.stack, s.category));
+            const std::string what = Describe(s) + " by " + way.how;
+            app->RunFor(2.0f);
+            way.press(*backButton);
+            app->Step(3);
+            EXPECT_FALSE(Question()) << what << " at 2.0 s";
+            EXPECT_FALSE(SceneFader::canvasObject) << what << " at 2.0 s";
+            app->RunFor(0.15f);
+            way.press(*backButton);
+            app->Step(3);
+            if (s.question) EXPECT_EQ(Question().value_or("(no exit confirmation)"), s.question) << what << " at 2.2 s";
+            else EXPECT_TRUE(SceneFader::canvasObject) << what << " at 2.2 s: it went back";
+            app.reset();
         }
-        app.reset();
     }
 }
 

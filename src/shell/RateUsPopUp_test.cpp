@@ -59,6 +59,12 @@ protected:
         for (int n = 1; n <= 5; ++n) s += Lit(n) ? '*' : '.';
         return s;
     }
+    // The next case's popup, once the last one has closed.
+    void OpenAgain() {
+        controller->OpenPopUp("RateUsPopUp");
+        popUp = canvas->Child(canvas->ChildCount() - 1)->GetComponent<RateUsPopUp>();
+        app->Step();
+    }
     // Presses a star as the user would: its button's own binding calls RateApplication(n).
     void PressStar(int n) { popUp->starButton[static_cast<size_t>(n - 1)]->onClick.Invoke(); }
 
@@ -90,25 +96,43 @@ TEST_F(RateUsTest, RateWithoutTouchingTheStarsCountsAsFiveAndOpensTheStorePage) 
     EXPECT_EQ(canvas->FindChild("RateUsPopUp"), nullptr) << "the popup closes";
 }
 
-TEST_F(RateUsTest, ThreeStarsAreOnlyLogged) {
-    PressStar(3);
-    EXPECT_EQ(LitPattern(), "***..");
-    popUp->rateButton->onClick.Invoke();
-    EXPECT_TRUE(share.OpenedUrls().empty());
-    EXPECT_FALSE(platform::StoredSettings::HasKey("RatedApp"));
-    EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_3"}));
-}
-
-TEST_F(RateUsTest, FourAfterFiveDimsTheFifthAndStillGoesToTheStore) {
-    PressStar(5);
-    EXPECT_EQ(LitPattern(), "*****");
-    PressStar(4);
-    EXPECT_EQ(LitPattern(), "****.");
-    EXPECT_EQ(popUp->ratedStar, 4);
-    popUp->rateButton->onClick.Invoke();
-    EXPECT_EQ(share.OpenedUrls().size(), 1u);
-    EXPECT_TRUE(platform::StoredSettings::HasKey("RatedApp"));
-    EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_4"}));
+// Below four stars the rating is only logged; from four on it also opens the store page. The stars
+// lit follow the last star pressed, down as well as up.
+TEST_F(RateUsTest, TheLastStarPressedIsTheRatingAndFourOrMoreGoToTheStore) {
+    struct Press {
+        int star;
+        const char* lit;
+    };
+    const struct {
+        std::vector<Press> presses;
+        bool toTheStore;
+    } cases[] = {
+        {{{1, "*...."}}, false},
+        {{{3, "***.."}}, false},
+        {{{5, "*****"}, {4, "****."}}, true},
+        {{{4, "****."}, {3, "***.."}}, false},
+        {{{2, "**..."}, {5, "*****"}}, true},
+    };
+    for (const auto& c : cases) {
+        if (!popUp) OpenAgain();
+        share.Clear();
+        analytics.Clear();
+        platform::StoredSettings::DeleteKey("RatedApp");
+        const int last = c.presses.back().star;
+        const std::string what = "last star " + std::to_string(last);
+        for (const Press& p : c.presses) {
+            PressStar(p.star);
+            EXPECT_EQ(LitPattern(), p.lit) << what << ", after star " << p.star;
+        }
+        EXPECT_EQ(popUp->ratedStar, last) << what;
+        popUp->rateButton->onClick.Invoke();
+        EXPECT_EQ(share.OpenedUrls().size(), c.toTheStore ? 1u : 0u) << what;
+        EXPECT_EQ(platform::StoredSettings::HasKey("RatedApp"), c.toTheStore) << what;
+        EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_" + std::to_string(last)}))
+            << what;
+        app->RunFor(0.6f);
+        popUp = nullptr;
+    }
 }
 
 TEST_F(RateUsTest, NoThanksLogsTheCancelAndAsksForTheBannerOnlyBelowTheMenu) {
@@ -120,11 +144,7 @@ TEST_F(RateUsTest, NoThanksLogsTheCancelAndAsksForTheBannerOnlyBelowTheMenu) {
     for (const Case& c : cases) {
         GlobalVariables::currentScene.assign(static_cast<size_t>(c.depth), "x");
         GlobalVariables::currentPaintCategory = c.category;
-        if (!popUp) {
-            controller->OpenPopUp("RateUsPopUp");
-            popUp = canvas->Child(canvas->ChildCount() - 1)->GetComponent<RateUsPopUp>();
-            app->Step();
-        }
+        if (!popUp) OpenAgain();
         analytics.Clear();
         const int before = platform::Ads::Requests(platform::AdKind::Banner);
         popUp->noThanksButton->onClick.Invoke();
@@ -146,6 +166,11 @@ protected:
     void SetUp() override {
         for (const char* s : {"2.MainMenu", "3.DrawingMenu", "5.Bucket"})
             if (!platform::SceneLayoutExists(s)) GTEST_SKIP() << "scene " << s << " is not laid out yet";
+        Start();
+    }
+    // A fresh app, on the main menu as the start screen leaves it.
+    void Start() {
+        app.reset();
         app = testing::StartApp("1.Start");
         ASSERT_TRUE(app->Ok());
         app->RunFor(3.2f);  // the start screen's move to the main menu
@@ -198,28 +223,28 @@ TEST_F(RateUsFlowTest, IntervalOneOpensThePromptOnEveryReturnWithBackClick) {
     }
 }
 
-TEST_F(RateUsFlowTest, IntervalZeroNeverPromptsAndCountsNothing) {
-    APIManager::Instance->ratingCounter = 0;
-    GlobalVariables::currentPaintCategory = "Bucket";
-    Move("3.DrawingMenu");
-    Move("5.Bucket");
-    ReturnThroughExit();
-    app->RunFor(1.0f);
-    EXPECT_FALSE(RateUsShown());
-    EXPECT_EQ(GameController::Instance->ratingCounter, 0);
-}
-
-// The interval is the remote document's number: its most negative value has no positive twin in an
-// int, and must still read as "every 2147483648th return" rather than overflow.
-TEST_F(RateUsFlowTest, TheMostNegativeIntervalCountsTheReturnWithoutPrompting) {
-    APIManager::Instance->ratingCounter = std::numeric_limits<int>::min();
-    GlobalVariables::currentPaintCategory = "Bucket";
-    Move("3.DrawingMenu");
-    Move("5.Bucket");
-    ReturnThroughExit();
-    app->RunFor(1.0f);
-    EXPECT_FALSE(RateUsShown());
-    EXPECT_EQ(GameController::Instance->ratingCounter, 1);
+// Intervals that never prompt: zero counts nothing; the most negative value the remote
+// configuration can give has no positive twin in an int, and must still read as "every
+// 2147483648th return" (counted, no prompt) rather than overflow.
+TEST_F(RateUsFlowTest, IntervalsThatDoNotPromptOnTheFirstReturnCountItOrNot) {
+    const struct {
+        int interval;
+        int counted;
+    } cases[] = {{0, 0}, {std::numeric_limits<int>::min(), 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("interval " + std::to_string(c.interval));
+        if (&c != &cases[0]) {
+            ASSERT_NO_FATAL_FAILURE(Start());
+        }
+        APIManager::Instance->ratingCounter = c.interval;
+        GlobalVariables::currentPaintCategory = "Bucket";
+        Move("3.DrawingMenu");
+        Move("5.Bucket");
+        ReturnThroughExit();
+        app->RunFor(1.0f);
+        EXPECT_FALSE(RateUsShown());
+        EXPECT_EQ(GameController::Instance->ratingCounter, c.counted);
+    }
 }
 
 TEST_F(RateUsFlowTest, TheMainMenuButtonClosesTheSideMenuAndOpensThePopUpFromSetting) {

@@ -1,7 +1,9 @@
-// The real app, saving, killed with SIGKILL at random moments, over and over on one data folder:
-// after every kill each file it writes (the bucket save, its icon, settings.json) is absent or a
-// complete file, never a torn one. Each run fills a region, toggles the sound setting and quits
-// (quitting saves the page), so most kills land in start-up, the fill or one of the writes.
+// The real app, saving, killed with SIGKILL over and over on one data folder: after every kill each
+// file it writes (the bucket save, its icon, settings.json) is absent or a complete file, never a
+// torn one. Each run fills a region, toggles the sound setting and quits (quitting saves the page).
+// One test stops the app at each of the worst moments of every write it makes and kills it there;
+// the other kills it at random moments, which also land in start-up and the fill. Both run a fixed
+// number of runs and judge only what they saw, so a loaded machine makes them slower, never wrong.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,7 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kKillsWanted = 200;
+// Runs killed at random moments (every tenth is left to finish instead).
+constexpr int kRandomRuns = 60;
+// More stop points than a run has: three for each atomic write, and a run makes a handful.
+constexpr int kMostStopPoints = 60;
 
 // Regions of the garden page at 640 x 360, one filled per run.
 constexpr int kFillPoints[][2] = {{186, 94},  {287, 92},  {422, 86},  {220, 155}, {416, 150},
@@ -39,10 +45,12 @@ std::string ScriptFor(int run) {
            "\nwait 0.1\ntap 603 36\nwait 0.4\ntap 603 136\nwait 0.1\nquit\n";
 }
 
-// Starts the app on the bucket page; its output goes to a log file in the work folder.
-pid_t StartApp(const fs::path& work, const fs::path& data, const fs::path& script) {
+// Starts the app on the bucket page; its output goes to a log file in the work folder. With a stop
+// point the app stops itself there (SIGSTOP) in one of its writes (see storage.cpp).
+pid_t StartApp(const fs::path& work, const fs::path& data, const fs::path& script, int stopPoint = 0) {
     const std::string app = HUEBLOOM_APP_BINARY;
     const std::string dataArg = data.string(), scriptArg = script.string(), log = (work / "app.log").string();
+    const std::string stopAt = std::to_string(stopPoint);
     pid_t pid = fork();
     if (pid == 0) {
         int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -50,6 +58,7 @@ pid_t StartApp(const fs::path& work, const fs::path& data, const fs::path& scrip
             dup2(fd, 1);
             dup2(fd, 2);
         }
+        if (stopPoint > 0) setenv("HUEBLOOM_TEST_STOP_AT_WRITE_POINT", stopAt.c_str(), 1);
         execl(app.c_str(), app.c_str(), "--headless", "--size", "640x360", "--scene", "5.Bucket", "--fixed-dt", "0.1",
               "--data-dir", dataArg.c_str(), "--script", scriptArg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -68,11 +77,12 @@ std::string TornPicture(const fs::path& file, platform::ImageSize size) {
 }
 
 // A kill in the middle of an atomic write leaves its temporary file (the next start removes it).
-bool KilledMidWrite(const fs::path& data) {
+std::set<std::string> TemporaryFiles(const fs::path& data) {
+    std::set<std::string> found;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->path().filename().string().ends_with(".tmp-hb")) return true;
-    return false;
+        if (it->path().filename().string().ends_with(".tmp-hb")) found.insert(it->path().string());
+    return found;
 }
 
 std::string TornSettings(const fs::path& file) {
@@ -84,61 +94,126 @@ std::string TornSettings(const fs::path& file) {
     return {};
 }
 
-TEST(KillWhileSaving, EveryFileIsAbsentOrCompleteAfterEachKill) {
-    platform::SetLogLevel(platform::LogLevel::Off);
-    std::string tmpl = (fs::temp_directory_path() / "huebloom-kill-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    const fs::path work = tmpl, data = work / "data";
-    fs::create_directories(data);
+class KillWhileSaving : public ::testing::Test {
+protected:
+    fs::path work, data, script;
 
-    std::mt19937 random(std::random_device{}());
-    // One run to the end first: how long a run takes here sets the range of kill moments.
-    const fs::path script = work / "run.script";
-    std::ofstream(script) << ScriptFor(0);
-    Clock::time_point began = Clock::now();
-    pid_t first = StartApp(work, data, script);
-    int status = 0;
-    ASSERT_EQ(waitpid(first, &status, 0), first);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a run without a kill ends cleanly";
-    const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
-    ASSERT_TRUE(fs::exists(data / "Saves" / "bucket_garden.jpg"));
+    void SetUp() override {
+        platform::SetLogLevel(platform::LogLevel::Off);
+        std::string tmpl = (fs::temp_directory_path() / "huebloom-kill-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        work = tmpl;
+        data = work / "data";
+        script = work / "run.script";
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
 
-    // Kills fall anywhere after the first quarter of a run, where the fill and the writes are; the
-    // runs that end first (a run's length varies) write new versions for the next kills to meet.
-    std::uniform_int_distribution<long> moment(runLength.count() / 4, runLength.count());
-    int kills = 0, finished = 1, midWrite = 0;
-    const Clock::time_point start = Clock::now();
-    for (int run = 1; kills < kKillsWanted; ++run) {
+    pid_t Start(int run, int stopPoint = 0) {
         std::ofstream(script, std::ios::trunc) << ScriptFor(run);
-        pid_t pid = StartApp(work, data, script);
-        ASSERT_GT(pid, 0);
-        // Every tenth run is left to finish, so that new versions keep coming for the kills to meet
-        // however slow a loaded machine makes the runs.
-        if (run % 10 != 0) {
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            ::kill(pid, SIGKILL);
-        }
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-            ++kills;
-            if (KilledMidWrite(data)) ++midWrite;
-        }
-        else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) ++finished;
-        else FAIL() << "run " << run << " ended with status " << status;
+        return StartApp(work, data, script, stopPoint);
+    }
 
+    // A run without a kill ends cleanly and leaves the save.
+    void FinishRun(int run) {
+        pid_t pid = Start(run);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << " ended with status " << status;
+        ASSERT_TRUE(fs::exists(data / "Saves" / "bucket_garden.jpg"));
+    }
+
+    void ExpectNothingTorn(const std::string& after) {
         for (const auto& [name, problem] :
              {std::pair{"the save", TornPicture(data / "Saves" / "bucket_garden.jpg", {1024, 724})},
               std::pair{"the icon", TornPicture(data / "icons" / "bucket_garden.jpg", {440, 330})},
               std::pair{"settings.json", TornSettings(data / "settings.json")}}) {
-            ASSERT_EQ(problem, "") << name << " after run " << run << " (" << kills << " kills)";
+            EXPECT_EQ(problem, "") << name << " after " << after;
         }
     }
-    std::printf("%d kills (%d in the middle of a write) and %d finished runs in %.1f s (a run takes %.2f s)\n", kills, midWrite, finished,
-                std::chrono::duration<double>(Clock::now() - start).count(), static_cast<double>(runLength.count()) / 1e6);
-    EXPECT_GT(finished, 1) << "no run reached its save";
-    EXPECT_GT(midWrite, 0) << "no kill met a write";
-    std::error_code ec;
-    fs::remove_all(work, ec);
+};
+
+// Every write of a run met at its three worst moments: half written, synced but not in place, in
+// place but its folder not synced. Run N stops at the N-th of these points and is killed there,
+// until a run has fewer points than asked for and ends by itself. Every run starts from the files
+// the first run left (and whatever temporary files the kill before left), so each makes the same
+// writes: the fill changes the page, so the save and its icon are written, and settings.json.
+TEST_F(KillWhileSaving, AKillAtEachStageOfEveryWriteLeavesEachFileAbsentOrComplete) {
+    ASSERT_NO_FATAL_FAILURE(FinishRun(0));
+    const fs::path first = work / "first";
+    fs::copy(data, first, fs::copy_options::recursive);
+    int stops = 0, leftTemporary = 0;
+    std::set<std::string> leftovers;
+    for (int point = 1;; ++point) {
+        ASSERT_LE(point, kMostStopPoints) << "every run stopped: the stop points never run out";
+        fs::copy(first, data, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        pid_t pid = Start(1, point);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        const bool stopped = WIFSTOPPED(status);
+        if (stopped) {
+            ::kill(pid, SIGKILL);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << point << " ended with status " << status;
+        }
+        ExpectNothingTorn("a kill at write point " + std::to_string(point));
+        const std::set<std::string> temporary = TemporaryFiles(data);
+        for (const std::string& old : leftovers)
+            EXPECT_EQ(temporary.count(old), 0u) << old << ", left by the kill before, is still there after the next start";
+        if (!stopped) {
+            EXPECT_TRUE(temporary.empty()) << "a run that ends by itself leaves no temporary file";
+            break;
+        }
+        ++stops;
+        if (!temporary.empty()) ++leftTemporary;
+        leftovers = temporary;
+    }
+    std::printf("%d kills at write points, %d of them before the file was in place\n", stops, leftTemporary);
+    // The save, its icon and settings.json at least, each with three points, two of them before the rename.
+    EXPECT_GE(stops, 9);
+    EXPECT_EQ(leftTemporary * 3, stops * 2) << "a kill before the rename leaves the temporary file; one after it, none";
+}
+
+TEST_F(KillWhileSaving, KillsAtRandomMomentsLeaveEachFileAbsentOrComplete) {
+    // One run to the end first: how long a run takes here sets the range of kill moments.
+    const Clock::time_point began = Clock::now();
+    ASSERT_NO_FATAL_FAILURE(FinishRun(0));
+    const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
+
+    // Kills fall anywhere after the first quarter of a run, where the fill and the writes are; every
+    // tenth run is left to finish, so that new versions keep coming for the kills to meet. A loaded
+    // machine moves where the kills land, not what is checked.
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long> moment(runLength.count() / 4, runLength.count());
+    int kills = 0, finished = 1, midWrite = 0;
+    for (int run = 1; run <= kRandomRuns; ++run) {
+        pid_t pid = Start(run);
+        ASSERT_GT(pid, 0);
+        if (run % 10 != 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
+            ++kills;
+            if (!TemporaryFiles(data).empty()) ++midWrite;
+        } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            ++finished;
+        } else {
+            FAIL() << "run " << run << " ended with status " << status;
+        }
+        ExpectNothingTorn("run " + std::to_string(run) + " (" + std::to_string(kills) + " kills)");
+    }
+    std::printf("%d kills (%d in the middle of a write) and %d finished runs (a run takes %.2f s)\n", kills, midWrite, finished,
+                static_cast<double>(runLength.count()) / 1e6);
+    EXPECT_GE(finished, 1 + kRandomRuns / 10) << "the runs left alone reach their save";
 }
 
 }  // namespace

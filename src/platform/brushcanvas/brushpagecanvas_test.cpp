@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,10 @@
 
 namespace platform {
 namespace {
+
+// The saves are written on a worker thread, which a loaded machine may hold up for long: the tests
+// wait as long as that takes and judge the files, not the time.
+constexpr std::chrono::minutes kSaveWait{5};
 
 constexpr Color32 kPaper{255, 255, 255, 255};
 
@@ -167,11 +172,19 @@ TEST_F(BrushPageCanvasTest, TheEraserRevealsThePaperAndNeverTheOutline) {
 
 TEST_F(BrushPageCanvasTest, EveryLineIsSavedAndTheSaveComesBackWhenThePageOpens) {
     Line(Straight({300, 700}, {1700, 700}));
-    ASSERT_TRUE(canvas->FinishSaves());
+    ASSERT_TRUE(canvas->FinishSaves(kSaveWait));
     auto page = DecodeImageFile(app->DataDir() / "Saves" / "brush_balloons.jpg");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->width, BrushPageCanvas::kWidth);
     EXPECT_EQ(page->height, BrushPageCanvas::kHeight);
+    // Kept at full quality: the page comes back as it was painted, its edges too (a lower quality
+    // blurs them by tens of levels).
+    const std::span<const uint8_t> shown = canvas->Composed()->GetRawTextureData();
+    ASSERT_EQ(page->rgba.size(), shown.size());
+    int worst = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (i % 4 != 3) worst = std::max(worst, std::abs(int{page->rgba[i]} - int{shown[i]}));
+    EXPECT_LE(worst, 8) << "the largest difference of a channel between the save and the page";
     auto icon = DecodeImageFile(app->DataDir() / "icons" / "brush_balloons.jpg");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->width, PageSaver::kIconWidth);
@@ -213,7 +226,7 @@ TEST_F(BrushPageCanvasTest, ADamagedSaveGivesAClearPageWithAWarning) {
     }
     // The next save replaces the damaged file.
     Line(Straight({300, 700}, {1700, 700}));
-    ASSERT_TRUE(canvas->FinishSaves());
+    ASSERT_TRUE(canvas->FinishSaves(kSaveWait));
     auto saved = DecodeImageFile(app->DataDir() / "Saves" / "brush_balloons.jpg");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->width, BrushPageCanvas::kWidth);
@@ -226,7 +239,7 @@ TEST_F(BrushPageCanvasTest, AnUnsafePageIdIsNeitherReadNorSaved) {
     app->Log().Clear();
     Open();
     Line(Straight({300, 700}, {1700, 700}));
-    ASSERT_TRUE(canvas->FinishSaves());
+    ASSERT_TRUE(canvas->FinishSaves(kSaveWait));
     EXPECT_TRUE(app->Log().Contains("is not a plain file name"));
     EXPECT_FALSE(std::filesystem::exists(app->DataDir() / "escape.jpg"));
     EXPECT_FALSE(std::filesystem::exists(app->DataDir().parent_path() / "escape.jpg"));

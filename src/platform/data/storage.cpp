@@ -1,13 +1,16 @@
 #include "platform/data/storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <random>
 
@@ -25,6 +28,7 @@ struct StorageState {
     bool dataFolderSet = false;
     std::optional<uint64_t> failNextWriteAfter;
     int failNextWriteError = EIO;
+    std::function<int(int)> sync;
 };
 
 StorageState& State() {
@@ -33,6 +37,41 @@ StorageState& State() {
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }
+
+// fsync, or the test's stand-in for it.
+int Sync(int fd) {
+    std::function<int(int)> sync;
+    {
+        auto& state = State();
+        std::lock_guard lock(state.mutex);
+        sync = state.sync;
+    }
+    int rc;
+    do {
+        rc = sync ? sync(fd) : ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// For the kill test, which must meet a write in its worst moments rather than by chance:
+// HUEBLOOM_TEST_STOP_AT_WRITE_POINT=N stops the process (SIGSTOP) at the N-th of these points of the
+// run, up to three for each atomic write: half its bytes written, written and synced but not yet in
+// place, in place but its folder not yet synced. The test kills the stopped process there.
+long StopAtWritePoint() {
+    static const long stopAt = [] {
+        const char* env = std::getenv("HUEBLOOM_TEST_STOP_AT_WRITE_POINT");
+        return env ? std::strtol(env, nullptr, 10) : 0;
+    }();
+    return stopAt;
+}
+
+bool StopPointsEnabled() { return StopAtWritePoint() > 0; }
+
+void StopPointForTesting() {
+    if (!StopPointsEnabled()) return;
+    static std::atomic<long> reached{0};
+    if (++reached == StopAtWritePoint()) ::raise(SIGSTOP);
+}
 
 // Eight hex digits: enough that two writers of the same file never pick the same temporary name,
 // and O_EXCL catches the rare clash anyway.
@@ -68,9 +107,10 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> li
               int& errorCode) {
     size_t total = bytes.size();
     if (limit) total = static_cast<size_t>(std::min<uint64_t>(total, *limit));
+    const size_t half = StopPointsEnabled() ? total / 2 : 0;
     size_t done = 0;
     while (done < total) {
-        ssize_t n = ::write(fd, bytes.data() + done, total - done);
+        ssize_t n = ::write(fd, bytes.data() + done, (done < half ? half : total) - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             errorCode = errno;
@@ -82,6 +122,7 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> li
             return false;
         }
         done += static_cast<size_t>(n);
+        if (half > 0 && done == half) StopPointForTesting();
     }
     if (limit) {
         errorCode = injectedError;
@@ -92,10 +133,7 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, std::optional<uint64_t> li
 }
 
 bool SyncFolder(int folderFd, std::string& error, int& errorCode) {
-    int rc;
-    do {
-        rc = ::fsync(folderFd);
-    } while (rc != 0 && errno == EINTR);
+    const int rc = Sync(folderFd);
     const int syncError = rc != 0 ? errno : 0;
     // Some file systems cannot sync folders at all; their renames are as durable as they get.
     if (rc != 0 && syncError != EINVAL && syncError != ENOTSUP) {
@@ -312,11 +350,7 @@ WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8
 
     bool ok = WriteAll(fd, bytes, limit, injectedError, error, errorCode);
     if (ok) {
-        int rc;
-        do {
-            rc = ::fsync(fd);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
+        if (Sync(fd) != 0) {
             errorCode = errno;
             error = "could not sync the file: " + ErrnoText(errno);
             ok = false;
@@ -328,6 +362,7 @@ WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8
         error = "could not close the file: " + ErrnoText(errno);
         ok = false;
     }
+    if (ok) StopPointForTesting();
     // Both names are in the folder opened above: the rename cannot be sent elsewhere by a link.
     if (ok && ::renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) != 0) {
         errorCode = errno;
@@ -338,6 +373,7 @@ WriteResult Storage::WriteFileAtomic(const fs::path& path, std::span<const uint8
         ::unlinkat(folder.Get(), temporary.c_str(), 0);
         return Failure(target, error, errorCode);
     }
+    StopPointForTesting();
     // Without this the rename itself may be lost in a crash, leaving the old file after a save that
     // was reported as done.
     if (!SyncFolder(folder.Get(), error, errorCode)) return Failure(target, error, errorCode);
@@ -382,6 +418,12 @@ bool Storage::IsSafeFileName(std::string_view name) {
         if (!ok) return false;
     }
     return true;
+}
+
+void Storage::SetSyncForTesting(std::function<int(int)> sync) {
+    auto& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sync = std::move(sync);
 }
 
 void Storage::FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes, int errorCode) {

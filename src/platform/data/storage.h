@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -60,6 +61,9 @@ public:
     // Test seam: make the next atomic write fail after this many bytes (before the rename), as the
     // system would with `errorCode` (EIO, ENOSPC for a full device, ...).
     static void FailNextWriteAfterBytesForTesting(std::optional<uint64_t> bytes, int errorCode = 5 /* EIO */);
+    // Test seam: every fsync of a written file or of its folder calls this instead (it syncs and
+    // answers as fsync does); an empty function gives fsync back.
+    static void SetSyncForTesting(std::function<int(int fd)> sync);
 };
 
 // Texts and integers by key, kept in one small JSON file in the data folder ("settings.json") and

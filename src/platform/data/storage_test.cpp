@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override {
         Storage::FailNextWriteAfterBytesForTesting(std::nullopt);
+        Storage::SetSyncForTesting({});
         std::error_code ec;
         fs::remove_all(folder_, ec);
     }
@@ -73,6 +74,44 @@ TEST_F(StorageTest, AWriteThatFailsHalfWayLeavesTheOldFile) {
     // The seam covers one write only.
     EXPECT_TRUE(Storage::WriteFileAtomic("save.txt", next));
     EXPECT_EQ(Storage::ReadFile("save.txt"), next);
+}
+
+// A crash right after a save must find the new file: its bytes are synced before it takes the old
+// one's place, and the folder (which holds the rename) after. A sync that fails fails the write.
+TEST_F(StorageTest, TheWholeFileIsSyncedBeforeItReplacesTheOldOneAndTheFolderAfter) {
+    ASSERT_TRUE(Storage::WriteFileAtomic("save.txt", std::string_view("old")));
+    struct Sync {
+        bool folder;
+        off_t size;
+        std::optional<std::string> target;  // the file being replaced, as it was at the sync
+    };
+    std::vector<Sync> syncs;
+    Storage::SetSyncForTesting([&](int fd) {
+        struct stat info {};
+        EXPECT_EQ(::fstat(fd, &info), 0);
+        syncs.push_back({S_ISDIR(info.st_mode), info.st_size, Storage::ReadFile(folder_ / "save.txt")});
+        return ::fsync(fd);
+    });
+    const std::string next(10000, 'n');
+    ASSERT_TRUE(Storage::WriteFileAtomic("save.txt", next));
+    ASSERT_EQ(syncs.size(), 2u);
+    EXPECT_FALSE(syncs[0].folder);
+    EXPECT_EQ(syncs[0].size, static_cast<off_t>(next.size()));
+    EXPECT_EQ(syncs[0].target, "old") << "the file is synced before the rename";
+    EXPECT_TRUE(syncs[1].folder);
+    EXPECT_EQ(syncs[1].target, next) << "the folder is synced after the rename";
+
+    Storage::SetSyncForTesting([](int) {
+        errno = EIO;
+        return -1;
+    });
+    LogCapture log;
+    WriteResult result = Storage::WriteFileAtomic("save.txt", std::string_view("newer"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorCode, EIO);
+    EXPECT_NE(result.error.find("could not sync the file"), std::string::npos) << result.error;
+    EXPECT_EQ(Storage::ReadFile("save.txt"), next);
+    EXPECT_EQ(FilesIn(folder_), std::vector<std::string>{"save.txt"});
 }
 
 TEST_F(StorageTest, AWriteIntoAMissingFolderIsReportedNotCreated) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/core/log.h"
@@ -324,16 +325,42 @@ TEST_F(HttpServerTest, LocalhostByNameCountsAsLoopback) {
     EXPECT_EQ(r->Outcome(), HttpOutcome::Success) << r->Error();
 }
 
-TEST_F(HttpServerTest, NotFoundIsProtocolErrorWithItsStatus) {
-    auto r = client.Get(server.Url("/missing"), LoopbackSettings());
-    ASSERT_TRUE(PumpUntilDone(client, *r));
-    EXPECT_EQ(r->Outcome(), HttpOutcome::ProtocolError) << "actual: " << HttpOutcomeName(r->Outcome());
-    EXPECT_EQ(r->HttpCode(), 404);
+// Answers the client refuses, each ending with its outcome and the sign that it ended for its reason.
+// Whether the client stopped an endless body or read on and threw the bytes away can only be told by
+// a body no socket buffer can hold: the server must see the connection closed under it.
+TEST_F(HttpServerTest, RefusedAnswersEndWithTheirOutcome) {
+    HttpTestServer target;
+    server.redirectTarget = target.Url("/hello");
+    const struct {
+        const char* name;
+        const char* path;
+        HttpOutcome outcome;
+        std::function<void(const HttpRequest&)> also;
+    } cases[] = {
+        {"not found is a protocol error with its status", "/missing", HttpOutcome::ProtocolError,
+         [](const HttpRequest& r) { EXPECT_EQ(r.HttpCode(), 404); }},
+        {"a chunked body over the cap (1 MiB) is refused while it arrives", "/big", HttpOutcome::DataProcessingError,
+         [](const HttpRequest& r) { EXPECT_EQ(r.Body().size(), 0u) << "no partial body is handed out"; }},
+        {"the cap ends the transfer instead of reading on", "/endless", HttpOutcome::DataProcessingError,
+         [&](const HttpRequest&) {
+             EXPECT_TRUE(WaitFor([&] { return server.endlessClientGone.load(); }))
+                 << "bytes the server could send: " << server.endlessBytesSent.load();
+         }},
+        {"a redirect to plain http is refused", "/redirect", HttpOutcome::ConnectionError,
+         [&](const HttpRequest&) { EXPECT_EQ(target.helloHits.load(), 0) << "the redirect target must never be asked"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = client.Get(server.Url(c.path), LoopbackSettings());
+        ASSERT_TRUE(PumpUntilDone(client, *r));
+        EXPECT_EQ(r->Outcome(), c.outcome) << "actual: " << HttpOutcomeName(r->Outcome());
+        c.also(*r);
+    }
 }
 
 TEST_F(HttpServerTest, HangingServerEndsInTheTotalTimeOut) {
     HttpSettings s = LoopbackSettings();
-    s.totalTimeout = 300ms;
+    s.totalTimeout = 3s;  // the request reaches the server well within it, however loaded the machine
     auto r = client.Get(server.Url("/hang"), s);
     ASSERT_TRUE(PumpUntilDone(client, *r));
     EXPECT_EQ(server.hangingRequests.load(), 1) << "the request should have reached the server";
@@ -351,23 +378,6 @@ TEST_F(HttpServerTest, StalledTransferEndsThroughTheLowSpeedLimit) {
     EXPECT_NE(r->Error().find("too slow"), std::string::npos) << r->Error();
 }
 
-TEST_F(HttpServerTest, ChunkedBodyOverTheCapIsRefusedWhileItArrives) {
-    auto r = client.Get(server.Url("/big"), LoopbackSettings());  // default cap: 1 MiB
-    ASSERT_TRUE(PumpUntilDone(client, *r));
-    EXPECT_EQ(r->Outcome(), HttpOutcome::DataProcessingError) << "actual: " << HttpOutcomeName(r->Outcome());
-    EXPECT_EQ(r->Body().size(), 0u) << "no partial body is handed out";
-}
-
-// Whether the client stopped the transfer or read on and threw the bytes away can only be told by a
-// body no socket buffer can hold: the server must see the connection closed under it.
-TEST_F(HttpServerTest, CapEndsTheTransferInsteadOfReadingOn) {
-    auto r = client.Get(server.Url("/endless"), LoopbackSettings());
-    ASSERT_TRUE(PumpUntilDone(client, *r));
-    EXPECT_EQ(r->Outcome(), HttpOutcome::DataProcessingError) << "actual: " << HttpOutcomeName(r->Outcome());
-    EXPECT_TRUE(WaitFor([&] { return server.endlessClientGone.load(); }))
-        << "bytes the server could send: " << server.endlessBytesSent.load();
-}
-
 TEST_F(HttpServerTest, BodyWithinALargerCapArrivesWhole) {
     HttpSettings s = LoopbackSettings();
     s.maxBodyBytes = 11u * 1000 * 1000;
@@ -376,15 +386,6 @@ TEST_F(HttpServerTest, BodyWithinALargerCapArrivesWhole) {
     EXPECT_EQ(r->Outcome(), HttpOutcome::Success) << r->Error();
     EXPECT_EQ(r->Body().size(), server.bigBytesSent.load());
     EXPECT_GE(r->Body().size(), 10u * 1000 * 1000);
-}
-
-TEST_F(HttpServerTest, RedirectToPlainHttpIsRefused) {
-    HttpTestServer target;
-    server.redirectTarget = target.Url("/hello");
-    auto r = client.Get(server.Url("/redirect"), LoopbackSettings());
-    ASSERT_TRUE(PumpUntilDone(client, *r));
-    EXPECT_EQ(r->Outcome(), HttpOutcome::ConnectionError) << "actual: " << HttpOutcomeName(r->Outcome());
-    EXPECT_EQ(target.helloHits.load(), 0) << "the redirect target must never be asked";
 }
 
 TEST_F(HttpServerTest, QueryNeverReachesTheLogOrTheError) {
@@ -425,6 +426,9 @@ TEST_F(HttpServerTest, ExplicitAbortEndsTheTransferAndReportsIt) {
     auto r = client.Get(server.Url("/trickle"), LoopbackSettings());
     auto deadline = std::chrono::steady_clock::now() + 10s;
     while (server.trickleBytesSent < 1 && std::chrono::steady_clock::now() < deadline) client.Pump(20ms);
+    ASSERT_GE(server.trickleBytesSent.load(), 1) << "the transfer should be under way";
+    ASSERT_FALSE(r->IsDone());
+    ASSERT_EQ(client.ActiveCount(), 1u);
     LogCapture log;
     r->Abort();
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << "an abort that was asked for is no failure";

@@ -141,11 +141,20 @@ TEST_F(ScrollViewTest, PastTheEndItStretchesLessThanThePointerAndSpringsBack) {
     EXPECT_NEAR(ContentX(), 0, 0.5f);
 }
 
-TEST_F(ScrollViewTest, ClampedContentStopsAtTheEnds) {
+TEST_F(ScrollViewTest, ClampedContentFollowsTheDragAndStopsAtBothEnds) {
     view->movementType = MovementType::Clamped;
+    TouchDown(0, {450, 350});
+    TouchMove(0, {440, 350});
+    TouchMove(0, {240, 350});
+    EXPECT_NEAR(ContentX(), -200, 0.5f) << "inside its range the content follows the finger";
+    TouchMove(0, {-360, 350});  // 800 px to the left, past the right end
+    EXPECT_FLOAT_EQ(ContentX(), -600);
+    TouchUp(0);
+    Step(2);
+    EXPECT_FLOAT_EQ(ContentX(), -600) << "no stretch to spring back from";
     TouchDown(0, {150, 350});
     TouchMove(0, {160, 350});
-    TouchMove(0, {360, 350});
+    TouchMove(0, {960, 350});  // 800 px to the right, past the left end
     EXPECT_FLOAT_EQ(ContentX(), 0);
     TouchUp(0);
 }
