@@ -265,6 +265,7 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
         return Lab{static_cast<float>(colour[r][0] / area[r]), static_cast<float>(colour[r][1] / area[r]),
                    static_cast<float>(colour[r][2] / area[r])};
     };
+    std::vector<size_t> tidied(count, 0);
     auto merge = [&](int32_t r, int32_t target) {
         parent[r] = target;
         area[target] += area[r];
@@ -272,11 +273,14 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
         std::vector<int32_t>& list = neighbours[target];
         list.insert(list.end(), neighbours[r].begin(), neighbours[r].end());
         neighbours[r] = {};
-        if (list.size() > 32) {
+        // Tidied when it has doubled since the last time, so a large region's list is sorted
+        // a logarithmic number of times, not at every merge.
+        if (list.size() > 32 && list.size() > 2 * tidied[target]) {
             for (int32_t& n : list) n = find(n);
             std::sort(list.begin(), list.end());
             list.erase(std::unique(list.begin(), list.end()), list.end());
             std::erase(list, target);
+            tidied[target] = list.size();
         }
     };
     // Neighbours that look alike join first, closest pairs first: a flat area that the colour
@@ -324,6 +328,89 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
     return labels;
 }
 
+// Each pixel takes the label most of its 3 × 3 neighbourhood has (its own on a tie): borders
+// between regions lose the one-pixel wiggles that noise leaves, which would otherwise become
+// stretches of outline, and pockets that would be too small after the outline.
+std::vector<int32_t> SmoothBorders(const std::vector<int32_t>& labels, int w, int h) {
+    std::vector<int32_t> out(labels);
+    for (int y = 1; y + 1 < h; ++y) {
+        for (int x = 1; x + 1 < w; ++x) {
+            std::array<int32_t, 9> seen;
+            std::array<int, 9> votes{};
+            int kinds = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int32_t l = labels[Index(x + dx, y + dy, w)];
+                    int k = 0;
+                    while (k < kinds && seen[k] != l) ++k;
+                    if (k == kinds) seen[kinds++] = l;
+                    ++votes[k];
+                }
+            if (kinds == 1) continue;
+            const int32_t own = labels[Index(x, y, w)];
+            int best = 0;
+            for (int k = 1; k < kinds; ++k)
+                if (votes[k] > votes[best] || (votes[k] == votes[best] && seen[k] == own)) best = k;
+            if (votes[best] > 4) out[Index(x, y, w)] = seen[best];
+        }
+    }
+    return out;
+}
+
+// After the borders are drawn, a region can leave pockets smaller than the minimum (a lobe joined
+// to the rest by a neck that became all border). Each such pocket, with the border pixels of its
+// own region around it, joins the region that surrounds it most, so it is coloured with that
+// region rather than lost to outline; the caller draws the borders again.
+bool GivePocketsAway(std::vector<int32_t>& labels, int w, int h, int minArea) {
+    const size_t n = labels.size();
+    std::vector<uint8_t> ink(n, 0);
+    raster::MarkBorders(w, h, labels, ink);
+    std::vector<int32_t> keys(n);
+    for (size_t i = 0; i < n; ++i) keys[i] = ink[i] ? -1 : 0;
+    int count = 0;
+    const std::vector<int32_t> pockets = raster::LabelAreas(w, h, keys, &count);
+    std::vector<std::vector<int32_t>> members(count);
+    for (size_t i = 0; i < n; ++i)
+        if (pockets[i] >= 0) members[pockets[i]].push_back(static_cast<int32_t>(i));
+    bool changed = false;
+    std::vector<int32_t> group;
+    for (const std::vector<int32_t>& pocket : members) {
+        if (pocket.empty() || static_cast<int>(pocket.size()) >= minArea) continue;
+        const int32_t own = labels[pocket[0]];
+        group = pocket;
+        auto around = [&](int32_t p, auto&& visit) {
+            const int x = p % w, y = p / w;
+            if (x > 0) visit(p - 1);
+            if (x + 1 < w) visit(p + 1);
+            if (y > 0) visit(p - w);
+            if (y + 1 < h) visit(p + w);
+        };
+        for (int32_t p : pocket)
+            around(p, [&](int32_t q) {
+                if (ink[q] == 1 && labels[q] == own) {
+                    ink[q] = 2;  // taken into this group
+                    group.push_back(q);
+                }
+            });
+        std::vector<std::pair<int32_t, int>> votes;
+        for (int32_t p : group)
+            around(p, [&](int32_t q) {
+                const int32_t l = labels[q];
+                if (l == own) return;
+                auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == l; });
+                if (it == votes.end()) votes.push_back({l, 1});
+                else ++it->second;
+            });
+        if (votes.empty()) continue;
+        const auto best = std::max_element(votes.begin(), votes.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second || (a.second == b.second && a.first > b.first);
+        });
+        for (int32_t p : group) labels[p] = best->first;
+        changed = true;
+    }
+    return changed;
+}
+
 Page PhotoPage(const Picture& page, int detail) {
     const int w = page.width, h = page.height;
     const int radius = 4 - (detail * 2 + 50) / 100;  // 4 at the least detail, 2 at the most
@@ -337,6 +424,9 @@ Page PhotoPage(const Picture& page, int detail) {
     // Colours closer than this are one area: 0.08 at the least detail, 0.035 at the most.
     const float similar = 0.08f - 0.045f * static_cast<float>(detail) / 100.0f;
     labels = MergeSmallRegions(std::move(labels), count, lab, w, h, minArea, similar);
+    for (int pass = 0; pass < 2; ++pass) labels = SmoothBorders(labels, w, h);
+    for (int pass = 0; pass < 3 && GivePocketsAway(labels, w, h, minArea); ++pass) {
+    }
     std::vector<uint8_t> ink(labels.size(), 0);
     raster::MarkBorders(w, h, labels, ink);
     return raster::FinishPage(w, h, std::move(ink), minArea);
