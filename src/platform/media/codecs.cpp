@@ -198,6 +198,41 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, 
     return jpeg;
 }
 
+std::optional<std::vector<uint8_t>> EncodePng(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
+                                              RowOrder rows) {
+    const size_t channels = layout == PixelLayout::Rgb ? 3 : 4;
+    if (width <= 0 || height <= 0 || width > kMaxImageDimension || height > kMaxImageDimension) {
+        LogError("Could not encode a PNG picture of " + SizeText(width, height) + " pixels.");
+        return std::nullopt;
+    }
+    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * channels) {
+        LogError("Could not encode a PNG picture: " + std::to_string(pixels.size()) + " bytes do not make " + SizeText(width, height) +
+                 " pixels of " + std::to_string(channels) + " bytes.");
+        return std::nullopt;
+    }
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = layout == PixelLayout::Rgb ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    const png_int_32 stride = static_cast<png_int_32>(width * channels) * (rows == RowOrder::BottomUp ? -1 : 1);
+    // The first call only measures; the second writes into a buffer of that size.
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), stride, nullptr) || size == 0) {
+        LogError(std::string("Could not encode a PNG picture: ") + png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    std::vector<uint8_t> out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), stride, nullptr)) {
+        LogError(std::string("Could not encode a PNG picture: ") + png.message);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    out.resize(size);
+    return out;
+}
+
 std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes) {
     switch (DetectImageFormat(bytes)) {
         case ImageFormat::Jpeg: {

@@ -1,5 +1,5 @@
 // Picture files in and out: JPEG encoding of the engine's pixel buffers (4:4:4, so thin coloured
-// outlines keep their colour), and decoding of JPEG and PNG files into RGBA. Decoding trusts nothing:
+// outlines keep their colour), lossless PNG encoding, and decoding of JPEG and PNG files into RGBA. Decoding trusts nothing:
 // the format is chosen by magic bytes alone, the header's size is checked against a cap before any
 // pixel memory is taken, and a truncated or damaged file gives no image (never a partial one). Built on
 // TurboJPEG and libpng; it does not scale, rotate or read colour profiles.
@@ -42,6 +42,11 @@ ImageFormat DetectImageFormat(std::span<const uint8_t> bytes);
 // bytes; alpha is dropped. Nothing, with an error logged, for a wrong size or an encoder failure.
 std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
                                                RowOrder rows, int quality);
+
+// PNG, 8 bits per channel, RGB or RGBA as `layout` says; lossless, for pictures whose exact bytes
+// matter (a page's outline mask). Nothing, with an error logged, for a wrong size or an encoder failure.
+std::optional<std::vector<uint8_t>> EncodePng(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
+                                              RowOrder rows);
 
 struct ImageSize {
     int width = 0;

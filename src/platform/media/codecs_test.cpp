@@ -202,6 +202,33 @@ TEST(Codecs, PngDecodesToRgbaInTheRowOrderAskedFor) {
     EXPECT_EQ(bottomUp->rgba, FlipRows(px, w, h, 4));
 }
 
+TEST(Codecs, PngEncodingIsLosslessInEitherRowOrderAndChecksTheBufferSize) {
+    const int w = 7, h = 4;
+    Bytes rgba;
+    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {uint8_t(i * 9), uint8_t(255 - i), uint8_t(i & 1 ? 255 : 0), uint8_t(i * 5)});
+    for (const RowOrder rows : {RowOrder::TopDown, RowOrder::BottomUp}) {
+        const auto png = EncodePng(rgba, w, h, PixelLayout::Rgba, rows);
+        ASSERT_TRUE(png);
+        const auto back = DecodeImage(*png, rows);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->rgba, rgba);
+    }
+    Bytes rgb;
+    for (size_t i = 0; i < rgba.size(); ++i)
+        if (i % 4 != 3) rgb.push_back(rgba[i]);
+    const auto opaque = EncodePng(rgb, w, h, PixelLayout::Rgb, RowOrder::TopDown);
+    ASSERT_TRUE(opaque);
+    const auto back = DecodeImage(*opaque, RowOrder::TopDown);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba[4 * 5 + 2], rgb[3 * 5 + 2]);
+    EXPECT_EQ(back->rgba[4 * 5 + 3], 255);
+
+    LogCapture log;
+    EXPECT_FALSE(EncodePng(rgba, w + 1, h, PixelLayout::Rgba, RowOrder::TopDown));
+    EXPECT_FALSE(EncodePng(rgba, 0, h, PixelLayout::Rgba, RowOrder::TopDown));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
 TEST(Codecs, DamagedFilesFailCleanly) {
     const Bytes jpeg = ValidJpeg();
     const int pw = 16, ph = 16;
