@@ -1,6 +1,7 @@
 // A 12-megapixel picture made into a bucket page: the fit to the page, the photo path (smoothing,
-// colour reduction, labelling, merging, outline, sharp outline) and the drawing path. Reports the
-// time and the peak of the heap during one run, counted by this program's own operator new.
+// colour reduction, labelling, merging, outline, sharp outline), the drawing path, and the whole
+// way from a 12-megapixel JPEG file (decoded at the scale the page needs). Reports the time and the
+// peak of the heap during one run, counted by this program's own operator new.
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "bench_support.h"
 #include "phototrace/phototrace.h"
+#include "platform/media/codecs.h"
 
 namespace {
 
@@ -96,6 +98,28 @@ void Run(benchmark::State& state, phototrace::Source source) {
 void BM_PhotoToPage12MP(benchmark::State& state) { Run(state, phototrace::Source::Photo); }
 void BM_DrawingToPage12MP(benchmark::State& state) { Run(state, phototrace::Source::Drawing); }
 
+void BM_JpegToPage12MP(benchmark::State& state) {
+    static const std::vector<uint8_t> jpeg = *platform::EncodeJpeg(TwelveMegapixels().rgba, 4000, 3000, platform::PixelLayout::Rgba,
+                                                                    platform::RowOrder::TopDown, 92);
+    int64_t peak = 0;
+    for (auto _ : state) {
+        const int64_t before = liveBytes.load();
+        peakBytes = before;
+        std::optional<platform::DecodedImage> decoded = platform::DecodeImageToCover(
+            jpeg, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
+        if (!decoded) {
+            state.SkipWithError("the JPEG did not decode");
+            return;
+        }
+        const phototrace::Picture picture{decoded->width, decoded->height, std::move(decoded->rgba)};
+        phototrace::Result result = phototrace::MakePage(picture, {phototrace::Source::Photo, 50});
+        benchmark::DoNotOptimize(result);
+        peak = std::max(peak, peakBytes.load() - before);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["jpeg_MB"] = static_cast<double>(jpeg.size()) / (1 << 20);
+}
+
 void BM_FitToPage12MP(benchmark::State& state) {
     const phototrace::Picture& picture = TwelveMegapixels();
     for (auto _ : state) benchmark::DoNotOptimize(phototrace::FitToPage(picture));
@@ -106,5 +130,6 @@ void BM_FitToPage12MP(benchmark::State& state) {
 BENCHMARK(BM_FitToPage12MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoToPage12MP)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingToPage12MP)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegToPage12MP)->Unit(benchmark::kMillisecond);
 
 HUEBLOOM_BENCHMARK_MAIN()

@@ -50,8 +50,26 @@ uint32_t BigEndian32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+// The smallest of the decoder's scales (eighths up to 1) at which a width × height picture still covers
+// what fitting it whole into `box` needs.
+ImageSize ScaledToCover(int width, int height, ImageSize box) {
+    const double fit = std::min({1.0, static_cast<double>(box.width) / width, static_cast<double>(box.height) / height});
+    int count = 0;
+    const tjscalingfactor* factors = tjGetScalingFactors(&count);
+    ImageSize best{width, height};
+    for (int i = 0; factors && i < count; ++i) {
+        const tjscalingfactor f = factors[i];
+        if (f.num > f.denom || static_cast<double>(f.num) / f.denom < fit) continue;
+        const ImageSize scaled{TJSCALED(width, f), TJSCALED(height, f)};
+        if (scaled.width < best.width) best = scaled;
+    }
+    return best;
+}
+
 // The header's size, checked; `handle` is a decompressor. Nothing (with a warning) when unusable.
-std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes, const std::optional<ImageSize>& expected) {
+// With `fitInto`, the size is the one the decoder will scale to, and the cap applies to that.
+std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes, const std::optional<ImageSize>& expected,
+                                  const std::optional<ImageSize>& fitInto = std::nullopt) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (tjDecompressHeader3(handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
                             &colorspace) != 0) {
@@ -62,6 +80,11 @@ std::optional<ImageSize> JpegSize(void* handle, std::span<const uint8_t> bytes, 
     if (width <= 0 || height <= 0) {
         Refuse("a JPEG picture", "the header gives no size");
         return std::nullopt;
+    }
+    if (fitInto) {
+        const ImageSize scaled = ScaledToCover(width, height, *fitInto);
+        width = scaled.width;
+        height = scaled.height;
     }
     if (std::string problem = SizeProblem(width, height, expected); !problem.empty()) {
         Refuse("a JPEG picture", problem);
@@ -95,10 +118,11 @@ std::optional<ImageSize> PngSize(std::span<const uint8_t> bytes, const std::opti
     return ImageSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
+std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected,
+                                       const std::optional<ImageSize>& fitInto = std::nullopt) {
     TurboHandle handle(tjInitDecompress());
     if (!handle) return Refuse("a JPEG picture", "the decoder could not start");
-    const std::optional<ImageSize> size = JpegSize(handle.get(), bytes, expected);
+    const std::optional<ImageSize> size = JpegSize(handle.get(), bytes, expected, fitInto);
     if (!size) return std::nullopt;
     const int width = size->width, height = size->height;
     DecodedImage image;
@@ -252,11 +276,12 @@ std::optional<ImageSize> ReadImageSize(std::span<const uint8_t> bytes) {
 
 namespace {
 
-std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected) {
+std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected,
+                                   const std::optional<ImageSize>& fitInto = std::nullopt) {
     if (bytes.size() > kMaxEncodedImageBytes)
         return Refuse("the picture", std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxEncodedImageBytes));
     switch (DetectImageFormat(bytes)) {
-        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows, expected);
+        case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows, expected, fitInto);
         case ImageFormat::Png: return DecodePng(bytes, rows, expected);
         case ImageFormat::Unknown: break;
     }
@@ -269,6 +294,10 @@ std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder
 
 std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, ImageSize expected, RowOrder rows) {
     return Decode(bytes, rows, expected);
+}
+
+std::optional<DecodedImage> DecodeImageToCover(std::span<const uint8_t> bytes, ImageSize box, RowOrder rows) {
+    return Decode(bytes, rows, std::nullopt, box);
 }
 
 std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows) {

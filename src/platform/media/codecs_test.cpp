@@ -229,6 +229,30 @@ TEST(Codecs, PngEncodingIsLosslessInEitherRowOrderAndChecksTheBufferSize) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2u);
 }
 
+TEST(Codecs, APhotoToBeShrunkDecodesAtTheSmallestScaleThatStillCoversTheFit) {
+    struct Case {
+        int width, height;
+        ImageSize box;
+        ImageSize decoded;
+    };
+    const std::vector<Case> cases = {
+        {2400, 1800, {300, 200}, {300, 225}},    // an eighth still covers 267 × 200
+        {3600, 2400, {1024, 724}, {1350, 900}},  // over the cap whole; a quarter (900 wide) would be short of 1024
+        {400, 300, {1024, 724}, {400, 300}},      // never enlarged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Bytes jpeg = ValidJpeg(c.width, c.height);
+        const auto image = DecodeImageToCover(jpeg, c.box, RowOrder::TopDown);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.decoded.width);
+        EXPECT_EQ(image->height, c.decoded.height);
+        EXPECT_EQ(image->rgba.size(), static_cast<size_t>(c.decoded.width) * c.decoded.height * 4);
+    }
+    LogCapture log;
+    EXPECT_FALSE(DecodeImage(ValidJpeg(3600, 2400)));  // the same photo whole is over the cap
+}
+
 TEST(Codecs, DamagedFilesFailCleanly) {
     const Bytes jpeg = ValidJpeg();
     const int pw = 16, ph = 16;
