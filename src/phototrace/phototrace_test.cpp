@@ -82,6 +82,19 @@ Picture Drawing(const std::vector<Box>& boxes, int shade = 0) {
     });
 }
 
+// A circle cut in two by a line, its outline broken by a 12-pixel gap, the right half hatched
+// darkly (strokes as dark as the lines, 7 pixels apart) on paper that darkens across the sheet.
+Picture HatchedCircle() {
+    return Paint(kPageWidth, kPageHeight, 4, [](int x, int y) -> std::array<int, 3> {
+        const double d = std::hypot(x - 500, y - 360);
+        int v = 238 - x / 20;
+        if (std::abs(d - 250) < 2.0 && !(x > 480 && x < 492 && y < 200)) v = 30;
+        if (std::abs(x - 500) < 2 && std::abs(y - 360) < 250) v = 35;
+        if (d < 240 && x > 520 && (x + y) % 9 < 2) v = 60;
+        return {v, v, v};
+    });
+}
+
 int LabelAt(const Page& page, int x, int y) { return page.labels[static_cast<size_t>(y) * page.width + x]; }
 
 // What the bucket's fill does: the 4-connected pixels of the seed's mask bytes.
@@ -156,6 +169,7 @@ TEST(PhotoTrace, EveryPageIsClosedAndKeepsNoRegionUnderTheMinimum) {
         {"fine checks", Checks(), Source::Photo, 50, 1, 400},  // texture: many patches, each closed
         {"drawn boxes", Drawing({{100, 100, 200, 0}, {400, 300, 250, 8}, {700, 80, 200, 0}}, 60), Source::Drawing, 50, 4, 4},
         {"a photo through the drawing path", Scene(), Source::Drawing, 50, 1, 250},
+        {"a hatched circle cut in two", HatchedCircle(), Source::Drawing, 50, 3, 3},  // hatching makes no region
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,6 +283,7 @@ TEST(PhotoTrace, APictureThatCannotBeAPageIsRefusedWithAMessage) {
 
 TEST(PhotoTrace, LinesOnPaperLookLikeADrawingAndAPhotoDoesNot) {
     EXPECT_TRUE(LooksLikeDrawing(Drawing({{100, 100, 300, 0}, {500, 200, 200, 10}}, 40)));
+    EXPECT_TRUE(LooksLikeDrawing(HatchedCircle()));
     EXPECT_FALSE(LooksLikeDrawing(Scene()));
     EXPECT_FALSE(LooksLikeDrawing(Picture{1, 1, {0, 0, 0, 255}}));
 }
