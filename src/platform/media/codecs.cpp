@@ -296,8 +296,89 @@ std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, Im
     return Decode(bytes, rows, expected);
 }
 
+namespace {
+
+// Reads the Orientation tag (1..8) of a JPEG's Exif block: the markers before the image data are
+// walked, every length checked against the file; 1 (as stored) when there is none or it is damaged.
+int ExifOrientation(std::span<const uint8_t> bytes) {
+    size_t at = 2;
+    while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+        const uint8_t marker = bytes[at + 1];
+        if (marker == 0xDA || marker == 0xD9) break;  // the image data starts: no Exif came before it
+        const size_t length = (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length < 2 || at + 2 + length > bytes.size()) break;
+        const uint8_t* seg = bytes.data() + at + 4;
+        const size_t segLength = length - 2;
+        if (marker == 0xE1 && segLength >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
+            const uint8_t* tiff = seg + 6;
+            const size_t tiffLength = segLength - 6;
+            const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+            if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+            auto u16 = [&](size_t o) { return little ? tiff[o] | (tiff[o + 1] << 8) : (tiff[o] << 8) | tiff[o + 1]; };
+            auto u32 = [&](size_t o) {
+                return little ? uint32_t(u16(o)) | (uint32_t(u16(o + 2)) << 16) : (uint32_t(u16(o)) << 16) | uint32_t(u16(o + 2));
+            };
+            const size_t ifd = u32(4);
+            if (ifd + 2 > tiffLength) return 1;
+            const size_t entries = u16(ifd);
+            for (size_t i = 0; i < entries && ifd + 2 + (i + 1) * 12 <= tiffLength; ++i) {
+                const size_t e = ifd + 2 + i * 12;
+                if (u16(e) == 0x0112 && u16(e + 2) == 3) {
+                    const int value = u16(e + 8);
+                    return value >= 1 && value <= 8 ? value : 1;
+                }
+            }
+            return 1;
+        }
+        at += 2 + length;
+    }
+    return 1;
+}
+
+// The picture turned upright as its Orientation tag asks (rows from the top in and out).
+DecodedImage Upright(DecodedImage in, int orientation) {
+    if (orientation == 1) return in;
+    const int w = in.width, h = in.height;
+    const bool swaps = orientation >= 5;
+    DecodedImage out;
+    out.width = swaps ? h : w;
+    out.height = swaps ? w : h;
+    out.rgba.resize(in.rgba.size());
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = w - 1 - x; break;
+                case 3: sx = w - 1 - x, sy = h - 1 - y; break;
+                case 4: sy = h - 1 - y; break;
+                case 5: sx = y, sy = x; break;
+                case 6: sx = y, sy = h - 1 - x; break;
+                case 7: sx = w - 1 - y, sy = h - 1 - x; break;
+                case 8: sx = w - 1 - y, sy = x; break;
+                default: break;
+            }
+            std::memcpy(&out.rgba[(static_cast<size_t>(y) * out.width + x) * 4], &in.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<DecodedImage> DecodeImageToCover(std::span<const uint8_t> bytes, ImageSize box, RowOrder rows) {
-    return Decode(bytes, rows, std::nullopt, box);
+    const int orientation = DetectImageFormat(bytes) == ImageFormat::Jpeg ? ExifOrientation(bytes) : 1;
+    // A picture stored on its side covers the box turned the same way.
+    const ImageSize stored = orientation >= 5 ? ImageSize{box.height, box.width} : box;
+    std::optional<DecodedImage> image = Decode(bytes, RowOrder::TopDown, std::nullopt, stored);
+    if (!image) return image;
+    DecodedImage upright = Upright(std::move(*image), orientation);
+    if (rows == RowOrder::BottomUp) {
+        const size_t row = static_cast<size_t>(upright.width) * 4;
+        for (int top = 0, bottom = upright.height - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(upright.rgba.begin() + top * row, upright.rgba.begin() + (top + 1) * row,
+                             upright.rgba.begin() + bottom * row);
+    }
+    return upright;
 }
 
 std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows) {
