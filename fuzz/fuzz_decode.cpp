@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 
 #include "platform/media/codecs.h"
@@ -15,13 +16,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+static void CheckSane(const std::optional<platform::DecodedImage>& image) {
+    if (!image) return;
+    bool sane = image->width > 0 && image->height > 0 && image->width <= platform::kMaxImageDimension &&
+                image->height <= platform::kMaxImageDimension &&
+                image->rgba.size() == static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
+    if (!sane) std::abort();
+}
+
+// Both ways in: whole, and scaled and turned upright as a photo for a page (the Exif walk).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto image = platform::DecodeImage(std::span<const uint8_t>(data, size));
-    if (image) {
-        bool sane = image->width > 0 && image->height > 0 && image->width <= platform::kMaxImageDimension &&
-                    image->height <= platform::kMaxImageDimension &&
-                    image->rgba.size() == static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4;
-        if (!sane) std::abort();
-    }
+    const std::span<const uint8_t> bytes(data, size);
+    CheckSane(platform::DecodeImage(bytes));
+    CheckSane(platform::DecodeImageToCover(bytes, {1024, 724}, platform::RowOrder::TopDown));
     return 0;
 }

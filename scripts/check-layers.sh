@@ -26,13 +26,14 @@ declare -A ALLOWED=(
   [platform/testing]="platform/app platform/core"
   [platform/backends]="platform/app platform/core platform/data platform/input platform/media platform/net platform/render platform/services platform/ui"
   [services]="platform/core platform/net platform/services"
+  [phototrace]="platform/core"
   [shell]="platform/brushcanvas platform/core platform/data platform/input platform/media platform/net platform/render platform/services platform/ui services"
   [bucket]="platform/brushcanvas platform/core platform/data platform/input platform/media platform/render platform/services platform/ui services shell"
   [pixel]="platform/core platform/data platform/input platform/media platform/render platform/services platform/ui bucket services shell"
   [stroke]="platform/core platform/input platform/render platform/services platform/ui bucket shell"
   [brush]="platform/brushcanvas platform/core platform/data platform/input platform/render platform/services platform/ui bucket services shell"
 )
-APP_LIBS="services shell bucket pixel stroke brush"
+APP_LIBS="services phototrace shell bucket pixel stroke brush"
 
 # The folder an include names or a file sits in: platform/<name>, platform/backends or an app library.
 folder_of() {

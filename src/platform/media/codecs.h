@@ -1,8 +1,9 @@
 // Picture files in and out: JPEG encoding of the engine's pixel buffers (4:4:4, so thin coloured
-// outlines keep their colour), and decoding of JPEG and PNG files into RGBA. Decoding trusts nothing:
-// the format is chosen by magic bytes alone, the header's size is checked against a cap before any
-// pixel memory is taken, and a truncated or damaged file gives no image (never a partial one). Built on
-// TurboJPEG and libpng; it does not scale, rotate or read colour profiles.
+// outlines keep their colour), lossless PNG encoding, and decoding of JPEG and PNG files into RGBA.
+// Decoding trusts nothing: the format is chosen by magic bytes alone, the header's size is checked
+// against a cap before any pixel memory is taken, and a truncated or damaged file gives no image
+// (never a partial one). Built on TurboJPEG and libpng; it reads no colour profile, and turns and
+// scales only a photo decoded to be shrunk (its Exif orientation; the decoder's own steps).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,11 @@ ImageFormat DetectImageFormat(std::span<const uint8_t> bytes);
 std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
                                                RowOrder rows, int quality);
 
+// PNG, 8 bits per channel, RGB or RGBA as `layout` says; lossless, for pictures whose exact bytes
+// matter (a page's outline mask). Nothing, with an error logged, for a wrong size or an encoder failure.
+std::optional<std::vector<uint8_t>> EncodePng(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout,
+                                              RowOrder rows);
+
 struct ImageSize {
     int width = 0;
     int height = 0;
@@ -61,6 +67,12 @@ std::optional<DecodedImage> DecodeImage(std::string_view bytes, RowOrder rows = 
 // before any pixel memory is taken.
 std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, ImageSize expected,
                                               RowOrder rows = RowOrder::BottomUp);
+// For a picture that is about to be shrunk to fit `box` (a photo made into a page): a JPEG is
+// decoded at the smallest of the decoder's scales (eighths up to 1) that still covers the fitted
+// size, so a 12-megapixel photo decodes at a quarter of each side (a sixteenth of the memory), and
+// the pixel cap applies to the scaled size. A PNG decodes whole, under the cap. A JPEG's Exif
+// orientation is applied: the result is upright, its sides swapped for a photo taken on its side.
+std::optional<DecodedImage> DecodeImageToCover(std::span<const uint8_t> bytes, ImageSize box, RowOrder rows = RowOrder::BottomUp);
 // Reads (capped at kMaxEncodedImageBytes) and decodes a file; relative paths are under the data folder.
 std::optional<DecodedImage> DecodeImageFile(const std::filesystem::path& path, RowOrder rows = RowOrder::BottomUp);
 

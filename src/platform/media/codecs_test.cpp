@@ -202,6 +202,107 @@ TEST(Codecs, PngDecodesToRgbaInTheRowOrderAskedFor) {
     EXPECT_EQ(bottomUp->rgba, FlipRows(px, w, h, 4));
 }
 
+TEST(Codecs, PngEncodingIsLosslessInEitherRowOrderAndChecksTheBufferSize) {
+    const int w = 7, h = 4;
+    Bytes rgba;
+    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {uint8_t(i * 9), uint8_t(255 - i), uint8_t(i & 1 ? 255 : 0), uint8_t(i * 5)});
+    for (const RowOrder rows : {RowOrder::TopDown, RowOrder::BottomUp}) {
+        const auto png = EncodePng(rgba, w, h, PixelLayout::Rgba, rows);
+        ASSERT_TRUE(png);
+        const auto back = DecodeImage(*png, rows);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->rgba, rgba);
+    }
+    Bytes rgb;
+    for (size_t i = 0; i < rgba.size(); ++i)
+        if (i % 4 != 3) rgb.push_back(rgba[i]);
+    const auto opaque = EncodePng(rgb, w, h, PixelLayout::Rgb, RowOrder::TopDown);
+    ASSERT_TRUE(opaque);
+    const auto back = DecodeImage(*opaque, RowOrder::TopDown);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rgba[4 * 5 + 2], rgb[3 * 5 + 2]);
+    EXPECT_EQ(back->rgba[4 * 5 + 3], 255);
+
+    LogCapture log;
+    EXPECT_FALSE(EncodePng(rgba, w + 1, h, PixelLayout::Rgba, RowOrder::TopDown));
+    EXPECT_FALSE(EncodePng(rgba, 0, h, PixelLayout::Rgba, RowOrder::TopDown));
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+}
+
+TEST(Codecs, APhotoToBeShrunkDecodesAtTheSmallestScaleThatStillCoversTheFit) {
+    struct Case {
+        int width, height;
+        ImageSize box;
+        ImageSize decoded;
+    };
+    const std::vector<Case> cases = {
+        {2400, 1800, {300, 200}, {300, 225}},    // an eighth still covers 267 × 200
+        {3600, 2400, {1024, 724}, {1350, 900}},  // over the cap whole; a quarter (900 wide) would be short of 1024
+        {400, 300, {1024, 724}, {400, 300}},      // never enlarged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Bytes jpeg = ValidJpeg(c.width, c.height);
+        const auto image = DecodeImageToCover(jpeg, c.box, RowOrder::TopDown);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.decoded.width);
+        EXPECT_EQ(image->height, c.decoded.height);
+        EXPECT_EQ(image->rgba.size(), static_cast<size_t>(c.decoded.width) * c.decoded.height * 4);
+    }
+    LogCapture log;
+    EXPECT_FALSE(DecodeImage(ValidJpeg(3600, 2400)));  // the same photo whole is over the cap
+}
+
+// A JPEG of four coloured quarters (red, green / blue, white) with an Exif block whose
+// Orientation tag is `orientation`, little-endian, right after the start marker.
+Bytes QuartersWithOrientation(int orientation) {
+    const int w = 48, h = 32;
+    Bytes px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            const uint32_t rgb = bottom ? (right ? 0xFFFFFF : 0x0000FF) : (right ? 0x00FF00 : 0xFF0000);
+            px.insert(px.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
+        }
+    Bytes jpeg = *EncodeJpeg(px, w, h, PixelLayout::Rgba, RowOrder::TopDown, 95);
+    const Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                        static_cast<uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    Bytes app1 = {0xFF, 0xE1, 0, static_cast<uint8_t>(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
+TEST(Codecs, APhotoToBeShrunkIsTurnedUprightByItsExifOrientation) {
+    struct Case {
+        int orientation;
+        int width, height;
+        uint32_t topLeft, topRight;  // 0xRRGGBB
+    };
+    const std::vector<Case> cases = {
+        {1, 48, 32, 0xFF0000, 0x00FF00},
+        {3, 48, 32, 0xFFFFFF, 0x0000FF},
+        {6, 32, 48, 0x0000FF, 0xFF0000},  // taken with the phone turned right: a quarter turn clockwise
+        {8, 32, 48, 0x00FF00, 0xFFFFFF},
+        {9, 48, 32, 0xFF0000, 0x00FF00},  // no such orientation: as stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("orientation " + std::to_string(c.orientation));
+        const auto image = DecodeImageToCover(QuartersWithOrientation(c.orientation), {1024, 724}, RowOrder::TopDown);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, c.width);
+        ASSERT_EQ(image->height, c.height);
+        auto near = [&](int x, int y, uint32_t rgb) {
+            const uint8_t* p = &image->rgba[(static_cast<size_t>(y) * image->width + x) * 4];
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(p[k] - static_cast<int>((rgb >> (16 - 8 * k)) & 0xFF)) > 40) return false;
+            return true;
+        };
+        EXPECT_TRUE(near(2, 2, c.topLeft));
+        EXPECT_TRUE(near(image->width - 3, 2, c.topRight));
+    }
+}
+
 TEST(Codecs, DamagedFilesFailCleanly) {
     const Bytes jpeg = ValidJpeg();
     const int pw = 16, ph = 16;
