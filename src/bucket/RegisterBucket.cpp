@@ -9,6 +9,7 @@
 #include "bucket/PaintSetUp.h"
 #include "bucket/PinchZoom.h"
 #include "bucket/PixelAlignedCamera.h"
+#include "bucket/ScrollToChosen.h"
 #include "bucket/StrokeColorLoader.h"
 #include "bucket/Tintwork.h"
 #include "platform/core/layout.h"
@@ -29,6 +30,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::ColorButtonAnimation>("ColorButtonAnimation");
     ComponentRegistry::Register<huebloom::CurrentColorSwatch>("CurrentColorSwatch");
     ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
+    ComponentRegistry::Register<huebloom::ScrollToChosen>("ScrollToChosen");
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.
