@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "brush/BrushTestSupport.h"
+#include "bucket/ColorButtonAnimation.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
@@ -197,6 +198,17 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     EXPECT_NE(swatchColor(picked), before);
     EXPECT_EQ(dotColor(), swatchColor(picked)) << "shown while the palette is closed";
     EXPECT_EQ(dotColor(), b.Tool()->color);
+}
+
+// The brushes, buttons and the open palette's swatches take a fingertip at every screen shape.
+TEST(BrushLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::BrushOptions>([](const testing::BrushOptions& o) {
+        auto b = std::make_unique<BrushApp>(o);
+        b->Load();
+        platform::FindObject("PaletteButton")->GetComponent<ColorButtonAnimation>()->OnColorButtonClick();
+        b->app->RunFor(0.3f);
+        return b;
+    });
 }
 
 }  // namespace

@@ -95,6 +95,18 @@ TEST(BucketPaletteLayout, TheOpenStripLeavesThePageWholeAndTappableAndShowsEvery
     }
 }
 
+// Every control of the bucket screen, the open palette's swatches too, takes a fingertip at every
+// screen shape.
+TEST(BucketPaletteLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::BucketOptions>([](const testing::BucketOptions& o) {
+        auto b = std::make_unique<BucketApp>(o);
+        b->LoadBucket();
+        b->MouseTap(CentreOf(platform::FindObject("PaletteButton")));
+        b->app->RunFor(0.3f);
+        return b;
+    });
+}
+
 class BucketPaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {

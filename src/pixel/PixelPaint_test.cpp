@@ -159,7 +159,9 @@ TEST(PixelPaint, ZoomedInCellsOutsideTheDrawingAreaAreHiddenAndTapsThereDoNotPai
         EXPECT_LE(platform::UiLayout::WorldCorners(PaletteEntry(i)->Child(0))[2].x, camera->scissor->x)
             << "the area starts right of swatch " << i;
 
-    const int row = p.Paint()->height / 2;
+    // A row whose first cell is hidden where no swatch or button lies over it.
+    int row = p.Paint()->height / 2;
+    while (row > 0 && platform::EventSystem::Raycast(p.CellOnScreen(0, row)).IsValid()) --row;
     const platform::Vector2 hidden = p.CellOnScreen(0, row);
     const platform::Vector2 shown = p.CellOnScreen(p.Paint()->width / 2, row);
     ASSERT_GT(hidden.x, 0) << "the zoomed grid still starts on the screen";
@@ -386,6 +388,15 @@ TEST(PixelPaint, TheTutorialOpensOnTheFirstPaintingScreenEverAndOnlyThere) {
     p.app->RunFor(1.5f);
     EXPECT_NE(platform::FindObject("HelpPopUp"), nullptr);
     EXPECT_TRUE(platform::StoredSettings::HasKey(PixelPaint::kTutorialKey));
+}
+
+// The palette, undo, redo and the number helper's button take a fingertip at every screen shape.
+TEST(PixelLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::PixelOptions>([](const testing::PixelOptions& o) {
+        auto b = std::make_unique<PixelApp>(o);
+        b->Open();
+        return b;
+    });
 }
 
 }  // namespace
