@@ -9,6 +9,7 @@
 
 #include "brush/BrushTestSupport.h"
 #include "shell/ShellTestSupport.h"
+#include "bucket/ColorButtonAnimation.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
@@ -309,6 +310,17 @@ TEST(BrushScreenController, WithTheGrownUpsGateOnSharingWaitsForTheRightAnswer) 
     EXPECT_TRUE(shares.Shares().empty()) << "the gate comes first";
     ASSERT_TRUE(testing::AnswerGrownUpsGate(*b.app, 3));
     EXPECT_EQ(shares.Shares().size(), 1u);
+}
+
+// The brushes, buttons and the open palette's swatches take a fingertip at every screen shape.
+TEST(BrushLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::BrushOptions>([](const testing::BrushOptions& o) {
+        auto b = std::make_unique<BrushApp>(o);
+        b->Load();
+        platform::FindObject("PaletteButton")->GetComponent<ColorButtonAnimation>()->OnColorButtonClick();
+        b->app->RunFor(0.3f);
+        return b;
+    });
 }
 
 }  // namespace

@@ -95,6 +95,18 @@ TEST(BucketPaletteLayout, TheOpenStripLeavesThePageWholeAndTappableAndShowsEvery
     }
 }
 
+// Every control of the bucket screen, the open palette's swatches too, takes a fingertip at every
+// screen shape.
+TEST(BucketPaletteLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::BucketOptions>([](const testing::BucketOptions& o) {
+        auto b = std::make_unique<BucketApp>(o);
+        b->LoadBucket();
+        b->MouseTap(CentreOf(platform::FindObject("PaletteButton")));
+        b->app->RunFor(0.3f);
+        return b;
+    });
+}
+
 class BucketPaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,7 +154,7 @@ TEST_F(BucketPaletteTest, EntriesShowThePaletteFileInOrderAndTheFirstOneIsTheFil
 
 TEST_F(BucketPaletteTest, PickingAnEntryMakesItTheOnlyOneOnAndTheColourOfTheNextFill) {
     const std::vector<Color> file = PaletteFile();
-    const int green = 9;  // "5BB85D"
+    const int green = 7;  // "D4EDB8", the last entry that shows whole when the strip opens
     OpenPalette();
     b->MouseTap(CentreOf(Entry(green)->Child(0)));
     EXPECT_EQ(std::vector<int>{green}, OnEntries());
@@ -200,7 +212,7 @@ TEST_F(BucketPaletteTest, ThePaletteButtonShowsTheColourInUse) {
     b->app->Step();
     EXPECT_EQ(dot->GetComponent<platform::Image>()->color, file[0]);
     OpenPalette();
-    const int green = 9;
+    const int green = 7;
     b->MouseTap(CentreOf(Entry(green)->Child(0)));
     b->MouseTap(CentreOf(button));
     b->app->Step();

@@ -367,18 +367,20 @@ TEST_F(PinchZoomTest, TheWheelZoomsAboutTheCursorWithinTheSameLimits) {
     EXPECT_FALSE(ResetShown());
 }
 
-// Zoomed in, the page shows only in the window the fitted page takes, clear of the tool buttons at
-// every aspect; a tap on the page outside that window (where the page goes on under the clip)
-// fills nothing.
-TEST_F(PinchZoomTest, TheZoomedPageStaysInTheWindowOfTheFittedPage) {
-    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{2048, 1536}}) {
+// Zoomed in, the page uses the whole area between the control columns (wider and taller than the
+// fitted page), clear of the tool buttons at every aspect; a tap outside that area (where the page
+// goes on under the clip) fills nothing.
+TEST_F(PinchZoomTest, TheZoomedPageUsesTheAreaBetweenTheControls) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{2048, 1536}, std::pair{2520, 1080}}) {
         BucketOptions o;
         o.width = w;
         o.height = h;
         Open(o);
         const auto corners = UiLayout::WorldCorners(canvasObject);
         const platform::Rect fitted{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
-        auto* mask = frame->Parent()->GetComponent<platform::RectMask>();
+        platform::SceneObject* area = platform::FindObject("CanvasArea");
+        ASSERT_NE(area, nullptr);
+        auto* mask = area->GetComponent<platform::RectMask>();
         ASSERT_NE(mask, nullptr);
         Input::InjectMouseMove(CanvasCentre());
         b->app->Step();
@@ -387,23 +389,24 @@ TEST_F(PinchZoomTest, TheZoomedPageStaysInTheWindowOfTheFittedPage) {
             b->app->Step();
         }
         ASSERT_FLOAT_EQ(zoom->scaleMax, Scale());
-        ASSERT_TRUE(mask->screenRect);
-        const platform::Rect window = *mask->screenRect;
-        EXPECT_NEAR(fitted.x, window.x, 0.5f) << w << "x" << h;
-        EXPECT_NEAR(fitted.y, window.y, 0.5f) << w << "x" << h;
-        EXPECT_NEAR(fitted.width, window.width, 0.5f) << w << "x" << h;
-        EXPECT_NEAR(fitted.height, window.height, 0.5f) << w << "x" << h;
-        for (const char* name : {"Button_Back", "Button_Clear", "Button_Share", "Button_Setting"}) {
+        EXPECT_FALSE(mask->screenRect) << "the clip is the area's own rectangle";
+        const auto ac = UiLayout::WorldCorners(area);
+        const platform::Rect window{ac[0].x, ac[0].y, ac[2].x - ac[0].x, ac[2].y - ac[0].y};
+        EXPECT_LT(window.x, fitted.x) << w << "x" << h;
+        EXPECT_GT(window.x + window.width, fitted.x + fitted.width) << w << "x" << h;
+        EXPECT_GE(window.y + window.height, fitted.y + fitted.height) << w << "x" << h;
+        for (const char* name : {"Button_Back", "Button_Clear", "Button_Share", "Button_Setting", "Button_Undo", "Button_Redo",
+                                 "PaletteButton"}) {
             platform::SceneObject* button = platform::FindObject(name);
             ASSERT_NE(button, nullptr) << name;
             const auto bc = UiLayout::WorldCorners(button);
             const bool apart = bc[2].x <= window.x || bc[0].x >= window.x + window.width || bc[2].y <= window.y ||
                                bc[0].y >= window.y + window.height;
-            EXPECT_TRUE(apart) << name << " overlaps the page window at " << w << "x" << h;
+            EXPECT_TRUE(apart) << name << " overlaps the page area at " << w << "x" << h;
         }
         const std::vector<uint8_t> before = Pixels();
-        b->MouseTap({window.x - 6, window.y + window.height * 0.5f});
-        EXPECT_EQ(before, Pixels()) << "a tap outside the window reached the zoomed page at " << w << "x" << h;
+        b->MouseTap({window.x + window.width * 0.5f, window.y - 6});
+        EXPECT_EQ(before, Pixels()) << "a tap outside the area reached the zoomed page at " << w << "x" << h;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "bucket/BrushColorLoader.h"
 #include "bucket/ColorButtonAnimation.h"
 #include "bucket/CurrentColorSwatch.h"
+#include "bucket/ScrollToChosen.h"
 #include "bucket/StrokeColorLoader.h"
 #include "platform/core/layout.h"
 
@@ -12,4 +13,6 @@ void RegisterPaletteComponents() {
     ComponentRegistry::Register<huebloom::StrokeColorLoader>("StrokeColorLoader");
     ComponentRegistry::Register<huebloom::ColorButtonAnimation>("ColorButtonAnimation");
     ComponentRegistry::Register<huebloom::CurrentColorSwatch>("CurrentColorSwatch");
+    // Every palette strip opens scrolled to its chosen colour.
+    ComponentRegistry::Register<huebloom::ScrollToChosen>("ScrollToChosen");
 }

@@ -164,7 +164,9 @@ TEST(PixelPaint, ZoomedInCellsOutsideTheDrawingAreaAreHiddenAndTapsThereDoNotPai
         EXPECT_LE(platform::UiLayout::WorldCorners(PaletteEntry(i)->Child(0))[2].x, camera->scissor->x)
             << "the area starts right of swatch " << i;
 
-    const int row = p.Paint()->height / 2;
+    // A row whose first cell is hidden where no swatch or button lies over it.
+    int row = p.Paint()->height / 2;
+    while (row > 0 && platform::EventSystem::Raycast(p.CellOnScreen(0, row)).IsValid()) --row;
     const platform::Vector2 hidden = p.CellOnScreen(0, row);
     const platform::Vector2 shown = p.CellOnScreen(p.Paint()->width / 2, row);
     ASSERT_GT(hidden.x, 0) << "the zoomed grid still starts on the screen";
@@ -498,6 +500,15 @@ TEST(PixelPaint, WithTheGrownUpsGateOnSharingWaitsForTheRightAnswer) {
     EXPECT_TRUE(shares.Shares().empty()) << "the gate comes first";
     ASSERT_TRUE(testing::AnswerGrownUpsGate(*p.app, 9));
     EXPECT_EQ(shares.Shares().size(), 1u);
+}
+
+// The palette, undo, redo and the number helper's button take a fingertip at every screen shape.
+TEST(PixelLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::PixelOptions>([](const testing::PixelOptions& o) {
+        auto b = std::make_unique<PixelApp>(o);
+        b->Open();
+        return b;
+    });
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(FitToSafeArea, EveryPopUpFitsTheSafeAreaAtEveryAspect) {
                 EXPECT_TRUE(Inside(OnScreen(part), area)) << part->name << " " << Text(OnScreen(part)) << " in " << Text(area);
                 for (platform::SceneObject* inner : part->Children()) {
                     EXPECT_TRUE(Inside(OnScreen(inner), area)) << inner->name << " " << Text(OnScreen(inner)) << " in " << Text(area);
-                    if (inner->name.rfind("Button_", 0) != 0) continue;
+                    if (inner->name.rfind("Button_", 0) != 0 || !inner->ActiveInHierarchy()) continue;
                     const platform::Rect r = OnScreen(inner);
                     const platform::UiRaycastResult hit = platform::EventSystem::Raycast({r.x + r.width / 2, r.y + r.height / 2});
                     ASSERT_TRUE(hit.IsValid()) << inner->name;

@@ -4,7 +4,7 @@ namespace huebloom {
 
 bool Helper::ReadFromLayout(const platform::Json& j, Helper& out, platform::LoadContext& ctx, std::string& err) {
     if (!j.is_object()) {
-        err = "a help page is {\"imageSprite\": ..., \"infoText\": ...}";
+        err = "a help page is {\"imageSprite\": ..., \"infoText\": ..., \"mode\": ...}";
         return false;
     }
     if (j.contains("imageSprite") &&
@@ -18,6 +18,13 @@ bool Helper::ReadFromLayout(const platform::Json& j, Helper& out, platform::Load
             return false;
         }
         out.infoText = j["infoText"].get<std::string>();
+    }
+    if (j.contains("mode")) {
+        if (!j["mode"].is_string()) {
+            err = "mode: expected a text";
+            return false;
+        }
+        out.mode = j["mode"].get<std::string>();
     }
     return true;
 }

@@ -351,6 +351,46 @@ TEST_F(DialogTest, HelpPagesStepWithinTheirBounds) {
     expect("then previous", 1, true, true);
 }
 
+// Each mode's screens show the pages written for that mode (the pixel pages tell of the long press
+// and the number helper, the splash pages of neither undo nor sharing); the main menu shows the pages
+// about the app. "Let's go" shows on the last page only and closes the popup.
+TEST_F(DialogTest, HelpShowsThePagesOfTheModeAndLetsGoOnTheLastPage) {
+    struct Case {
+        std::vector<std::string> scenes;
+        const char* mode;
+        std::vector<std::string> mentions, never;
+    } cases[] = {
+        {{"2.MainMenu"}, "", {"Pick a way to paint"}, {}},
+        {{"2.MainMenu", "3.DrawingMenu", "5.Bucket"}, "Bucket", {"undo", "zoom"}, {"Pick a way to paint", "123"}},
+        {{"2.MainMenu", "3.DrawingMenu", "6.Pixel"}, "Pixel", {"hold your finger", "123", "undo"}, {"Pick a way to paint"}},
+        {{"2.MainMenu", "3.DrawingMenu", "4.Brush"}, "Brush", {"brush", "undo"}, {"Pick a way to paint", "123"}},
+        {{"2.MainMenu", "7.Splash"}, "Splash", {"drips"}, {"Pick a way to paint", "undo", "share"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        GlobalVariables::currentScene = c.scenes;
+        GlobalVariables::currentPaintCategory = c.mode;
+        auto* help = Open<HelpPopUp>("HelpPopUp");
+        ASSERT_NE(help, nullptr);
+        app->Step();
+        std::string all;
+        for (const Helper& page : help->dataToLoad) {
+            EXPECT_EQ(page.mode, c.mode) << page.infoText;
+            all += page.infoText + "\n";
+        }
+        for (const std::string& m : c.mentions) EXPECT_NE(all.find(m), std::string::npos) << m << " in " << all;
+        for (const std::string& m : c.never) EXPECT_EQ(all.find(m), std::string::npos) << m << " in " << all;
+        ASSERT_TRUE(help->goButton);
+        for (int page = 0; page < help->dataCount; ++page) {
+            EXPECT_EQ(help->goButton->Owner()->ActiveInHierarchy(), page == help->dataCount - 1) << "page " << page;
+            if (page < help->dataCount - 1) help->nextButton->onClick.Invoke();
+        }
+        help->goButton->onClick.Invoke();
+        app->RunFor(0.6f);
+        EXPECT_FALSE(Shown("HelpPopUp"));
+    }
+}
+
 TEST_F(DialogTest, AHelpPopUpWithOnePageHasBothArrowsDisabledAndReopensOnPageZero) {
     controller->OpenPopUp("HelpPopUp");
     HelpPopUp* help = canvas->Child(canvas->ChildCount() - 1)->GetComponent<HelpPopUp>();

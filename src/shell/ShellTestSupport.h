@@ -4,10 +4,17 @@
 // only; nothing in the shell library uses it. Relies on platform/testing/headless_app.h.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/services/ads.h"
 #include "platform/brushcanvas/registerbrushcanvas.h"
@@ -18,6 +25,7 @@
 #include "platform/services/share.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/text.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/uilayer.h"
 #include "services/RegisterServices.h"
 #include "shell/ButtonSound.h"
@@ -113,5 +121,67 @@ public:
 private:
     std::unique_ptr<platform::ShareBackend> previous_;
 };
+
+// The screen shapes the layouts are checked at: a desktop window, phones (20:9 and 21:9) and tablets.
+inline const std::vector<std::pair<int, int>> kScreenShapes = {{1280, 720}, {2400, 1080}, {2048, 1536}, {1024, 768}, {2520, 1080}};
+
+// Every control now drawn whose touch area (a graphic that takes pointers, on the control or on a
+// child of it) is narrower or lower than a fingertip: 110 pixels on a 6.5" phone of 2400 x 1080
+// (about 9 mm), and elsewhere as much as the UI layers scale between that phone and this screen.
+// Each entry names the control and both sizes. Controls scaled to nothing (a closed palette) and
+// swatches scrolled out of their strip are not measured.
+inline std::vector<std::string> UndersizedControls() {
+    constexpr float kFingerPixels = 110;
+    auto scaleAt = [](const platform::UiLayer& layer, float w, float h) {
+        if (layer.scaleMode != platform::UiScaleMode::ScaleWithScreenSize) return layer.scaleFactor;
+        const float lw = std::log2(w / layer.referenceResolution.x), lh = std::log2(h / layer.referenceResolution.y);
+        return std::exp2(lw + (lh - lw) * layer.matchWidthOrHeight);
+    };
+    // The largest touch area of each control (a slider's track may be thin where a clear band
+    // around it takes the touch), and the size it needs.
+    std::map<const platform::SceneObject*, std::pair<float, float>> sides;
+    for (platform::UiLayer* layer : platform::UiLayer::EnabledLayers()) {
+        const float needed = kFingerPixels * layer->EffectiveScaleFactor() / scaleAt(*layer, 2400, 1080);
+        for (const platform::UiLayer::Element& e : layer->Elements()) {
+            const platform::Graphic* graphic = e.graphic.Get();
+            if (!graphic || !graphic->raycastTarget) continue;
+            const platform::SceneObject* control = graphic->Owner();
+            if (!control->GetComponent<platform::Selectable>() && control->Parent() &&
+                control->Parent()->GetComponent<platform::Selectable>())
+                control = control->Parent();
+            if (!control->GetComponent<platform::Selectable>()) continue;
+            float x0 = e.screen[0].x, x1 = x0, y0 = e.screen[0].y, y1 = y0;
+            for (const platform::Vector2& c : e.screen) {
+                x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+            }
+            if (x1 - x0 < 1 || y1 - y0 < 1) continue;
+            if (e.clip && (x1 <= e.clip->x || x0 >= e.clip->x + e.clip->width || y1 <= e.clip->y || y0 >= e.clip->y + e.clip->height))
+                continue;
+            auto& [side, need] = sides[control];
+            side = std::max(side, std::min(x1 - x0, y1 - y0));
+            need = needed;
+        }
+    }
+    std::vector<std::string> out;
+    for (const auto& [control, size] : sides)
+        if (size.first + 0.5f < size.second)
+            out.push_back(control->Path() + ": " + std::to_string(static_cast<int>(size.first)) + " px, needs " +
+                          std::to_string(static_cast<int>(std::ceil(size.second))));
+    return out;
+}
+
+// Opens a screen at every shape (`open(options)` gets the screen's options with the size set and
+// returns what keeps the screen alive) and expects no control on it smaller than a fingertip.
+template <class Options, class OpenScreen>
+void ExpectEveryControlFingerSized(OpenScreen open) {
+    for (auto [w, h] : kScreenShapes) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        Options options;
+        options.width = w;
+        options.height = h;
+        auto screen = open(options);
+        EXPECT_EQ(std::vector<std::string>{}, UndersizedControls());
+    }
+}
 
 }  // namespace huebloom::testing

@@ -309,5 +309,14 @@ TEST(StrokePaintManagerTest, TheScreenAsksForAnInterstitialAndStartsWithDrawingD
     EXPECT_EQ(s.app->Log().Count(platform::LogLevel::Warning), 0u);
 }
 
+// The swatches and buttons take a fingertip at every screen shape.
+TEST(SplashLayout, EveryControlIsFingerSized) {
+    testing::ExpectEveryControlFingerSized<testing::SplashOptions>([](const testing::SplashOptions& o) {
+        auto b = std::make_unique<SplashApp>(o);
+        b->app->Step();
+        return b;
+    });
+}
+
 }  // namespace
 }  // namespace huebloom
