@@ -222,8 +222,6 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     const platform::Color before = b.Tool()->color;
     EXPECT_EQ(dotColor(), before);
 
-    const int picked = 5;
-    ASSERT_GT(content->ChildCount(), picked);
     tap(centreOf(button));
     ASSERT_TRUE(content->ActiveInHierarchy());
     EXPECT_EQ(b.Tool()->color, before) << "opening the palette keeps the brush's colour";
@@ -232,6 +230,8 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
         if (content->Child(i)->GetComponent<platform::Toggle>()->IsOn()) chosen = i;
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(swatchColor(chosen), before) << "the swatch shown as chosen is the brush's colour";
+    // The strip opens scrolled to the chosen swatch: its neighbour is in view.
+    const int picked = chosen + 1 < content->ChildCount() ? chosen + 1 : chosen - 1;
     tap(centreOf(content->Child(picked)->Child(0)));
     tap(centreOf(button));
     EXPECT_FALSE(content->ActiveInHierarchy());
