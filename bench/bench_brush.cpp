@@ -71,7 +71,9 @@ struct Page {
         tool->size = radius;
         tool->color = {0.2f, 0.5f, 0.9f, 1};
     }
-    static platform::Vector3 World(float x, float y) { return {x - BrushPageCanvas::kWidth / 2.f, y - BrushPageCanvas::kHeight / 2.f, 0}; }
+    static platform::Vector3 World(float x, float y) {
+        return {x - BrushPageCanvas::kWidth / 2.f, y - BrushPageCanvas::kHeight / 2.f, 0};
+    }
     // Rows across the whole page, one point every 40 pixels.
     void CoverWholePage() {
         Use(BrushKind::PaintBrush, 60);
@@ -98,7 +100,8 @@ void BM_PaintFrame(benchmark::State& state) {
     Page page;
     const auto kind = static_cast<BrushKind>(state.range(0));
     page.Use(kind, platform::PresetOf(kind).maxRadius);
-    state.SetLabel(platform::BrushKindName(kind) + std::string(" r=") + std::to_string(static_cast<int>(platform::PresetOf(kind).maxRadius)));
+    state.SetLabel(platform::BrushKindName(kind) + std::string(" r=") +
+                   std::to_string(static_cast<int>(platform::PresetOf(kind).maxRadius)));
     float angle = 0;
     auto point = [&angle] { return Page::World(1024 + 500 * std::cos(angle), 724 + 500 * std::sin(angle)); };
     page.canvas->BeginLine(*page.tool, 0, point());
@@ -192,7 +195,8 @@ void BM_FiftyUndoStepsPeakMemory(benchmark::State& state) {
         for (int line = 0; line < 50; ++line) {
             const float y = static_cast<float>(40 + line * 27);
             page.canvas->BeginLine(*page.tool, 0, Page::World(0, y));
-            for (float x = 0; x <= BrushPageCanvas::kWidth; x += 40) page.canvas->ContinueLine(0, Page::World(x, y + 300 * std::sin(x / 300)), platform::EdgeCheck::On);
+            for (float x = 0; x <= BrushPageCanvas::kWidth; x += 40)
+                page.canvas->ContinueLine(0, Page::World(x, y + 300 * std::sin(x / 300)), platform::EdgeCheck::On);
             page.canvas->EndLine(0, Page::World(BrushPageCanvas::kWidth, y));
             page.canvas->Present();
         }

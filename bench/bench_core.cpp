@@ -16,7 +16,9 @@ public:
     float speed = 0;
     std::string label;
     Ref<SceneObject> target;
-    static void Describe(Fields& f) { f.Field("speed", &Idle::speed).Field("label", &Idle::label).Field("target", &Idle::target); }
+    static void Describe(Fields& f) {
+        f.Field("speed", &Idle::speed).Field("label", &Idle::label).Field("target", &Idle::target);
+    }
     void OnUpdate() override {}
 };
 

@@ -131,7 +131,8 @@ BenchPage CheckerboardPage() {
     BenchPage page = BlankPage();
     page.name = "checkerboard";
     for (int y = 0; y < kHeight; ++y)
-        for (int x = (y & 1); x < kWidth; x += 2) page.mask[(static_cast<size_t>(x) + static_cast<size_t>(y) * kWidth) * 4 + 3] = 255;
+        for (int x = (y & 1); x < kWidth; x += 2)
+            page.mask[(static_cast<size_t>(x) + static_cast<size_t>(y) * kWidth) * 4 + 3] = 255;
     return page;
 }
 
@@ -182,7 +183,8 @@ std::vector<Target> Targets(const BenchPage& page) {
             return std::abs(a.pixels - share * total) < std::abs(b.pixels - share * total);
         });
     };
-    auto largest = *std::max_element(all.begin(), all.end(), [](const Target& a, const Target& b) { return a.pixels < b.pixels; });
+    auto largest =
+        *std::max_element(all.begin(), all.end(), [](const Target& a, const Target& b) { return a.pixels < b.pixels; });
     auto name = [&](const char* what, Target t) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%s_%.2fpct", what, 100.0 * t.pixels / total);

@@ -99,14 +99,14 @@ void BM_PhotoToPage12MP(benchmark::State& state) { Run(state, phototrace::Source
 void BM_DrawingToPage12MP(benchmark::State& state) { Run(state, phototrace::Source::Drawing); }
 
 void BM_JpegToPage12MP(benchmark::State& state) {
-    static const std::vector<uint8_t> jpeg = *platform::EncodeJpeg(TwelveMegapixels().rgba, 4000, 3000, platform::PixelLayout::Rgba,
-                                                                    platform::RowOrder::TopDown, 92);
+    static const std::vector<uint8_t> jpeg =
+        *platform::EncodeJpeg(TwelveMegapixels().rgba, 4000, 3000, platform::PixelLayout::Rgba, platform::RowOrder::TopDown, 92);
     int64_t peak = 0;
     for (auto _ : state) {
         const int64_t before = liveBytes.load();
         peakBytes = before;
-        std::optional<platform::DecodedImage> decoded = platform::DecodeImageToCover(
-            jpeg, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
+        std::optional<platform::DecodedImage> decoded =
+            platform::DecodeImageToCover(jpeg, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
         if (!decoded) {
             state.SkipWithError("the JPEG did not decode");
             return;

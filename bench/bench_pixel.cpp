@@ -73,15 +73,16 @@ void BM_PaintOneCellOfADrag(benchmark::State& state) {
         paint->paintColor = i % 2 ? platform::Color{1, 0, 0, 1} : platform::Color{0, 0, 1, 1};
         paint->WhileMousePressed(p.x, p.y);
     }
-    state.counters["texels_per_paint"] =
-        static_cast<double>(paint->texture->UploadStats().texelsUploaded) / static_cast<double>(paint->texture->UploadStats().uploads);
+    state.counters["texels_per_paint"] = static_cast<double>(paint->texture->UploadStats().texelsUploaded) /
+                                         static_cast<double>(paint->texture->UploadStats().uploads);
 }
 BENCHMARK(BM_PaintOneCellOfADrag)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveText32x32(benchmark::State& state) {
     platform::Texture2D texture(32, 32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) texture.SetPixel32(x, y, {static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), 90, 255});
+        for (int x = 0; x < 32; ++x)
+            texture.SetPixel32(x, y, {static_cast<uint8_t>(x * 8), static_cast<uint8_t>(y * 8), 90, 255});
     for (auto _ : state) benchmark::DoNotOptimize(PixelSaveFile::ToJson(PixelSaveFile::Record(texture)));
 }
 BENCHMARK(BM_SaveText32x32)->Unit(benchmark::kMicrosecond);

@@ -70,7 +70,8 @@ public:
             // Drips: short vertical lines of 14 to 94 pixels at 720 rows, spread over the window.
             std::mt19937 rng(7);
             const float scale = static_cast<float>(height) / 720.0f;
-            std::uniform_real_distribution<float> x(0, static_cast<float>(width)), y(0, static_cast<float>(height)), len(14 * scale, 94 * scale);
+            std::uniform_real_distribution<float> x(0, static_cast<float>(width)), y(0, static_cast<float>(height)),
+                len(14 * scale, 94 * scale);
             for (int i = 0; i < kLines; ++i) {
                 const float x0 = x(rng), y0 = y(rng);
                 lines_.push_back({x0, y0, x0, std::min(y0 + len(rng), static_cast<float>(height - 1))});
@@ -194,9 +195,7 @@ Screen BrushScreen(int width, int height) {
         tool->color = {0.2f, 0.5f, 0.9f, 1};
     }
     auto angle = std::make_shared<float>(0.0f);
-    auto point = [b, angle] {
-        return b->ScreenOf(1024 + 420 * std::cos(*angle), 724 + 420 * std::sin(*angle));
-    };
+    auto point = [b, angle] { return b->ScreenOf(1024 + 420 * std::cos(*angle), 724 + 420 * std::sin(*angle)); };
     platform::Input::InjectTouchDown(0, point());
     b->app->Step();
     Screen s;
@@ -273,8 +272,8 @@ void WriteShot(ScreenId id, int width, int height, Screen& screen) {
     const char* folder = std::getenv("HUEBLOOM_SCREEN_SHOTS");
     if (!folder || !*folder) return;
     std::filesystem::create_directories(folder);
-    const std::filesystem::path path =
-        std::filesystem::path(folder) / (std::string(NameOf(id)) + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
+    const std::filesystem::path path = std::filesystem::path(folder) / (std::string(NameOf(id)) + "-" + std::to_string(width) +
+                                                                        "x" + std::to_string(height) + ".png");
     platform::RequestScreenshot(path);
     screen.frame();
 }
@@ -369,7 +368,8 @@ void BM_BrushFiftyLinesPeakMemory(benchmark::State& state) {
         for (int line = 0; line < 50; ++line) {
             const float y = 100.0f + 25.0f * static_cast<float>(line);
             std::vector<Vector2> points;
-            for (int i = 0; i <= 24; ++i) points.push_back({80.0f + 78.0f * static_cast<float>(i), y + 200 * std::sin(static_cast<float>(i) / 4)});
+            for (int i = 0; i <= 24; ++i)
+                points.push_back({80.0f + 78.0f * static_cast<float>(i), y + 200 * std::sin(static_cast<float>(i) / 4)});
             b->Stroke(points);
         }
         b->Canvas()->FinishSaves();

@@ -59,10 +59,11 @@ double TimeRun(const std::vector<std::string>& args) {
 
 void BM_ColdStartFirstFrameVersusBareSdl(benchmark::State& state) {
     const std::filesystem::path build = BuildFolder();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("huebloom-bench-start-" + std::to_string(getpid()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("huebloom-bench-start-" + std::to_string(getpid()));
     std::filesystem::create_directories(data);
-    const std::vector<std::string> app = {(build / "huebloom").string(), "--headless", "--frames", "1", "--data-dir", data.string(),
-                                          "--log-level", "error"};
+    const std::vector<std::string> app = {
+        (build / "huebloom").string(), "--headless", "--frames", "1", "--data-dir", data.string(), "--log-level", "error"};
     const std::vector<std::string> bare = {(build / "bench_startup").string(), "--bare-window"};
     double appTotal = 0, bareTotal = 0;
     for (auto _ : state) {

@@ -27,7 +27,8 @@ struct ImageGrid {
             for (int x = 0; x < 64; ++x) {
                 const float dx = (x - 31.5f) / 32, dy = (y - 31.5f) / 32;
                 const float a = std::clamp((1.0f - (dx * dx + dy * dy)) * 4, 0.0f, 1.0f);
-                texture->SetPixel32(x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 200, static_cast<uint8_t>(a * 255)});
+                texture->SetPixel32(
+                    x, y, {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 4), 200, static_cast<uint8_t>(a * 255)});
             }
         texture->Apply();
         auto sprite = Sprite::Create(texture);
@@ -89,7 +90,14 @@ void BM_Frame1000Images(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Frame1000Images)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_Frame1000Images)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 // The same loop with no UI at all: what clearing and presenting the 1280 x 720 frame costs alone.
 void BM_FrameEmpty(benchmark::State& state) {

@@ -63,8 +63,10 @@ TEST(BrushPanGesture, ATapLeavesADotOfTheBrushSizeAndEveryStrokeAfterABrushPickP
     b.Load();
     b.Stroke({{1200, 1000}});
     const int radius = static_cast<int>(b.Tool()->Radius());
-    for (platform::Vector2Int d : {platform::Vector2Int{0, 0}, {radius - 2, 0}, {0, 2 - radius}, {2 - radius, 0}, {0, radius - 2}})
-        EXPECT_TRUE(b.Painted(1200 + d.x, 1000 + d.y)) << "a tap leaves a dot of radius " << radius << "; not at " << d.x << "," << d.y;
+    for (platform::Vector2Int d :
+         {platform::Vector2Int{0, 0}, {radius - 2, 0}, {0, 2 - radius}, {2 - radius, 0}, {0, radius - 2}})
+        EXPECT_TRUE(b.Painted(1200 + d.x, 1000 + d.y))
+            << "a tap leaves a dot of radius " << radius << "; not at " << d.x << "," << d.y;
     for (platform::Vector2Int d : {platform::Vector2Int{2 * radius, 0}, {0, -2 * radius}})
         EXPECT_FALSE(b.Painted(1200 + d.x, 1000 + d.y)) << "the dot is no larger than the brush";
     EXPECT_TRUE(b.Canvas()->CanUndo()) << "the dot is an undoable line";

@@ -37,7 +37,8 @@ TEST(BrushScreenController, UndoAndRedoFromTheButtonsAndTheKeys) {
         const char* how;
         std::function<void(BrushApp&)> undo, redo;
     } cases[] = {
-        {"buttons", [](BrushApp&) { BrushScreenController::Instance->Undo(); }, [](BrushApp&) { BrushScreenController::Instance->Redo(); }},
+        {"buttons", [](BrushApp&) { BrushScreenController::Instance->Undo(); },
+         [](BrushApp&) { BrushScreenController::Instance->Redo(); }},
         {"keys",
          [](BrushApp& b) {
              Input::InjectShortcut(platform::EditShortcut::Undo);
@@ -49,7 +50,9 @@ TEST(BrushScreenController, UndoAndRedoFromTheButtonsAndTheKeys) {
          }},
     };
     // The buttons look disabled (not interactable) while there is nothing to undo or redo.
-    const auto usable = [](const char* name) { return platform::FindObject(name)->GetComponent<platform::Button>()->IsInteractable(); };
+    const auto usable = [](const char* name) {
+        return platform::FindObject(name)->GetComponent<platform::Button>()->IsInteractable();
+    };
     for (const auto& c : cases) {
         BrushApp b;
         ASSERT_TRUE(b.app->Ok());
@@ -252,8 +255,9 @@ TEST(BrushScreenController, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictur
     b.Load();
     b.Stroke(BrushApp::Straight({400, 500}, {1600, 500}));
     ASSERT_TRUE(b.Canvas()->FinishSaves());
-    EXPECT_EQ(0u, GlobalVariables::popUpText.rfind(
-                      "Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0))
+    EXPECT_EQ(0u,
+              GlobalVariables::popUpText.rfind(
+                  "Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0))
         << GlobalVariables::popUpText;
     EXPECT_TRUE(platform::DecodeImageFile(b.app->DataDir() / "Saves" / "brush_balloons.jpg"));
     EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/brush_balloons.jpg"));

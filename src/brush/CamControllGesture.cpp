@@ -111,7 +111,9 @@ platform::Vector2 CamControllGesture::ScreenToViewSpace(platform::Vector2 screen
     return _camera ? platform::Vector2(_camera->ScreenToWorldPoint({screen.x, screen.y, 0})) : screen;
 }
 
-bool CamControllGesture::AcceptsMouseAt(platform::Vector2 screen) const { return !platform::EventSystem::Raycast(screen).IsValid(); }
+bool CamControllGesture::AcceptsMouseAt(platform::Vector2 screen) const {
+    return !platform::EventSystem::Raycast(screen).IsValid();
+}
 
 bool CamControllGesture::FingerUpdate(platform::GestureRecognizer& gesture) {
     // Only fingers count here: the mouse's stand-in touches (the wheel, a right-button drag) are
@@ -138,7 +140,8 @@ void CamControllGesture::OnPan(platform::GestureRecognizer& gesture) {
     if (!FingerUpdate(gesture)) return;
     platform::Camera* camera = _camera.Get();
     platform::Camera* facilityCamera = canvasCamera.Get() ? canvasCamera.Get() : camera;
-    const platform::Vector3 d = camera->ScreenToWorldPoint({0, 0, 0}) - facilityCamera->ScreenToWorldPoint({gesture.DeltaX(), gesture.DeltaY(), 0});
+    const platform::Vector3 d =
+        camera->ScreenToWorldPoint({0, 0, 0}) - facilityCamera->ScreenToWorldPoint({gesture.DeltaX(), gesture.DeltaY(), 0});
     const platform::Vector2 p = platform::Vector2(Owner()->transform.Position()) + platform::Vector2(d);
     SetView(navigator_.ClampPosition(p, camera->orthographicSize), camera->orthographicSize);
     ShowResetButton(true);

@@ -198,7 +198,8 @@ TEST(CamControllGesture, ABannerRefitsTheCameraAboveItAndMaxZoomIsReadAgain) {
     EXPECT_GE(b.Camera()->PixelRect().y, static_cast<float>(platform::Ads::kHouseBannerHeightPixels));
     EXPECT_GT(b.Camera()->PixelRect().y, bottomBefore);
     EXPECT_FLOAT_EQ(b.CameraControl()->maxZoom, b.Camera()->orthographicSize);
-    EXPECT_GE(b.ScreenOf(0, 0).y, static_cast<float>(platform::Ads::kHouseBannerHeightPixels) - 0.5f) << "the page sits above the banner";
+    EXPECT_GE(b.ScreenOf(0, 0).y, static_cast<float>(platform::Ads::kHouseBannerHeightPixels) - 0.5f)
+        << "the page sits above the banner";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST(RectToCanvasPosition, TheCameraViewportIsTheRectangleInWholePixels) {
         const platform::Rect view = b.Camera()->PixelRect();
         EXPECT_NEAR(view.x, static_cast<float>(offsets.left), 1.f);
         EXPECT_NEAR(view.y, static_cast<float>(offsets.bottom), 1.f);
-        const platform::Vector2 low = b.ScreenOf(0, 0), high = b.ScreenOf(platform::BrushPageCanvas::kWidth, platform::BrushPageCanvas::kHeight);
+        const platform::Vector2 low = b.ScreenOf(0, 0),
+                                high = b.ScreenOf(platform::BrushPageCanvas::kWidth, platform::BrushPageCanvas::kHeight);
         EXPECT_GE(low.x, view.x - 0.5f);
         EXPECT_GE(low.y, view.y - 0.5f);
         EXPECT_LE(high.x, view.x + view.width + 0.5f);

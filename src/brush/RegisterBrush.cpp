@@ -29,11 +29,13 @@ void RegisterBrush() {
         return true;
     });
     platform::BrushColorToggle::SetPickSound([] { huebloom::PlayBrushClickIfSoundOn(); });
-    huebloom::ModeHooks::Register(huebloom::PaintType::Brush, {[] {
-                                      if (platform::BrushPageCanvas* canvas = platform::BrushPageCanvas::Instance.Get()) canvas->ClearCanvas();
-                                      else platform::LogWarning("There is no brush page to clear");
-                                  },
-                                  {}});
+    huebloom::ModeHooks::Register(huebloom::PaintType::Brush,
+                                  {[] {
+                                       if (platform::BrushPageCanvas* canvas = platform::BrushPageCanvas::Instance.Get())
+                                           canvas->ClearCanvas();
+                                       else platform::LogWarning("There is no brush page to clear");
+                                   },
+                                   {}});
 
     // The page's writes run on a worker: what it could not write is kept and told as every other
     // screen's failed save is, and a later write of the same page makes the kept copy stale.
@@ -41,8 +43,9 @@ void RegisterBrush() {
         if (!result.unwritten.empty()) {
             std::vector<huebloom::SaveFile> files;
             for (const platform::UnwrittenFile& f : result.unwritten) files.push_back({f.path, f.bytes});
-            huebloom::SaveKeeper::Keep(std::move(files), result.errorCode, result.error, huebloom::FailureNotice::Tell,
-                                       result.pageWritten ? huebloom::SaveFailurePart::GalleryPicture : huebloom::SaveFailurePart::Picture);
+            huebloom::SaveKeeper::Keep(
+                std::move(files), result.errorCode, result.error, huebloom::FailureNotice::Tell,
+                result.pageWritten ? huebloom::SaveFailurePart::GalleryPicture : huebloom::SaveFailurePart::Picture);
             return;
         }
         if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);

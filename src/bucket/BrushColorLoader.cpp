@@ -17,7 +17,8 @@ void BrushColorLoader::SetSwatchColorWriter(SwatchColorWriter writer) { Writer()
 
 void BrushColorLoader::GiveEntryColor(platform::SceneObject& entry, const platform::Color& color) {
     if (!Writer()) {
-        platform::LogWarning("BrushColorLoader: no swatch colour writer is installed; '" + entry.Path() + "' shows its colour only");
+        platform::LogWarning("BrushColorLoader: no swatch colour writer is installed; '" + entry.Path() +
+                             "' shows its colour only");
         return;
     }
     if (!Writer()(entry, color)) platform::LogWarning("Brush palette entry '" + entry.Path() + "' has no swatch component");

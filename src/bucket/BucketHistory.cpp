@@ -11,9 +11,7 @@ namespace huebloom {
 platform::Ref<BucketHistory> BucketHistory::Instance;
 
 void BucketHistory::Describe(platform::Fields& f) {
-    f.Field("paintEngine", &BucketHistory::paintEngine)
-        .Method("Undo", &BucketHistory::Undo)
-        .Method("Redo", &BucketHistory::Redo);
+    f.Field("paintEngine", &BucketHistory::paintEngine).Method("Undo", &BucketHistory::Undo).Method("Redo", &BucketHistory::Redo);
 }
 
 void BucketHistory::OnCreate() { Instance = this; }
@@ -42,9 +40,7 @@ void BucketHistory::OnEnable() {
     });
 }
 
-void BucketHistory::OnUpdate() {
-    buttons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0);
-}
+void BucketHistory::OnUpdate() { buttons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0); }
 
 void BucketHistory::OnDisable() { platform::UndoKeys::StopListening(undoKeys_); }
 

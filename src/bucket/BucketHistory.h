@@ -1,7 +1,8 @@
 // The bucket screen's undo and redo: the buttons beside the palette and Ctrl+Z / Ctrl+Y /
 // Ctrl+Shift+Z. It makes the canvas' fill tool report every fill to its FillHistory, records a clear
 // as one step, and after an undo or redo uploads the rows that changed, which is what the save on
-// leaving compares and writes. Its buttons look disabled while there is nothing to undo or redo. Lives with the screen: a reopened page starts with no history.
+// leaving compares and writes. Its buttons look disabled while there is nothing to undo or redo. Lives with the screen: a
+// reopened page starts with no history.
 #pragma once
 
 #include "bucket/FillHistory.h"

@@ -118,7 +118,9 @@ public:
     platform::Color32 PixelAt(int x, int y) const {
         Tintwork::Tintwork* canvas = Canvas();
         platform::Color32 c;
-        std::memcpy(&c, &canvas->pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(canvas->texWidth)) * 4], 4);
+        std::memcpy(
+            &c, &canvas->pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(canvas->texWidth)) * 4],
+            4);
         return c;
     }
     // A pixel of the page that is not on the outline (mask alpha 0), scanning from (x, y) rightwards.

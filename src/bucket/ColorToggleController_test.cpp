@@ -25,8 +25,7 @@ using testing::BucketApp;
 std::vector<Color> PaletteFile() {
     std::vector<Color> out;
     const std::optional<platform::Json> codes = platform::Resources::LoadJson("Json/ColorsCode");
-    for (const auto& code : *codes)
-        out.push_back(*platform::ParseHtmlColor("#" + code.get<std::string>()));
+    for (const auto& code : *codes) out.push_back(*platform::ParseHtmlColor("#" + code.get<std::string>()));
     return out;
 }
 
@@ -43,8 +42,8 @@ platform::Rect ScreenRect(SceneObject* o) {
 
 bool Inside(const platform::Rect& inner, const platform::Rect& outer) {
     constexpr float kSlack = 0.5f;
-    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.width <= outer.x + outer.width + kSlack &&
-           inner.y + inner.height <= outer.y + outer.height + kSlack;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack && inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
 // At phone and tablet shapes the open strip leaves the whole page free: the page's bottom row takes
@@ -219,7 +218,6 @@ TEST_F(BucketPaletteTest, ThePaletteButtonShowsTheColourInUse) {
     EXPECT_FALSE(content->ActiveInHierarchy());
     EXPECT_EQ(dot->GetComponent<platform::Image>()->color, file[green]) << "shown while the palette is closed";
 }
-
 
 }  // namespace
 }  // namespace huebloom

@@ -116,7 +116,8 @@ std::optional<ChangedRows> FillHistory::Redo(std::span<uint8_t> pixels, int widt
     steps_.Redo([&](const Step& step) {
         uint8_t* out = pixels.data();
         for (const Span& span : step.spans) {
-            for (uint32_t k = 0; k < span.length; ++k) std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
+            for (uint32_t k = 0; k < span.length; ++k)
+                std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
         }
         rows = RowsOf(step, width);
     });

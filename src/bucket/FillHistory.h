@@ -64,7 +64,9 @@ private:
         std::vector<Span> spans;
         std::vector<Run> runs;
         bool changesSomething;  // set by BeginFill (an initialiser here trips clang 14 on optional::emplace)
-        static size_t Bytes(const Step& s) { return sizeof(Step) + s.spans.capacity() * sizeof(Span) + s.runs.capacity() * sizeof(Run); }
+        static size_t Bytes(const Step& s) {
+            return sizeof(Step) + s.spans.capacity() * sizeof(Span) + s.runs.capacity() * sizeof(Run);
+        }
     };
 
     bool Fits(const Step* step, std::span<uint8_t> pixels, int width);

@@ -35,7 +35,8 @@ Color32 At(const std::vector<uint8_t>& pixels, int width, int x, int y) {
 struct Page {
     int width, height;
     std::vector<uint8_t> mask, pixels;
-    Page(int w, int h) : width(w), height(h), mask(static_cast<size_t>(w) * h * 4, 0), pixels(static_cast<size_t>(w) * h * 4, 255) {}
+    Page(int w, int h)
+        : width(w), height(h), mask(static_cast<size_t>(w) * h * 4, 0), pixels(static_cast<size_t>(w) * h * 4, 255) {}
     FillBuffers Buffers() { return {mask, pixels, width, height}; }
 };
 

@@ -188,8 +188,8 @@ FillResult FloodFillTools::FillSpans(int x, int y, const FillBuffers& buffers, C
 
     const size_t clearFrom = static_cast<size_t>(result.minRow) * w / 64;
     const size_t clearTo = std::min(words, (static_cast<size_t>(result.maxRow) + 1) * w / 64 + 1);
-    std::fill(visited_.begin() + static_cast<std::ptrdiff_t>(clearFrom),
-              visited_.begin() + static_cast<std::ptrdiff_t>(clearTo), uint64_t{0});
+    std::fill(visited_.begin() + static_cast<std::ptrdiff_t>(clearFrom), visited_.begin() + static_cast<std::ptrdiff_t>(clearTo),
+              uint64_t{0});
     if (recorder_) recorder_->EndFill();
     return result;
 }

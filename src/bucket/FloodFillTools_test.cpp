@@ -63,8 +63,7 @@ Painted ReferenceFill(Page& page, int x, int y, Color32 color, SeedOnOutline onO
     };
     auto visit = [&](int nx, int ny) {
         const size_t i = page.Index(nx, ny);
-        if (lock[i] == 0 && page.mask[i] == mR && page.mask[i + 1] == mG && page.mask[i + 2] == mB &&
-            page.mask[i + 3] == mA) {
+        if (lock[i] == 0 && page.mask[i] == mR && page.mask[i + 1] == mG && page.mask[i + 2] == mB && page.mask[i + 3] == mA) {
             qx.push_back(nx);
             qy.push_back(ny);
             lock[i] = 1;
@@ -106,8 +105,8 @@ std::string Where(const Page& page, const std::vector<uint8_t>& expected, const 
         if (expected[i] == actual[i]) continue;
         const size_t p = i / 4;
         std::ostringstream s;
-        s << "first difference at pixel (" << p % page.width << ", " << p / page.width << ") byte " << i % 4
-          << ": expected " << int(expected[i]) << ", actual " << int(actual[i]);
+        s << "first difference at pixel (" << p % page.width << ", " << p / page.width << ") byte " << i % 4 << ": expected "
+          << int(expected[i]) << ", actual " << int(actual[i]);
         return s.str();
     }
     return "no difference";
@@ -119,16 +118,14 @@ std::string Describe(const FillResult& r) {
 
 // Runs the reference and a fast fill from the same state and demands identical colour layers and
 // results. The fast side keeps its own page so that earlier fills' leftovers would show.
-void ExpectSameAsReference(FloodFillTools& tools, Method method, Page& reference, Page& fast, int x, int y,
-                           Color32 color, SeedOnOutline onOutline, const std::string& context) {
+void ExpectSameAsReference(FloodFillTools& tools, Method method, Page& reference, Page& fast, int x, int y, Color32 color,
+                           SeedOnOutline onOutline, const std::string& context) {
     const Painted expected = ReferenceFill(reference, x, y, color, onOutline);
     const FillResult actual = FastFill(tools, method, fast, x, y, color, onOutline);
-    ASSERT_EQ(expected.result, actual) << context << " " << Name(method) << " seed (" << x << ", " << y
-                                       << "): expected " << Describe(expected.result) << ", actual "
-                                       << Describe(actual);
-    ASSERT_TRUE(reference.pixels == fast.pixels)
-        << context << " " << Name(method) << " seed (" << x << ", " << y << "): "
-        << Where(reference, reference.pixels, fast.pixels);
+    ASSERT_EQ(expected.result, actual) << context << " " << Name(method) << " seed (" << x << ", " << y << "): expected "
+                                       << Describe(expected.result) << ", actual " << Describe(actual);
+    ASSERT_TRUE(reference.pixels == fast.pixels) << context << " " << Name(method) << " seed (" << x << ", " << y
+                                                 << "): " << Where(reference, reference.pixels, fast.pixels);
 }
 
 // ---- Small fixtures ------------------------------------------------------------------------------
@@ -137,14 +134,14 @@ void ExpectSameAsReference(FloodFillTools& tools, Method method, Page& reference
 // differing from '.' in one colour channel only, 'h' with alpha 128 (not an outline).
 std::array<uint8_t, 4> MaskOf(char c) {
     switch (c) {
-    case '.': return {0, 0, 0, 0};
-    case '#': return {0, 0, 0, 255};
-    case 'w': return {255, 255, 255, 0};
-    case 'r': return {255, 0, 0, 0};
-    case 'g': return {0, 255, 0, 0};
-    case 'R': return {255, 0, 0, 255};
-    case 'h': return {0, 0, 0, 128};
-    default: return {0, 0, 255, 0};
+        case '.': return {0, 0, 0, 0};
+        case '#': return {0, 0, 0, 255};
+        case 'w': return {255, 255, 255, 0};
+        case 'r': return {255, 0, 0, 0};
+        case 'g': return {0, 255, 0, 0};
+        case 'R': return {255, 0, 0, 255};
+        case 'h': return {0, 0, 0, 128};
+        default: return {0, 0, 255, 0};
     }
 }
 
@@ -193,9 +190,17 @@ TEST(FloodFillTools, SmallMasksPaintExactlyTheSeedsRegion) {
         {"outline filling stops at other outline values", {"#R#", "..."}, 0, 0, yes, {"*--", "---"}},
         {"diagonal neighbours are separate regions", {"..#", "..#", "##."}, 1, 1, no, {"**-", "**-", "---"}},
         {"row ends do not wrap to the next row", {"##.", ".##"}, 2, 0, no, {"--*", "---"}},
-        {"region touching all four borders", {"......", ".####.", ".#..#.", ".####.", "......"}, 3, 4, no,
+        {"region touching all four borders",
+         {"......", ".####.", ".#..#.", ".####.", "......"},
+         3,
+         4,
+         no,
          {"******", "*----*", "*----*", "*----*", "******"}},
-        {"hole inside a ring stays apart", {"......", ".####.", ".#..#.", ".####.", "......"}, 2, 2, no,
+        {"hole inside a ring stays apart",
+         {"......", ".####.", ".#..#.", ".####.", "......"},
+         2,
+         2,
+         no,
          {"------", "------", "--**--", "------", "------"}},
         {"one colour channel apart is another region", {"..rr", "..rr", "gg.."}, 0, 1, no, {"**--", "**--", "----"}},
         {"checkerboard paints one pixel", {".#.#", "#.#.", ".#.#"}, 2, 1, yes, {"----", "--*-", "----"}},
@@ -204,8 +209,12 @@ TEST(FloodFillTools, SmallMasksPaintExactlyTheSeedsRegion) {
         {"one-row picture", {"..#.."}, 4, 0, no, {"---**"}},
         {"one-column picture", {".", ".", "#", "."}, 0, 0, no, {"*", "*", "-", "-"}},
         {"one-pixel picture", {"."}, 0, 0, no, {"*"}},
-        {"spiral reaches back on itself", {".......", "######.", ".....#.", ".###.#.", ".#...#.", ".#####.", "......."}, 2,
-         4, no, {"*******", "------*", "*****-*", "*---*-*", "*-***-*", "*-----*", "*******"}},
+        {"spiral reaches back on itself",
+         {".......", "######.", ".....#.", ".###.#.", ".#...#.", ".#####.", "......."},
+         2,
+         4,
+         no,
+         {"*******", "------*", "*****-*", "*---*-*", "*-***-*", "*-----*", "*******"}},
     };
     for (const FixtureCase& c : cases) {
         for (const Method method : {Method::Spans, Method::Regions}) {
@@ -363,8 +372,9 @@ Page RandomPage(std::mt19937& rng, int w, int h, int kind) {
 
 TEST(FloodFillTools, RandomMasksMatchTheReferenceFill) {
     std::mt19937 rng(20240611);
-    const std::array<std::array<int, 2>, 9> sizes{{{1, 1}, {1, 9}, {9, 1}, {2, 2}, {7, 5}, {17, 13}, {64, 64}, {65, 3}, {130, 97}}};
-    FloodFillTools spans;    // one tool across every page and size: leftovers of a fill would show
+    const std::array<std::array<int, 2>, 9> sizes{
+        {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {7, 5}, {17, 13}, {64, 64}, {65, 3}, {130, 97}}};
+    FloodFillTools spans;  // one tool across every page and size: leftovers of a fill would show
     FloodFillTools regions;
     for (const auto& size : sizes) {
         for (int kind = 0; kind < 3; ++kind) {
@@ -474,18 +484,18 @@ TEST(FloodFillTools, BucketPagesMatchThePlainRegions) {
                 const FillResult got = FastFill(tools, method, fast, x, y, color, SeedOnOutline::Fill);
                 ASSERT_EQ(want, got) << Name(method) << " region " << r << " seed (" << x << ", " << y << "): expected "
                                      << Describe(want) << ", actual " << Describe(got);
-                ASSERT_TRUE(expected.pixels == fast.pixels)
-                    << Name(method) << " region " << r << " seed (" << x << ", " << y << "): "
-                    << Where(expected, expected.pixels, fast.pixels);
+                ASSERT_TRUE(expected.pixels == fast.pixels) << Name(method) << " region " << r << " seed (" << x << ", " << y
+                                                            << "): " << Where(expected, expected.pixels, fast.pixels);
             }
         }
 
         // The original fill itself, on the largest region, on an outline seed and on a random one.
-        const auto largest = std::max_element(members.begin(), members.end(),
-                                              [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        const auto largest =
+            std::max_element(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); });
         uint32_t outlineSeed = 0;
         while (outlineSeed + 1 < n && start.mask[outlineSeed * 4 + 3] != 255) ++outlineSeed;
-        const uint32_t seeds[] = {largest->front(), outlineSeed, std::uniform_int_distribution<uint32_t>(0, uint32_t(n - 1))(rng)};
+        const uint32_t seeds[] = {largest->front(), outlineSeed,
+                                  std::uniform_int_distribution<uint32_t>(0, uint32_t(n - 1))(rng)};
         for (const Method method : {Method::Spans, Method::Regions}) {
             Page reference = start;
             Page fast = start;

@@ -50,7 +50,8 @@ TEST_F(ImageHelperTest, AlphaBlendLaysTheTopOverTheBottomByItsAlpha) {
         ASSERT_TRUE(out) << c.name;
         const Color32 got = out->GetPixel32(500, 300);
         auto near = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= 1; };
-        EXPECT_TRUE(near(c.expected.r, got.r) && near(c.expected.g, got.g) && near(c.expected.b, got.b) && near(c.expected.a, got.a))
+        EXPECT_TRUE(near(c.expected.r, got.r) && near(c.expected.g, got.g) && near(c.expected.b, got.b) &&
+                    near(c.expected.a, got.a))
             << c.name << ": expected " << Text(c.expected) << ", got " << Text(got);
     }
 }

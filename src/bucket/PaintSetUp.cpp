@@ -200,19 +200,20 @@ std::shared_ptr<Texture2D> PaintSetUp::LoadFromDiskOrClear() {
     std::optional<std::span<const uint8_t>> kept = path ? SaveKeeper::PendingBytes(*path) : std::nullopt;
     if (path && !page->assetName.empty() && (kept || Storage::Exists(*path))) {
         const std::string name = path->generic_string();
-        std::optional<std::string> bytes = kept ? std::optional<std::string>(std::string(kept->begin(), kept->end()))
-                                                : Storage::ReadFile(*path, kMaxSaveBytes);
+        std::optional<std::string> bytes =
+            kept ? std::optional<std::string>(std::string(kept->begin(), kept->end())) : Storage::ReadFile(*path, kMaxSaveBytes);
         // The fill indexes the mask with the colour layer's width: a layer of another size would
         // paint the wrong pixels, so the size is part of the file's check.
         std::optional<platform::DecodedImage> image;
         if (bytes)
-            image = platform::DecodeImageOfSize(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
-                                                {blankWidth, blankHeight}, platform::RowOrder::BottomUp);
+            image = platform::DecodeImageOfSize(
+                std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
+                {blankWidth, blankHeight}, platform::RowOrder::BottomUp);
         if (!bytes) {
             LogWarning("Bucket save " + name + " could not be read; the page starts blank");
         } else if (!image) {
-            LogWarning("Bucket save " + name + " is damaged or not " + std::to_string(blankWidth) + " x " + std::to_string(blankHeight) +
-                       "; the page starts blank");
+            LogWarning("Bucket save " + name + " is damaged or not " + std::to_string(blankWidth) + " x " +
+                       std::to_string(blankHeight) + "; the page starts blank");
         } else {
             auto texture = std::make_shared<Texture2D>(image->width, image->height, platform::MipChain::None);
             texture->LoadRawTextureData(image->rgba);
@@ -250,14 +251,16 @@ bool PaintSetUp::ShowsUnpaintedClear() const {
 
 std::filesystem::path PaintSetUp::SaveDirectory() {
     const std::filesystem::path folder(kSaveFolder);
-    if (!Storage::CreateFolder(folder)) LogError(std::string("Could not create the folder '") + kSaveFolder + "' in the data folder");
+    if (!Storage::CreateFolder(folder))
+        LogError(std::string("Could not create the folder '") + kSaveFolder + "' in the data folder");
     return folder;
 }
 
 std::optional<std::filesystem::path> PaintSetUp::SaveFilePath() const {
     if (!selectedPage) return std::nullopt;
     if (!Storage::IsSafeFileName(selectedPage->uniqueId)) {
-        LogError("Page identifier '" + selectedPage->uniqueId.substr(0, 64) + "' is not a plain file name; the page is neither read nor saved");
+        LogError("Page identifier '" + selectedPage->uniqueId.substr(0, 64) +
+                 "' is not a plain file name; the page is neither read nor saved");
         return std::nullopt;
     }
     return std::filesystem::path(kSaveFolder) / (selectedPage->uniqueId + ".jpg");
@@ -313,9 +316,10 @@ BucketSaveResult PaintSetUp::WriteSave(const BucketSaveImages& images) {
     std::vector<SaveFile> files{{*savePath, images.page}};
     if (!images.icon.empty()) files.push_back({*iconPath, images.icon});
     SaveOutcome outcome = SaveKeeper::Save(std::move(files));
-    BucketSaveResult result = outcome ? images.icon.empty() ? BucketSaveResult::Failure("the gallery icon could not be made; the page itself was saved")
-                                                           : BucketSaveResult::Success()
-                                      : BucketSaveResult::Failure(outcome.error);
+    BucketSaveResult result =
+        outcome ? images.icon.empty() ? BucketSaveResult::Failure("the gallery icon could not be made; the page itself was saved")
+                                      : BucketSaveResult::Success()
+                : BucketSaveResult::Failure(outcome.error);
     result.pageWritten = !outcome ? outcome.filesWritten > 0 : true;
     return result;
 }
@@ -349,7 +353,8 @@ bool PaintSetUp::HasUnsavedChanges() const {
 std::shared_ptr<Texture2D> PaintSetUp::TextureToShare() const {
     Tintwork::Tintwork* canvas = paintEngine.Get();
     const Texture2D* colours = ShownColorLayer();
-    const platform::SceneObject* outlineObject = canvas && canvas->Owner()->ChildCount() > 0 ? canvas->Owner()->Child(0) : nullptr;
+    const platform::SceneObject* outlineObject =
+        canvas && canvas->Owner()->ChildCount() > 0 ? canvas->Owner()->Child(0) : nullptr;
     const Texture2D* outline = ImageTexture(outlineObject);
     if (!outline && canvas) outline = canvas->maskToShow.get();
     if (!colours || !outline) {

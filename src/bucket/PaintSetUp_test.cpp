@@ -151,10 +151,8 @@ TEST_F(BucketPageTest, TheMarginOutsideTheFrameTakesNoColour) {
         int x, y;  // colour-layer pixels, row 0 at the bottom
     };
     const Case cases[] = {
-        {"bottom-left corner", 3, 3},
-        {"outside the rounded top-left corner", 22, 700},
-        {"above the frame", 512, 719},
-        {"right of the frame", 1019, 360},
+        {"bottom-left corner", 3, 3},  {"outside the rounded top-left corner", 22, 700},
+        {"above the frame", 512, 719}, {"right of the frame", 1019, 360},
         {"below the frame", 300, 6},
     };
     for (const Case& c : cases) {
@@ -183,7 +181,8 @@ TEST_F(BucketPageTest, TheExitConfirmationSavesColoursAndIconThatComeBackOnTheNe
     ASSERT_TRUE(page);
     EXPECT_EQ(1024, page->width);
     EXPECT_EQ(724, page->height);
-    EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance)) << ToText(FileColor(*page, sky.first, sky.second));
+    EXPECT_TRUE(Near(fill, FileColor(*page, sky.first, sky.second), kJpegTolerance))
+        << ToText(FileColor(*page, sky.first, sky.second));
     EXPECT_TRUE(Near(kWhite, FileColor(*page, ground.first, ground.second), kJpegTolerance));
     auto icon = b->DecodeData(kIcon);
     ASSERT_TRUE(icon);
@@ -207,12 +206,14 @@ TEST_F(BucketPageTest, ClearingAndThenLeavingStoresAWhitePage) {
     EXPECT_EQ(kWhite, b->PixelAt(sky.first, sky.second));
     auto before = b->DecodeData(kSave);
     ASSERT_TRUE(before);
-    EXPECT_FALSE(Near(kWhite, FileColor(*before, sky.first, sky.second), kJpegTolerance)) << "clearing leaves the save file alone";
+    EXPECT_FALSE(Near(kWhite, FileColor(*before, sky.first, sky.second), kJpegTolerance))
+        << "clearing leaves the save file alone";
 
     EXPECT_TRUE(ModeHooks::Save(PaintType::Bucket));
     auto after = b->DecodeData(kSave);
     ASSERT_TRUE(after);
-    EXPECT_TRUE(Near(kWhite, FileColor(*after, sky.first, sky.second), kJpegTolerance)) << ToText(FileColor(*after, sky.first, sky.second));
+    EXPECT_TRUE(Near(kWhite, FileColor(*after, sky.first, sky.second), kJpegTolerance))
+        << ToText(FileColor(*after, sky.first, sky.second));
 }
 
 TEST_F(BucketPageTest, TheClearConfirmationReachesThePageThroughTheModeHooks) {
@@ -431,7 +432,8 @@ TEST_F(BucketPageTest, TheShareButtonSharesTheOutlinedPictureAndCountsTheClick) 
     };
     for (int x = 1; x < 1023; ++x) {
         if (line(x - 1) && line(x) && line(x + 1)) {
-            EXPECT_TRUE(Near({58, 50, 72, 255}, FileColor(*picture, x, 362), 12)) << "x " << x << ToText(FileColor(*picture, x, 362));
+            EXPECT_TRUE(Near({58, 50, 72, 255}, FileColor(*picture, x, 362), 12))
+                << "x " << x << ToText(FileColor(*picture, x, 362));
             break;
         }
     }
@@ -559,7 +561,11 @@ TEST_F(BucketPageTest, TheGalleryDropsAnIconThatCannotStandForItsPage) {
          },
          false, "its page does not load"},
         {"page gone", [](BucketApp& a) { std::filesystem::remove(a.DataPath(kSave)); }, false, "its page has no save"},
-        {"icon of another size", [](BucketApp&) { WriteDataNow(kIcon, SolidJpeg(8, 8, {1, 2, 3, 255})); }, false, "not 440 x 330"},
+        {"icon of another size",
+         [](BucketApp&) {
+             WriteDataNow(kIcon, SolidJpeg(8, 8, {1, 2, 3, 255}));
+         },
+         false, "not 440 x 330"},
         {"icon kept in memory",
          [](BucketApp& a) {
              std::filesystem::remove(a.DataPath(kIcon));

@@ -42,7 +42,8 @@ std::optional<std::vector<Color>> PaletteLoader::ReadColorCodes(std::string_view
     for (const Json& value : list) {
         std::optional<Color> c = DecodeColorCode(value);
         if (!c) {
-            platform::LogWarning("Palette code " + platform::JsonValueText(value).substr(0, 32) + " is not a colour; its entry shows transparent black");
+            platform::LogWarning("Palette code " + platform::JsonValueText(value).substr(0, 32) +
+                                 " is not a colour; its entry shows transparent black");
             c = Color(0, 0, 0, 0);
         }
         colors.push_back(*c);

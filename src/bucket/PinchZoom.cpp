@@ -109,7 +109,9 @@ Vector2 PinchZoom::ScreenToFrameParent(Vector2 screen) const {
 
 float PinchZoom::CameraAspect() const {
     if (const platform::Camera* camera = platform::Camera::Main()) return camera->Aspect();
-    return platform::Screen::height() > 0 ? static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height()) : 1;
+    return platform::Screen::height() > 0
+               ? static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height())
+               : 1;
 }
 
 void PinchZoom::OnEnable() {
@@ -276,7 +278,8 @@ void PinchZoom::OnPointerDown(platform::PointerEventData& e) {
         const Vector2 press = ScreenToFrameParent(e.pressPosition);
         offsetVector = {local.x - press.x, local.y - press.y, local.z};
     } else if (e.pointerId == 1 && Input::TouchCount() >= 2) {
-        const Vector2 mid = (ScreenToFrameParent(Input::GetTouch(0).position) + ScreenToFrameParent(Input::GetTouch(1).position)) * 0.5f;
+        const Vector2 mid =
+            (ScreenToFrameParent(Input::GetTouch(0).position) + ScreenToFrameParent(Input::GetTouch(1).position)) * 0.5f;
         midX = mid.x;
         midY = mid.y;
         offsetVector = {local.x - midX, local.y - midY, local.z};

@@ -168,8 +168,8 @@ TEST_F(PinchZoomTest, AfterEachWindowResizeThePageKeepsItsAspectAndATapFillsTheR
         ASSERT_TRUE(frame);
         const auto shown = frame->At(static_cast<int>(at.x), c.height - 1 - static_cast<int>(at.y));
         ASSERT_TRUE(shown);
-        EXPECT_TRUE(testing::Near(*shown, filled, 8)) << "on screen " << testing::ToText(*shown) << ", filled "
-                                                     << testing::ToText(filled);
+        EXPECT_TRUE(testing::Near(*shown, filled, 8))
+            << "on screen " << testing::ToText(*shown) << ", filled " << testing::ToText(filled);
     }
 }
 
@@ -395,8 +395,8 @@ TEST_F(PinchZoomTest, TheZoomedPageUsesTheAreaBetweenTheControls) {
         EXPECT_LT(window.x, fitted.x) << w << "x" << h;
         EXPECT_GT(window.x + window.width, fitted.x + fitted.width) << w << "x" << h;
         EXPECT_GE(window.y + window.height, fitted.y + fitted.height) << w << "x" << h;
-        for (const char* name : {"Button_Back", "Button_Clear", "Button_Share", "Button_Setting", "Button_Undo", "Button_Redo",
-                                 "PaletteButton"}) {
+        for (const char* name :
+             {"Button_Back", "Button_Clear", "Button_Share", "Button_Setting", "Button_Undo", "Button_Redo", "PaletteButton"}) {
             platform::SceneObject* button = platform::FindObject(name);
             ASSERT_NE(button, nullptr) << name;
             const auto bc = UiLayout::WorldCorners(button);

@@ -33,7 +33,8 @@ void RegisterBucketComponents() {
                                        } else platform::LogError("The bucket screen is not open: nothing to clear");
                                    },
                                    [] {
-                                       if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get()) s->DoSaveChangesToDisk();
+                                       if (huebloom::PaintSetUp* s = huebloom::PaintSetUp::Instance.Get())
+                                           s->DoSaveChangesToDisk();
                                        else platform::LogError("The bucket screen is not open: nothing to save");
                                    }});
     // The gallery checks each icon against the page it stands for.

@@ -279,8 +279,8 @@ void Tintwork::ReadMaskImage() {
 
 bool Tintwork::SetMaskPixels(std::vector<uint8_t> mask, int width, int height) {
     if (width <= 0 || height <= 0 || mask.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
-        LogError("Tintwork: a boundary mask of " + std::to_string(mask.size()) + " bytes does not make a " + std::to_string(width) +
-                 " x " + std::to_string(height) + " picture");
+        LogError("Tintwork: a boundary mask of " + std::to_string(mask.size()) + " bytes does not make a " +
+                 std::to_string(width) + " x " + std::to_string(height) + " picture");
         return false;
     }
     maskPixels_ = std::move(mask);

@@ -26,7 +26,8 @@ std::shared_ptr<Texture2D> OutlineFrom(const std::vector<std::string>& rows) {
     auto t = std::make_shared<Texture2D>(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
     for (int y = 0; y < t->height(); ++y)
         for (int x = 0; x < t->width(); ++x)
-            t->SetPixel32(x, y, rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#' ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0});
+            t->SetPixel32(
+                x, y, rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#' ? Color32{0, 0, 0, 255} : Color32{0, 0, 0, 0});
     return t;
 }
 
@@ -69,8 +70,9 @@ public:
         Tintwork* canvas = MakeCanvas();
         app.RunFor(0.6f);
         canvas->SetArtMask(*OutlineFrom(outline), FilterMode::Bilinear);
-        canvas->SetArtTexture(*Plain(static_cast<int>(outline[0].size()), static_cast<int>(outline.size()), Color32{255, 255, 255, 255}),
-                              FilterMode::Point);
+        canvas->SetArtTexture(
+            *Plain(static_cast<int>(outline[0].size()), static_cast<int>(outline.size()), Color32{255, 255, 255, 255}),
+            FilterMode::Point);
         canvas->useMaskLayerOnly = true;
         canvas->canDrawOnBlack = false;
         return canvas;
@@ -93,7 +95,9 @@ public:
         std::string s;
         for (int y = 0; y < canvas.texHeight; ++y) {
             for (int x = 0; x < canvas.texWidth; ++x)
-                s += std::memcmp(&canvas.pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * canvas.texWidth) * 4], &c, 4) ? '-' : '*';
+                s += std::memcmp(&canvas.pixels[(static_cast<size_t>(x) + static_cast<size_t>(y) * canvas.texWidth) * 4], &c, 4)
+                         ? '-'
+                         : '*';
             s += '/';
         }
         return s;
@@ -128,9 +132,15 @@ TEST_F(TintworkTest, InitialisationReportsMissingPiecesInItsOwnWords) {
     };
     const std::vector<Case> cases = {
         {"no collider", false, MaterialKind::UnlitTextured, {}, {{LogLevel::Error, Tintwork::kMissingColliderError}}, {}},
-        {"mask image missing", true, MaterialKind::UnlitTextured, [](Tintwork& t) { t.useMaskImage = true; },
-         {{LogLevel::Warning, Tintwork::kMaskImageMissingWarning}}, [](const Tintwork& t) { EXPECT_FALSE(t.useMaskImage); }},
-        {"mask image on a canvas material", true, MaterialKind::CanvasWithAlpha,
+        {"mask image missing",
+         true,
+         MaterialKind::UnlitTextured,
+         [](Tintwork& t) { t.useMaskImage = true; },
+         {{LogLevel::Warning, Tintwork::kMaskImageMissingWarning}},
+         [](const Tintwork& t) { EXPECT_FALSE(t.useMaskImage); }},
+        {"mask image on a canvas material",
+         true,
+         MaterialKind::CanvasWithAlpha,
          [](Tintwork& t) {
              t.useMaskImage = true;
              t.useMaskLayerOnly = true;
@@ -142,8 +152,12 @@ TEST_F(TintworkTest, InitialisationReportsMissingPiecesInItsOwnWords) {
              EXPECT_FALSE(t.useMaskLayerOnly);
              EXPECT_FALSE(t.maskTex);
          }},
-        {"target property missing", true, MaterialKind::UnlitTextured, [](Tintwork& t) { t.targetTexture = "_Detail"; },
-         {{LogLevel::Error, "Fatal error: Current shader doesn't have a property: '_Detail'"}}, {}},
+        {"target property missing",
+         true,
+         MaterialKind::UnlitTextured,
+         [](Tintwork& t) { t.targetTexture = "_Detail"; },
+         {{LogLevel::Error, "Fatal error: Current shader doesn't have a property: '_Detail'"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +223,11 @@ TEST_F(TintworkTest, TapsThatMustDoNothing) {
     };
     const std::vector<Case> cases = {
         {"on the outline", [](TintworkTest& t, Tintwork& c) { t.Tap(c, 2, 1); }, true},
-        {"beside the quad", [](TintworkTest& t, Tintwork& c) { t.TapScreen(c, {100, 100}); }, true},
+        {"beside the quad",
+         [](TintworkTest& t, Tintwork& c) {
+             t.TapScreen(c, {100, 100});
+         },
+         true},
         {"while a fill runs",
          [](TintworkTest& t, Tintwork& c) {
              c.floodFillDrawn = true;
@@ -294,11 +312,10 @@ TEST_F(TintworkTest, BrushColourIsClampedAndRounded) {
     Tintwork* canvas = MakeCanvas();
     for (const Case& c : cases) {
         EXPECT_TRUE(canvas->SetFloodFillBrush(c.in));
-        EXPECT_EQ(c.out, canvas->paintColor) << "in (" << c.in.r << ", " << c.in.g << ", " << c.in.b << ", " << c.in.a
-                                             << "): expected " << int(c.out.r) << "," << int(c.out.g) << "," << int(c.out.b)
-                                             << "," << int(c.out.a) << " got " << int(canvas->paintColor.r) << ","
-                                             << int(canvas->paintColor.g) << "," << int(canvas->paintColor.b) << ","
-                                             << int(canvas->paintColor.a);
+        EXPECT_EQ(c.out, canvas->paintColor)
+            << "in (" << c.in.r << ", " << c.in.g << ", " << c.in.b << ", " << c.in.a << "): expected " << int(c.out.r) << ","
+            << int(c.out.g) << "," << int(c.out.b) << "," << int(c.out.a) << " got " << int(canvas->paintColor.r) << ","
+            << int(canvas->paintColor.g) << "," << int(canvas->paintColor.b) << "," << int(canvas->paintColor.a);
     }
 }
 

@@ -26,8 +26,7 @@ std::optional<std::string> Refusal(const Picture& p) {
         return "The picture is " + SizeText(p) + " pixels: too small for a page (each side needs at least " +
                std::to_string(kMinPictureSide) + ")";
     if (p.width > kMaxPictureSide || p.height > kMaxPictureSide)
-        return "The picture is " + SizeText(p) + " pixels: larger than " + std::to_string(kMaxPictureSide) +
-               " on a side";
+        return "The picture is " + SizeText(p) + " pixels: larger than " + std::to_string(kMaxPictureSide) + " on a side";
     const double aspect = static_cast<double>(std::max(p.width, p.height)) / std::min(p.width, p.height);
     if (aspect > kMaxAspect)
         return "The picture is " + SizeText(p) + " pixels: too long and narrow for a page (at most " +
@@ -89,8 +88,7 @@ Lab ToOklab(uint8_t r8, uint8_t g8, uint8_t b8) {
     const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
     const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
     const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
-    return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s,
-            1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
+    return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s, 1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
             0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
 }
 
@@ -222,8 +220,8 @@ std::vector<int32_t> ReduceColours(const std::vector<Lab>& lab, int w, int h, in
    own size is judged. Regions are the nodes of
    a union-find; each keeps its area, the sum of its colours and a list of neighbours that may name
    merged regions (resolved through the union-find when read, tidied when it grows long). */
-std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, const std::vector<Lab>& lab, int w,
-                                       int h, int minArea, float similar) {
+std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, const std::vector<Lab>& lab, int w, int h,
+                                       int minArea, float similar) {
     std::vector<int32_t> parent(count);
     for (int i = 0; i < count; ++i) parent[i] = i;
     auto find = [&](int32_t x) {
@@ -434,8 +432,7 @@ Page PhotoPage(const Picture& page, int detail) {
 
 std::vector<float> Luminance(const Picture& p) {
     std::vector<float> y(static_cast<size_t>(p.width) * p.height);
-    for (size_t i = 0; i < y.size(); ++i)
-        y[i] = 0.299f * p.rgba[i * 4] + 0.587f * p.rgba[i * 4 + 1] + 0.114f * p.rgba[i * 4 + 2];
+    for (size_t i = 0; i < y.size(); ++i) y[i] = 0.299f * p.rgba[i * 4] + 0.587f * p.rgba[i * 4 + 1] + 0.114f * p.rgba[i * 4 + 2];
     return y;
 }
 
@@ -464,8 +461,8 @@ Page DrawingPage(const Picture& page, int detail) {
         const int y0 = std::max(0, y - kWindow), y1 = std::min(h, y + kWindow + 1);
         for (int x = 0; x < w; ++x) {
             const int x0 = std::max(0, x - kWindow), x1 = std::min(w, x + kWindow + 1);
-            const double s = sat[Index(x1, y1, w + 1)] - sat[Index(x0, y1, w + 1)] - sat[Index(x1, y0, w + 1)] +
-                             sat[Index(x0, y0, w + 1)];
+            const double s =
+                sat[Index(x1, y1, w + 1)] - sat[Index(x0, y1, w + 1)] - sat[Index(x1, y0, w + 1)] + sat[Index(x0, y0, w + 1)];
             const double mean = s / (static_cast<double>(x1 - x0) * (y1 - y0));
             const float v = lum[Index(x, y, w)];
             ink[Index(x, y, w)] = v < 0.6 * mean || v < 60.0f;
@@ -534,8 +531,8 @@ double MaxClosedGap() { return 0.015 * kPageWidth; }
 
 Picture FitToPage(const Picture& picture) {
     Picture page{kPageWidth, kPageHeight, std::vector<uint8_t>(static_cast<size_t>(kPagePixels) * 4, 255)};
-    const double scale = std::min(static_cast<double>(kPageWidth) / picture.width,
-                                  static_cast<double>(kPageHeight) / picture.height);
+    const double scale =
+        std::min(static_cast<double>(kPageWidth) / picture.width, static_cast<double>(kPageHeight) / picture.height);
     const int dw = std::clamp(static_cast<int>(std::lround(picture.width * scale)), 1, kPageWidth);
     const int dh = std::clamp(static_cast<int>(std::lround(picture.height * scale)), 1, kPageHeight);
     const int ox = (kPageWidth - dw) / 2, oy = (kPageHeight - dh) / 2;
@@ -558,8 +555,7 @@ Picture FitToPage(const Picture& picture) {
             float acc[3] = {0, 0, 0};
             for (const Tap& tx : across[x])
                 for (int c = 0; c < 3; ++c) acc[c] += tx.weight * row[tx.index * 3 + c];
-            for (int c = 0; c < 3; ++c)
-                dst[x * 4 + c] = static_cast<uint8_t>(std::clamp(std::lround(acc[c]), 0L, 255L));
+            for (int c = 0; c < 3; ++c) dst[x * 4 + c] = static_cast<uint8_t>(std::clamp(std::lround(acc[c]), 0L, 255L));
         }
     }
     return page;

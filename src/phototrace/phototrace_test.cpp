@@ -71,8 +71,9 @@ struct Box {
 Picture Drawing(const std::vector<Box>& boxes, int shade = 0) {
     return Paint(kPageWidth, kPageHeight, 6, [&](int x, int y) -> std::array<int, 3> {
         for (const Box& b : boxes) {
-            const bool onSide = (x >= b.x && x <= b.x + b.size && (std::abs(y - b.y) <= 1 || std::abs(y - (b.y + b.size)) <= 1)) ||
-                                (y >= b.y && y <= b.y + b.size && (std::abs(x - b.x) <= 1 || std::abs(x - (b.x + b.size)) <= 1));
+            const bool onSide =
+                (x >= b.x && x <= b.x + b.size && (std::abs(y - b.y) <= 1 || std::abs(y - (b.y + b.size)) <= 1)) ||
+                (y >= b.y && y <= b.y + b.size && (std::abs(x - b.x) <= 1 || std::abs(x - (b.x + b.size)) <= 1));
             const int gapStart = b.x + (b.size - b.gap) / 2;
             const bool inGap = std::abs(y - b.y) <= 1 && x >= gapStart && x < gapStart + b.gap;
             if (onSide && !inGap) return {25, 25, 30};
@@ -263,7 +264,12 @@ TEST(PhotoTrace, APictureThatCannotBeAPageIsRefusedWithAMessage) {
     Picture torn = Scene();
     torn.rgba.resize(torn.rgba.size() / 2);
     const std::vector<Case> cases = {
-        {"1 × 1", Paint(1, 1, 0, [](int, int) -> std::array<int, 3> { return {0, 0, 0}; }), "too small"},
+        {"1 × 1",
+         Paint(1, 1, 0,
+               [](int, int) -> std::array<int, 3> {
+                   return {0, 0, 0};
+               }),
+         "too small"},
         {"20000 × 10", Picture{20000, 10, std::vector<uint8_t>(20000u * 10 * 4, 128)}, "too small"},
         {"4000 × 100", Picture{4000, 100, std::vector<uint8_t>(4000u * 100 * 4, 128)}, "too long and narrow"},
         {"20000 × 20000", Picture{20000, 20000, {}}, "larger than"},

@@ -23,7 +23,8 @@ void ColorByNumber::SetPicture(std::vector<Color32> cells, int width, int height
     cellNumbers_.reserve(cells.size());
     for (const Color32& c : cells) {
         const auto at = std::find(palette.begin(), palette.end(), c);
-        cellNumbers_.push_back(Transparent(c) || at == palette.end() ? 0 : entryNumbers_[static_cast<size_t>(at - palette.begin())]);
+        cellNumbers_.push_back(Transparent(c) || at == palette.end() ? 0
+                                                                     : entryNumbers_[static_cast<size_t>(at - palette.begin())]);
     }
     cells_ = std::move(cells);
     width_ = width;

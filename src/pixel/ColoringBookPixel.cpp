@@ -44,8 +44,9 @@ void ColoringBookPixel::OnStart() {
     platform::SceneObject* parent = content.Get();
     if (!parent) return;
     if (parent->ChildCount() < pixelArtCount) {
-        platform::LogError("The pixel gallery has " + std::to_string(parent->ChildCount()) + " icons for " + std::to_string(pixelArtCount) +
-                           " pictures; the last " + std::to_string(pixelArtCount - parent->ChildCount()) + " are not shown");
+        platform::LogError("The pixel gallery has " + std::to_string(parent->ChildCount()) + " icons for " +
+                           std::to_string(pixelArtCount) + " pictures; the last " +
+                           std::to_string(pixelArtCount - parent->ChildCount()) + " are not shown");
     }
     const int shown = std::min(pixelArtCount, parent->ChildCount());
     pixelArt.clear();
@@ -108,7 +109,8 @@ std::shared_ptr<platform::Texture2D> ColoringBookPixel::BrokenPictureMark() {
 void ColoringBookPixel::ShowCannotOpen(int i, PixelArtRefusal refusal) {
     platform::SceneObject* icon = pixelArt[static_cast<size_t>(i)].Get();
     if (!icon) return;
-    if (auto* controller = icon->GetComponent<PixelIconController>()) controller->cannotOpenMessage = PixelArtFile::MessageFor(refusal);
+    if (auto* controller = icon->GetComponent<PixelIconController>())
+        controller->cannotOpenMessage = PixelArtFile::MessageFor(refusal);
     else platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no PixelIconController to refuse the picture");
     if (UIGridRenderer* grid = uiGridRenderers[static_cast<size_t>(i)].Get()) grid->Owner()->SetActive(false);
     if (platform::Image* image = imagePixel[static_cast<size_t>(i)].Get()) {

@@ -20,7 +20,8 @@ platform::Routine GridLine::GridSetup() {
     width = GridSizeHolder::gridSize.x;
     height = GridSizeHolder::gridSize.y;
     if (width < 1 || height < 1) {
-        platform::LogError("GridLine: no picture size to draw the grid for (" + std::to_string(width) + " x " + std::to_string(height) + ")");
+        platform::LogError("GridLine: no picture size to draw the grid for (" + std::to_string(width) + " x " +
+                           std::to_string(height) + ")");
         co_return;
     }
     InstantiateGridLine();

@@ -31,7 +31,8 @@ TEST(LoadJSonData, EachElementShowsTheNextPictureAndOneBeyondTheListShowsNone) {
     EXPECT_EQ(elements[1]->texture.get(), elements[1]->pixelArtMaterial->MainTexture());
     EXPECT_EQ(ColoringBookPixel::pixelArtJson[static_cast<size_t>(count - 2)].name, elements[0]->jSonFile.name);
     EXPECT_FALSE(elements[2]->texture);
-    EXPECT_TRUE(p.app->Log().Contains("Pixel picture element " + std::to_string(count + 1) + " has no picture: the list holds " + std::to_string(count)));
+    EXPECT_TRUE(p.app->Log().Contains("Pixel picture element " + std::to_string(count + 1) + " has no picture: the list holds " +
+                                      std::to_string(count)));
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ void NumberOverlay::SetHelperOn(bool on) {
 void NumberOverlay::ShowControls() {
     if (platform::SceneObject* bar = progressBar.Get()) bar->SetActive(on_);
     if (platform::SceneObject* button = toggleButton.Get()) {
-        if (auto* image = button->GetComponent<platform::Image>()) image->SetColor(on_ ? Color{0.72f, 0.92f, 0.8f, 1} : Color{1, 1, 1, 0.6f});
+        if (auto* image = button->GetComponent<platform::Image>())
+            image->SetColor(on_ ? Color{0.72f, 0.92f, 0.8f, 1} : Color{1, 1, 1, 0.6f});
     }
     for (const auto& ref : paletteLabels_) {
         if (platform::SceneObject* label = ref.Get()) label->SetActive(on_);
@@ -149,10 +150,12 @@ bool NumberOverlay::BuildAtlas() {
         const std::span<const uint8_t> src = images[d]->GetRawTextureData();
         const int w = images[d]->width(), h = images[d]->height();
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put(x0, x, y, &src[(static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w)) * 4]);
-        digits_[d] = {{static_cast<float>(x0) / static_cast<float>(width), 0},
-                      {static_cast<float>(x0 + w) / static_cast<float>(width), static_cast<float>(h) / static_cast<float>(height)},
-                      static_cast<float>(w) / static_cast<float>(h)};
+            for (int x = 0; x < w; ++x)
+                put(x0, x, y, &src[(static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w)) * 4]);
+        digits_[d] = {
+            {static_cast<float>(x0) / static_cast<float>(width), 0},
+            {static_cast<float>(x0 + w) / static_cast<float>(width), static_cast<float>(h) / static_cast<float>(height)},
+            static_cast<float>(w) / static_cast<float>(h)};
         x0 += w + 2;
     }
     atlas_ = std::make_shared<platform::Texture2D>(width, height);
@@ -176,7 +179,8 @@ void NumberOverlay::Rebuild(const std::vector<Color32>& painting, Color32 chosen
     const Vector3 scale = paint->Owner()->transform.localScale;
     const float cellW = 1.0f / static_cast<float>(w), cellH = 1.0f / static_cast<float>(h);
     const float widthPerHeight = scale.x != 0 ? scale.y / scale.x : 1.0f;
-    const Color tint = Luminance(chosen) > 0.85f ? Color{0.45f, 0.5f, 0.75f, 0.28f} : Color{chosen.r / 255.0f, chosen.g / 255.0f, chosen.b / 255.0f, 0.3f};
+    const Color tint = Luminance(chosen) > 0.85f ? Color{0.45f, 0.5f, 0.75f, 0.28f}
+                                                 : Color{chosen.r / 255.0f, chosen.g / 255.0f, chosen.b / 255.0f, 0.3f};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Color32 painted = painting[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w)];

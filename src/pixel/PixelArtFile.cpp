@@ -203,7 +203,8 @@ private:
         std::string& why = key_ == "width" ? widthError : heightError;
         size.reset();
         why.clear();
-        if (!value || *value > INT32_MAX || *value < INT32_MIN) why = "has a \"" + key_ + "\" that is not an integer (" + text + ")";
+        if (!value || *value > INT32_MAX || *value < INT32_MIN)
+            why = "has a \"" + key_ + "\" that is not an integer (" + text + ")";
         else if (*value < 1) why = "has a \"" + key_ + "\" below 1 (" + text + ")";
         else size = value;
     }
@@ -225,9 +226,7 @@ private:
 
 namespace {
 
-std::string TooLargeText() {
-    return "is larger than " + std::to_string(PixelArtFile::kMaxSide) + " cells on a side";
-}
+std::string TooLargeText() { return "is larger than " + std::to_string(PixelArtFile::kMaxSide) + " cells on a side"; }
 
 bool TooLarge(int64_t width, int64_t height) { return width > PixelArtFile::kMaxSide || height > PixelArtFile::kMaxSide; }
 
@@ -235,7 +234,8 @@ bool TooLarge(int64_t width, int64_t height) { return width > PixelArtFile::kMax
 
 std::string PixelArtFile::MessageFor(PixelArtRefusal refusal) {
     if (refusal == PixelArtRefusal::TooLarge)
-        return "This picture cannot be opened: it is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " cells.";
+        return "This picture cannot be opened: it is larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
+               " cells.";
     return "This picture cannot be opened: its file is damaged.";
 }
 
@@ -270,7 +270,8 @@ std::optional<PixelArtPicture> PixelArtFile::Decode(std::string_view text, std::
     if (TooLarge(*sax.width, *sax.height)) return refuse(TooLargeText(), PixelArtRefusal::TooLarge);
     const int64_t cells = *sax.width * *sax.height;
     if (static_cast<int64_t>(sax.entries.size()) > cells) {
-        return refuse("lists more colours than its " + std::to_string(*sax.width) + " x " + std::to_string(*sax.height) + " cells");
+        return refuse("lists more colours than its " + std::to_string(*sax.width) + " x " + std::to_string(*sax.height) +
+                      " cells");
     }
     PixelArtPicture picture;
     picture.width = static_cast<int>(*sax.width);

@@ -72,7 +72,8 @@ public:
     // decodes every picture when it opens). Nothing, with an error naming `name`, when it breaks the
     // format (not JSON, no valid size, more entries than cells) or is larger than kMaxSide on a
     // side; `refusal` (when given) then says which.
-    static std::optional<PixelArtPicture> Decode(std::string_view text, std::string_view name, PixelArtRefusal* refusal = nullptr);
+    static std::optional<PixelArtPicture> Decode(std::string_view text, std::string_view name,
+                                                 PixelArtRefusal* refusal = nullptr);
     // A file of the folder: refused as damaged when it could not be read.
     static std::optional<PixelArtPicture> Decode(const PixelArtResource& file, PixelArtRefusal* refusal = nullptr);
     // "This picture cannot be opened: its file is damaged." and its sibling.

@@ -29,19 +29,26 @@ struct LayoutCase {
 };
 
 TEST(PixelArtFile, CellsRunColumnByColumnFromTheBottom) {
-    const std::string six = "\"" + Code(0) + "\",\"" + Code(1) + "\",\"" + Code(2) + "\",\"" + Code(3) + "\",\"" + Code(4) + "\",\"" + Code(5) + "\"";
+    const std::string six =
+        "\"" + Code(0) + "\",\"" + Code(1) + "\",\"" + Code(2) + "\",\"" + Code(3) + "\",\"" + Code(4) + "\",\"" + Code(5) + "\"";
     const std::vector<LayoutCase> cases = {
         // 2 x 3: e0 bottom-left, e2 top-left, e3 bottom of column 1.
         {"2 x 3", "{\"width\":2,\"height\":3,\"c\":[" + six + "]}", 2, 3, {Gray(0), Gray(3), Gray(1), Gray(4), Gray(2), Gray(5)}},
         // 3 x 2: column 0 = e0, e1; column 1 = e2, e3; column 2 = e4, e5.
         {"3 x 2", "{\"width\":3,\"height\":2,\"c\":[" + six + "]}", 3, 2, {Gray(0), Gray(2), Gray(4), Gray(1), Gray(3), Gray(5)}},
         // A short list leaves the rest of its column and the later columns transparent.
-        {"short list", "{\"width\":2,\"height\":3,\"c\":[\"" + Code(0) + "\",\"" + Code(1) + "\"]}", 2, 3,
+        {"short list",
+         "{\"width\":2,\"height\":3,\"c\":[\"" + Code(0) + "\",\"" + Code(1) + "\"]}",
+         2,
+         3,
          {Gray(0), kClear, Gray(1), kClear, kClear, kClear}},
         // Two arrays are one list; scalar members add nothing, wherever they stand.
-        {"two arrays", "{\"a\":[\"" + Code(0) + "\",\"" + Code(1) + "\",\"" + Code(2) + "\"],\"width\":2,\"b\":[\"" + Code(3) +
-                           "\"],\"height\":3,\"empty\":[]}",
-         2, 3, {Gray(0), Gray(3), Gray(1), kClear, Gray(2), kClear}},
+        {"two arrays",
+         "{\"a\":[\"" + Code(0) + "\",\"" + Code(1) + "\",\"" + Code(2) + "\"],\"width\":2,\"b\":[\"" + Code(3) +
+             "\"],\"height\":3,\"empty\":[]}",
+         2,
+         3,
+         {Gray(0), Gray(3), Gray(1), kClear, Gray(2), kClear}},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +202,8 @@ TEST(PixelArtFile, PicturesUpTo128CellsOnASideAreReadAndLargerOnesRefusedAsTooLa
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         platform::LogCapture log;
         PixelArtRefusal refusal = PixelArtRefusal::None;
-        const std::string text = R"({"width":)" + std::to_string(c.width) + R"(,"height":)" + std::to_string(c.height) + R"(,"c":["F00"]})";
+        const std::string text =
+            R"({"width":)" + std::to_string(c.width) + R"(,"height":)" + std::to_string(c.height) + R"(,"c":["F00"]})";
         const std::optional<PixelArtPicture> picture = PixelArtFile::Decode(text, "big.json", &refusal);
         EXPECT_EQ(c.read, picture.has_value());
         EXPECT_EQ(c.read ? PixelArtRefusal::None : PixelArtRefusal::TooLarge, refusal);

@@ -36,7 +36,8 @@ void PixelCameraController::Describe(platform::Fields& f) {
         .Field("maxY", &PixelCameraController::maxY)
         .Field("moveSensitivityX", &PixelCameraController::moveSensitivityX)
         .Field("moveSensitivityY", &PixelCameraController::moveSensitivityY)
-        .Method("ResetDrawingCanvasTransform", static_cast<void (PixelCameraController::*)()>(&PixelCameraController::ResetDrawingCanvasTransform))
+        .Method("ResetDrawingCanvasTransform",
+                static_cast<void (PixelCameraController::*)()>(&PixelCameraController::ResetDrawingCanvasTransform))
         .Method("OnClickResetButton", &PixelCameraController::OnClickResetButton);
 }
 
@@ -57,7 +58,8 @@ void PixelCameraController::OnEnable() {
             frame->Rect()->anchoredPosition.x -= kNarrowFrameShift;
             frame->transform.localPosition.z = 0;
         }
-        if (platform::SceneObject* hint = hintImageRect.Get(); hint && hint->Rect()) hint->Rect()->sizeDelta = {kNarrowHintSize, kNarrowHintSize};
+        if (platform::SceneObject* hint = hintImageRect.Get(); hint && hint->Rect())
+            hint->Rect()->sizeDelta = {kNarrowHintSize, kNarrowHintSize};
     }
     platform::Ref<PixelCameraController> self(this);
     bannerSubscription_ = platform::Ads::SubscribeBannerLoaded([self](bool loaded) {
@@ -195,8 +197,8 @@ void PixelCameraController::DoubleTapZoom() {
     const platform::Touch& touch = Input::GetTouch(0);
     if (touch.phase == platform::TouchPhase::Began) tapDown_ = touch.position;
     if (touch.phase != platform::TouchPhase::Ended || touch.tapCount < 2) return;
-    if (glm::distance(tapDown_, touch.position) > kDoubleTapSlop || GlobalVariables::isPopUpOpen || GlobalVariables::isScrolling ||
-        !AcceptsMouseAt(touch.position))
+    if (glm::distance(tapDown_, touch.position) > kDoubleTapSlop || GlobalVariables::isPopUpOpen ||
+        GlobalVariables::isScrolling || !AcceptsMouseAt(touch.position))
         return;
     // Only ever closer: a view already close enough for a finger stays as it is.
     const float wanted = FingerCellSize();

@@ -147,9 +147,7 @@ TEST(PixelCameraController, TheWheelZoomsAboutTheCursorAndARightDragPans) {
 // A cell for a finger: 110 px at 2400 x 1080, scaled with the screen's shorter side elsewhere. The
 // start view stays as it is; a double tap zooms in about the tap, the wheel reaches it too.
 TEST(PixelCameraController, ADoubleTapOrTheWheelZoomsInUntilACellFitsAFinger) {
-    const struct {
-        int w, h, picture;
-    } cases[] = {{2400, 1080, 21}, {1280, 720, 21}, {2048, 1536, 21}, {1280, 720, 1}};
+    const struct { int w, h, picture; } cases[] = {{2400, 1080, 21}, {1280, 720, 21}, {2048, 1536, 21}, {1280, 720, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", picture " + std::to_string(c.picture));
         PixelOptions o = Sized(c.w, c.h);

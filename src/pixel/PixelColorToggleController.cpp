@@ -22,7 +22,8 @@ void PixelColorToggleController::OnStart() {
     }
     platform::Ref<PixelColorToggleController> self(this);
     t->onValueChanged.AddListener([self](const platform::EventArg& arg) {
-        if (PixelColorToggleController* c = self.Get()) c->OnValueChanged(std::holds_alternative<bool>(arg) && std::get<bool>(arg));
+        if (PixelColorToggleController* c = self.Get())
+            c->OnValueChanged(std::holds_alternative<bool>(arg) && std::get<bool>(arg));
     });
     if (t->IsOn()) OnValueChanged(true);
 }

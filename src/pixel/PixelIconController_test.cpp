@@ -63,7 +63,8 @@ TEST(PixelGallery, EveryPackedPictureIsOnItsIconWithItsGrid) {
         EXPECT_EQ(platform::Material::Load("Materials/LineMaterial"), grid->material);
     }
     // Icons do not share materials: each holds its own picture.
-    EXPECT_NE(icons->Child(0)->GetComponent<platform::Image>()->material, icons->Child(1)->GetComponent<platform::Image>()->material);
+    EXPECT_NE(icons->Child(0)->GetComponent<platform::Image>()->material,
+              icons->Child(1)->GetComponent<platform::Image>()->material);
 }
 
 TEST(PixelGallery, TheThirdIconOpensPictureTwoAndCountsItAsTheThird) {
@@ -109,7 +110,8 @@ TEST(PixelGallery, BrokenFilesAndMissingIconsLeaveTheOtherPicturesShown) {
     EXPECT_TRUE(p.app->Log().Contains("The pixel gallery has 3 icons for 22 pictures; the last 19 are not shown"));
     EXPECT_TRUE(p.app->Log().Contains("Pixel-art file 'Json/PixelArt/01_smile.json' has no \"height\"; it cannot be opened"));
     EXPECT_NE(nullptr, content->Child(0)->GetComponent<platform::Image>()->material->MainTexture());
-    EXPECT_EQ(9, content->Child(1)->GetComponent<platform::Image>()->material->MainTexture()->width()) << "the broken-picture mark";
+    EXPECT_EQ(9, content->Child(1)->GetComponent<platform::Image>()->material->MainTexture()->width())
+        << "the broken-picture mark";
     EXPECT_NE(nullptr, content->Child(2)->GetComponent<platform::Image>()->material->MainTexture());
 }
 
@@ -158,7 +160,8 @@ TEST(PixelGallery, APictureThatCannotBeReadDoesNotOpenSaysWhyAndLeavesItsSaveAlo
         {"width as a float", R"({"width":11.5,"height":11,"c":["F00"]})", damaged},
         {"negative width", R"({"width":-11,"height":11,"c":["F00"]})", damaged},
         {"NaN width", R"({"width":NaN,"height":11,"c":["F00"]})", damaged},
-        {"100,000-deep nesting", R"({"width":11,"height":11,"c":)" + std::string(100000, '[') + std::string(100000, ']') + "}", damaged},
+        {"100,000-deep nesting", R"({"width":11,"height":11,"c":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         damaged},
         {"10^9 cells", R"({"width":31623,"height":31623,"c":["F00"]})", tooLarge},
         {"512 x 512", R"({"width":512,"height":512,"c":["F00"]})", tooLarge},
         {"1 x 262,144", R"({"width":1,"height":262144,"c":["F00"]})", tooLarge},

@@ -171,14 +171,15 @@ void PixelPaint::AssignColorsToPalette(const platform::Material* material) {
     const int shown = std::min(static_cast<int>(distinct.size()), parent->ChildCount());
     if (shown < static_cast<int>(distinct.size())) {
         LogWarning("The pixel picture has " + std::to_string(distinct.size()) + " colours but the palette only " +
-                   std::to_string(parent->ChildCount()) + " entries; the last " + std::to_string(distinct.size() - static_cast<size_t>(shown)) +
-                   " are not offered");
+                   std::to_string(parent->ChildCount()) + " entries; the last " +
+                   std::to_string(distinct.size() - static_cast<size_t>(shown)) + " are not offered");
     }
     for (int i = 0; i < shown; ++i) {
         platform::SceneObject* entry = parent->Child(i);
         entry->SetActive(true);
         const Color colour = ColorCode::colorsForPixelArt[static_cast<size_t>(i)];
-        if (auto* swatch = entry->ChildCount() > 0 ? entry->Child(0)->GetComponent<platform::Image>() : nullptr) swatch->SetColor(colour);
+        if (auto* swatch = entry->ChildCount() > 0 ? entry->Child(0)->GetComponent<platform::Image>() : nullptr)
+            swatch->SetColor(colour);
         if (auto* toggle = entry->GetComponent<PixelColorToggleController>()) {
             toggle->Color = colour;
             toggle->PixelQuad = this;
@@ -207,7 +208,8 @@ platform::Routine PixelPaint::TextureSetup() {
     }
     // A page that is not the chosen picture's would be saved over that picture's painting: without
     // a texture nothing is painted or written.
-    const platform::Texture2D* picture = GlobalVariables::pixelImageMaterial ? GlobalVariables::pixelImageMaterial->MainTexture() : nullptr;
+    const platform::Texture2D* picture =
+        GlobalVariables::pixelImageMaterial ? GlobalVariables::pixelImageMaterial->MainTexture() : nullptr;
     if (!picture || picture->width() != width || picture->height() != height || width > PixelArtFile::kMaxSide ||
         height > PixelArtFile::kMaxSide) {
         LogError("PixelPaint: the chosen picture cannot be shown as a " + std::to_string(width) + " x " + std::to_string(height) +
@@ -557,8 +559,9 @@ void PixelPaint::SharePixelArt() {
         LogError("The pixel painting is not ready to be shared");
         return;
     }
-    std::optional<std::vector<uint8_t>> jpeg = platform::EncodeJpeg(picture->GetRawTextureData(), picture->width(), picture->height(),
-                                                                     platform::PixelLayout::Rgba, platform::RowOrder::BottomUp, kJpegQuality);
+    std::optional<std::vector<uint8_t>> jpeg =
+        platform::EncodeJpeg(picture->GetRawTextureData(), picture->width(), picture->height(), platform::PixelLayout::Rgba,
+                             platform::RowOrder::BottomUp, kJpegQuality);
     if (!jpeg) {
         LogError("The pixel painting could not be encoded for sharing");
         return;

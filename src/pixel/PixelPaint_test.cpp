@@ -63,7 +63,8 @@ TEST(PixelPaint, TheFirstVisitIsWhiteWithThePicturesPaletteAndTheSecondColourCho
     ASSERT_EQ(distinct.size(), ColorCode::colorsForPixelArt.size());
     for (size_t i = 0; i < distinct.size(); ++i) {
         EXPECT_TRUE(PaletteEntry(static_cast<int>(i))->ActiveSelf());
-        EXPECT_EQ(distinct[i], Color32::From(PaletteEntry(static_cast<int>(i))->GetComponent<PixelColorToggleController>()->Color));
+        EXPECT_EQ(distinct[i],
+                  Color32::From(PaletteEntry(static_cast<int>(i))->GetComponent<PixelColorToggleController>()->Color));
     }
     EXPECT_FALSE(PaletteEntry(static_cast<int>(distinct.size()))->ActiveSelf()) << "entries beyond the colours stay hidden";
 
@@ -91,14 +92,17 @@ TEST(PixelPaint, APictureWithATransparentBottomLeftCellHasTheTransparentEntryFir
 TEST(PixelPaint, MoreColoursThanPaletteEntriesShowsTheFirstAndStillPaints) {
     PixelApp p;
     std::string text = R"({"width":20,"height":1,"c":[)";
-    for (int i = 0; i < 20; ++i) text += std::string(i ? "," : "") + "\"" + PixelSaveFile::FormatCell({static_cast<uint8_t>(i * 10), 0, 0, 255}).substr(0, 6) + "\"";
+    for (int i = 0; i < 20; ++i)
+        text += std::string(i ? "," : "") + "\"" +
+                PixelSaveFile::FormatCell({static_cast<uint8_t>(i * 10), 0, 0, 255}).substr(0, 6) + "\"";
     auto picture = PixelArtFile::Decode(text + "]}", "many.json");
     auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured);
     material->SetMainTexture(PixelArtFile::ToTexture(*picture));
     GlobalVariables::pixelImageMaterial = material;
     GridSizeHolder::gridSize = {20, 1};
     p.Open();
-    EXPECT_TRUE(p.app->Log().Contains("The pixel picture has 20 colours but the palette only 18 entries; the last 2 are not offered"));
+    EXPECT_TRUE(
+        p.app->Log().Contains("The pixel picture has 20 colours but the palette only 18 entries; the last 2 are not offered"));
     EXPECT_TRUE(PaletteEntry(17)->ActiveSelf());
     p.TapCell(5, 0);
     EXPECT_EQ((Color32{10, 0, 0, 255}), p.Cell(5, 0));
@@ -455,7 +459,9 @@ TEST(PixelPaint, SharingSavesFirstAndHandsOverASharp512PictureWithTheEvent) {
         return Color32{picture->rgba[i], picture->rgba[i + 1], picture->rgba[i + 2], 255};
     };
     const Color32 painted = p.Cell(0, 0);
-    auto near = [](Color32 a, Color32 b) { return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4; };
+    auto near = [](Color32 a, Color32 b) {
+        return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4;
+    };
     EXPECT_TRUE(near(painted, at(20, 18)));
     EXPECT_TRUE(near(painted, at(36, 33)));
     EXPECT_TRUE(near(kWhite, at(42, 18)));

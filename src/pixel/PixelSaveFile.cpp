@@ -87,11 +87,14 @@ std::optional<std::vector<Color32>> PixelSaveFile::Parse(std::string_view text, 
 
 std::filesystem::path PixelSaveFile::Directory() {
     const std::filesystem::path folder(kFolder);
-    if (!platform::Storage::CreateFolder(folder)) platform::LogError(std::string("Could not create the folder '") + kFolder + "' in the data folder");
+    if (!platform::Storage::CreateFolder(folder))
+        platform::LogError(std::string("Could not create the folder '") + kFolder + "' in the data folder");
     return folder;
 }
 
-std::filesystem::path PixelSaveFile::PathFor(int number) { return std::filesystem::path(kFolder) / (std::to_string(number) + ".json"); }
+std::filesystem::path PixelSaveFile::PathFor(int number) {
+    return std::filesystem::path(kFolder) / (std::to_string(number) + ".json");
+}
 
 std::optional<std::vector<Color32>> PixelSaveFile::Load(int number, int width, int height) {
     const std::filesystem::path path = PathFor(number);

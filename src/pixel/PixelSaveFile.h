@@ -37,7 +37,8 @@ public:
 
     // The cells of a save text in list order (fewer than width x height leaves the rest
     // transparent), or nothing, with a warning naming `name`, when the text is damaged.
-    static std::optional<std::vector<platform::Color32>> Parse(std::string_view text, int width, int height, std::string_view name);
+    static std::optional<std::vector<platform::Color32>> Parse(std::string_view text, int width, int height,
+                                                               std::string_view name);
 
     // The "Saves" folder (created when missing) and the file of picture `number`.
     static std::filesystem::path Directory();

@@ -29,7 +29,8 @@ inline void ArriveFromPixelGallery(int number) {
     GlobalVariables::currentScene = {"2.MainMenu", "3.DrawingMenu", "6.Pixel"};
     GlobalVariables::drawingNo = number;
     const auto files = PixelArtFile::LoadFolder();
-    const auto picture = PixelArtFile::Decode(files.at(static_cast<size_t>(number)).text, files.at(static_cast<size_t>(number)).name);
+    const auto picture =
+        PixelArtFile::Decode(files.at(static_cast<size_t>(number)).text, files.at(static_cast<size_t>(number)).name);
     auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured);
     material->SetMainTexture(PixelArtFile::ToTexture(*picture));
     GlobalVariables::pixelImageMaterial = material;
@@ -69,7 +70,9 @@ public:
         app->RunFor(0.55f);
     }
     PixelPaint* Paint() const { return PixelPaint::Instance.Get(); }
-    PixelCameraController* CameraController() const { return GlobalVariables::FindObjectWithComponent<PixelCameraController>("Main Camera"); }
+    PixelCameraController* CameraController() const {
+        return GlobalVariables::FindObjectWithComponent<PixelCameraController>("Main Camera");
+    }
     platform::Camera* Camera() const { return GlobalVariables::FindObjectWithComponent<platform::Camera>("Main Camera"); }
 
     // The screen point (engine pixels, bottom-left origin) of the centre of cell (x, y).

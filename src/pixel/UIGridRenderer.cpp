@@ -46,8 +46,8 @@ void UIGridRenderer::DrawCell(int x, int y, int index, platform::MeshBuilder& me
     const float d = std::sqrt(thickness * thickness);
     const platform::Color32 c = platform::Color32::From(color);
     const platform::Vector3 corners[8] = {
-        {x0, y0, 0},           {x0, y0 + ch, 0},          {x0 + cw, y0 + ch, 0},          {x0 + cw, y0, 0},
-        {x0 + d, y0 + d, 0},   {x0 + d, y0 + ch - d, 0},  {x0 + cw - d, y0 + ch - d, 0},  {x0 + cw - d, y0 + d, 0},
+        {x0, y0, 0},         {x0, y0 + ch, 0},         {x0 + cw, y0 + ch, 0},         {x0 + cw, y0, 0},
+        {x0 + d, y0 + d, 0}, {x0 + d, y0 + ch - d, 0}, {x0 + cw - d, y0 + ch - d, 0}, {x0 + cw - d, y0 + d, 0},
     };
     for (const platform::Vector3& p : corners) mesh.AddVertex(p, c);
     const int o = index * 8;

@@ -30,9 +30,7 @@ TEST(UIGridRenderer, FourByFourOnAHundredUnitsBuildsSixteenHollowFrames) {
 }
 
 TEST(GridLine, LinesSpanTheQuadFromRightToLeftAndTopToBottom) {
-    const struct {
-        int w, h;
-    } cases[] = {{16, 16}, {10, 20}};
+    const struct { int w, h; } cases[] = {{16, 16}, {10, 20}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         auto app = testing::StartApp();

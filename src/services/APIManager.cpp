@@ -56,8 +56,7 @@ int ReadNumber(const Json* value, std::string_view key) {
         auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), parsed);
         if (error == std::errc() && end == s.data() + s.size() && !s.empty()) return parsed;
     }
-    platform::LogWarning(std::string(kLogPrefix) + "\"" + std::string(key) +
-                         "\" is not a number the app can use; it reads as 0");
+    platform::LogWarning(std::string(kLogPrefix) + "\"" + std::string(key) + "\" is not a number the app can use; it reads as 0");
     return 0;
 }
 
@@ -262,9 +261,9 @@ void APIManager::HandOverToAds() {
 void APIManager::SetBannerAdPriority() {
     currentPriorityBanner = p1Banner;
     currentPriorityCountBanner = p1CountBanner;
-    Ads::SetNetworkOrder(AdKind::Banner, {{TextOrEmpty(p1Banner), p1CountBanner},
-                                          {TextOrEmpty(p2Banner), p2CountBanner},
-                                          {TextOrEmpty(p3Banner), p3CountBanner}});
+    Ads::SetNetworkOrder(
+        AdKind::Banner,
+        {{TextOrEmpty(p1Banner), p1CountBanner}, {TextOrEmpty(p2Banner), p2CountBanner}, {TextOrEmpty(p3Banner), p3CountBanner}});
 }
 
 void APIManager::SetInterstitialAdPriority() {
@@ -296,8 +295,7 @@ void APIManager::ChangePriority(AdKind kind) {
             SetBannerAdPriority();
             break;
         case AdKind::Interstitial:
-            rotate(p1Interstitial, p2Interstitial, p3Interstitial, p1CountInterstitial, p2CountInterstitial,
-                   p3CountInterstitial);
+            rotate(p1Interstitial, p2Interstitial, p3Interstitial, p1CountInterstitial, p2CountInterstitial, p3CountInterstitial);
             SetInterstitialAdPriority();
             break;
         case AdKind::Rewarded:

@@ -55,8 +55,7 @@ TEST(ConfigEndpoint, FormCheckRefusesNearMisses) {
     } cases[] = {
         {good, true},
         {"https://h.example:8443/macros/echo?user_content_key=" + token + "&lib=" + lib, true},
-        {"https://h.example/macros/echo?user_content_key=" + std::string(200, 'a') + "-_" +
-             std::string(44, '9') + "&lib=" + lib,
+        {"https://h.example/macros/echo?user_content_key=" + std::string(200, 'a') + "-_" + std::string(44, '9') + "&lib=" + lib,
          true},
         {"http://h.example/macros/echo?user_content_key=" + token + "&lib=" + lib, false},
         {"https:///macros/echo?user_content_key=" + token + "&lib=" + lib, false},
@@ -164,8 +163,7 @@ TEST_F(ApplyDocumentTest, OnlyAnObjectIsADocument) {
 // Without an "android" object every member reads as missing: texts become nothing, numbers 0,
 // and the document still counts as applied (adverts off, the rate-us offer off).
 TEST_F(ApplyDocumentTest, DocumentWithoutAndroidObjectTurnsEverythingOff) {
-    for (const char* text : {R"({"ios": {"rating": 9, "ads_show_flag": "on"}})", R"({"android": 5})",
-                             R"({"android": "on"})"}) {
+    for (const char* text : {R"({"ios": {"rating": 9, "ads_show_flag": "on"}})", R"({"android": 5})", R"({"android": "on"})"}) {
         auto parsed = platform::ParseJson(text);
         ASSERT_TRUE(parsed) << text;
         platform::LogCapture log;
@@ -186,8 +184,7 @@ TEST_F(ApplyDocumentTest, ShowAdOnlyForExactlyOn) {
     struct Case {
         ConfigText flag;
         bool expected;
-    } cases[] = {{"on", true}, {"On", false}, {"ON", false}, {" on", false}, {"off", false}, {"", false},
-                 {std::nullopt, false}};
+    } cases[] = {{"on", true}, {"On", false}, {"ON", false}, {" on", false}, {"off", false}, {"", false}, {std::nullopt, false}};
     for (const Case& c : cases) {
         APIManager m;
         m.ads_show_flag = c.flag;
@@ -468,8 +465,8 @@ TEST_F(RemoteConfigTest, FullDocumentFillsEveryFieldAndHandsTheAdvertsOver) {
         EXPECT_EQ(n.actual, n.expected) << n.field << ": expected " << n.expected << ", actual " << n.actual;
 
     const std::map<std::string, std::string> identifiers = {
-        {"unity_appid", "u-app"},       {"unity_banner", "u-ban"},     {"unity_interstitial", "u-int"},
-        {"unity_reward_video", "u-rew"}, {"am_openapp", "am-int-0"},    {"am_banner", "am-ban-0"},
+        {"unity_appid", "u-app"},        {"unity_banner", "u-ban"},       {"unity_interstitial", "u-int"},
+        {"unity_reward_video", "u-rew"}, {"am_openapp", "am-int-0"},      {"am_banner", "am-ban-0"},
         {"am_interstitial", "am-int-0"}, {"am_reward_video", "am-rew-0"}, {"fb_banner", "f-ban"},
         {"fb_interstitial", "f-int"},    {"fb_reward_video", "f-rew"},
     };
@@ -659,7 +656,8 @@ TEST_F(RemoteConfigTest, AccessTokenNeverReachesTheLog) {
         std::chrono::milliseconds totalTimeout = 15s;
     } cases[] = {
         {"not found", server.Url("/missing" + query), "", "failed (protocol error)"},
-        {"no network", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config" + query, "", "failed (connection error)"},
+        {"no network", "http://127.0.0.1:" + std::to_string(ClosedLoopbackPort()) + "/config" + query, "",
+         "failed (connection error)"},
         {"slow server", server.Url("/slow" + query), "", "failed (connection error)", 300ms},
         {"not JSON", server.Url("/config" + query), "<html>" + token + "</html>", "is not JSON; not applied"},
         {"echoed into broken JSON", server.Url("/config" + query), R"({"error": "bad key )" + token + R"(" oops)",

@@ -13,17 +13,13 @@ std::string WithNumber(std::string_view prefix, int number) { return std::string
 
 }  // namespace
 
-void AnalyticsEvents::LogLevelSelection(std::string_view paintTypeName) {
-    Analytics::LogEvent("Level_Selection", paintTypeName);
-}
+void AnalyticsEvents::LogLevelSelection(std::string_view paintTypeName) { Analytics::LogEvent("Level_Selection", paintTypeName); }
 
 void AnalyticsEvents::LogArtSelection(std::string_view category, int position) {
     Analytics::LogEvent("Art_Selection", WithNumber(std::string(category) + "_", position));
 }
 
-void AnalyticsEvents::LogPixelArtSelection(int position) {
-    Analytics::LogEvent("Art_Selection", WithNumber("Pixel_", position));
-}
+void AnalyticsEvents::LogPixelArtSelection(int position) { Analytics::LogEvent("Art_Selection", WithNumber("Pixel_", position)); }
 
 void AnalyticsEvents::LogShareClick(std::string_view category) {
     Analytics::LogEvent("Share_Click", std::string(category) + "_Share_Image");

@@ -51,9 +51,9 @@ TEST_F(AnalyticsStartupTest, AvailableServicesGetTheFourSettingsInOrder) {
 
 TEST_F(AnalyticsStartupTest, UnavailableServicesAreLoggedAndLeftAlone) {
     const DependencyStatus statuses[] = {
-        DependencyStatus::UnavailableDisabled,   DependencyStatus::UnavailableInvalid,
-        DependencyStatus::UnavailableMissing,    DependencyStatus::UnavailablePermission,
-        DependencyStatus::UnavailableUpdating,   DependencyStatus::UnavailableUpdateRequired,
+        DependencyStatus::UnavailableDisabled, DependencyStatus::UnavailableInvalid,
+        DependencyStatus::UnavailableMissing,  DependencyStatus::UnavailablePermission,
+        DependencyStatus::UnavailableUpdating, DependencyStatus::UnavailableUpdateRequired,
         DependencyStatus::UnavailableOther,
     };
     for (DependencyStatus status : statuses) {

@@ -65,7 +65,9 @@ const std::vector<Screen>& EveryScreenWithABackButton() {
         {"3.DrawingMenu", {"2.MainMenu", "3.DrawingMenu"}, "Pixel", nullptr},
         {"7.Splash", {"2.MainMenu", "7.Splash"}, "Splash", "Are you sure to exit from this page?"},
         {"4.Brush", {"2.MainMenu", "3.DrawingMenu", "4.Brush"}, "Brush", "Are you sure to save the Art & exit from this page?"},
-        {"5.Bucket", {"2.MainMenu", "3.DrawingMenu", "5.Bucket"}, "Bucket",
+        {"5.Bucket",
+         {"2.MainMenu", "3.DrawingMenu", "5.Bucket"},
+         "Bucket",
          "Are you sure to save the Art & exit from this page?"},
         {"6.Pixel", {"2.MainMenu", "3.DrawingMenu", "6.Pixel"}, "Pixel", "Are you sure to save the Art & exit from this page?"},
     };
@@ -148,8 +150,7 @@ TEST_F(BackButtonTest, TheBackKeyIsIgnoredWhileAPopUpOrATransitionCoversTheButto
     ASSERT_TRUE(SceneFader::canvasObject);
     platform::Input::InjectBack();
     app->RunFor(3.2f);
-    EXPECT_EQ(GlobalVariables::currentScene, std::vector<std::string>{"2.MainMenu"})
-        << "one step back, not two";
+    EXPECT_EQ(GlobalVariables::currentScene, std::vector<std::string>{"2.MainMenu"}) << "one step back, not two";
 }
 
 TEST_F(BackButtonTest, PressingBackFoldsTheSideMenu) {

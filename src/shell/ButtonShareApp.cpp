@@ -21,10 +21,8 @@ std::string ButtonShareApp::ShareMessage() {
 
 void ButtonShareApp::OnStart() {
     shareRequest = platform::ShareRequest{};
-    if (auto* button = GetComponent<platform::Button>())
-        button->onClick.AddListener([this] { OnShareAppButtonClicked(); });
-    else
-        platform::LogError("ButtonShareApp on '" + Owner()->Path() + "' has no Button");
+    if (auto* button = GetComponent<platform::Button>()) button->onClick.AddListener([this] { OnShareAppButtonClicked(); });
+    else platform::LogError("ButtonShareApp on '" + Owner()->Path() + "' has no Button");
 }
 
 void ButtonShareApp::OnShareAppButtonClicked() {

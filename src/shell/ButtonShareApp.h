@@ -17,8 +17,7 @@ namespace huebloom {
 
 class ButtonShareApp : public platform::Component {
 public:
-    static constexpr const char* kShareText =
-        "Download and Enjoy the Artwork on Huebloom - Relaxing coloring game ";
+    static constexpr const char* kShareText = "Download and Enjoy the Artwork on Huebloom - Relaxing coloring game ";
 
     platform::ShareRequest shareRequest;
 

@@ -30,10 +30,8 @@ void ButtonSound::OnStart() {
     }
     if (platform::StoredSettings::HasKey(kSettingKey)) {
         std::string stored = platform::StoredSettings::GetString(kSettingKey);
-        if (stored == "True")
-            isSoundOn = true;
-        else if (stored == "False")
-            isSoundOn = false;
+        if (stored == "True") isSoundOn = true;
+        else if (stored == "False") isSoundOn = false;
         else {
             // The start-up stops here: the setting, the sprite and the music stay as they were.
             platform::LogError("ButtonSound: stored \"isSoundOn\" is neither \"True\" nor \"False\": '" + stored + "'");

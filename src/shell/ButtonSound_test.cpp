@@ -131,8 +131,8 @@ TEST_F(SoundTest, TheMusicFollowsTheDepthWhenTheSettingChanges) {
         if (c.paintingTrack) {
             EXPECT_TRUE(IsPaintingTrack(Music())) << "depth " << c.depth << " plays " << Describe(Music());
         } else {
-            EXPECT_EQ(Music(), AudioManager::Instance->bgMusic) << "depth " << c.depth << " in " << c.category
-                                                                << " plays " << Describe(Music());
+            EXPECT_EQ(Music(), AudioManager::Instance->bgMusic)
+                << "depth " << c.depth << " in " << c.category << " plays " << Describe(Music());
         }
     }
 }

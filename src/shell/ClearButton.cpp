@@ -11,10 +11,8 @@ namespace huebloom {
 void ClearButton::Describe(platform::Fields& f) { f.Method("OnClearButtonClicked", &ClearButton::OnClearButtonClicked); }
 
 void ClearButton::OnStart() {
-    if (auto* button = GetComponent<platform::Button>())
-        button->onClick.AddListener([this] { OnClearButtonClicked(); });
-    else
-        platform::LogError("ClearButton on '" + Owner()->Path() + "' has no Button");
+    if (auto* button = GetComponent<platform::Button>()) button->onClick.AddListener([this] { OnClearButtonClicked(); });
+    else platform::LogError("ClearButton on '" + Owner()->Path() + "' has no Button");
 }
 
 void ClearButton::OnClearButtonClicked() {

@@ -30,10 +30,8 @@ void ExitPopUp::OnStart() {
 
     // Saved when the question opens, whatever the answer: a failed save is then told on the screen
     // the user is looking at, not on one that is going away.
-    if (GlobalVariables::Depth() != kDepthMainMenu && GlobalVariables::CategoryIs("Bucket"))
-        ModeHooks::Save(PaintType::Bucket);
-    if (GlobalVariables::Depth() != kDepthMainMenu && GlobalVariables::CategoryIs("Pixel"))
-        ModeHooks::Save(PaintType::Pixel);
+    if (GlobalVariables::Depth() != kDepthMainMenu && GlobalVariables::CategoryIs("Bucket")) ModeHooks::Save(PaintType::Bucket);
+    if (GlobalVariables::Depth() != kDepthMainMenu && GlobalVariables::CategoryIs("Pixel")) ModeHooks::Save(PaintType::Pixel);
 
     platform::Ads::HideBanner();
     BindButton(okButton, [this] { OnOKButtonClicked(); });
@@ -42,8 +40,7 @@ void ExitPopUp::OnStart() {
 }
 
 void ExitPopUp::OnOpenChangePopUpText() {
-    if (confirmationText)
-        confirmationText->SetText(QuestionFor(GlobalVariables::Depth(), GlobalVariables::currentPaintCategory));
+    if (confirmationText) confirmationText->SetText(QuestionFor(GlobalVariables::Depth(), GlobalVariables::currentPaintCategory));
 }
 
 void ExitPopUp::OnOKButtonClicked() {
@@ -51,10 +48,8 @@ void ExitPopUp::OnOKButtonClicked() {
     platform::Ads::DestroyBanner();
     GameController* controller = GameController::Instance.Get();
     if (GlobalVariables::Depth() <= kDepthMainMenu) {
-        if (controller)
-            controller->StartRoutine(QuitApp());
-        else
-            StartRoutine(QuitApp());
+        if (controller) controller->StartRoutine(QuitApp());
+        else StartRoutine(QuitApp());
         return;
     }
     if (controller) controller->isBackToDrawingMenu = true;

@@ -13,7 +13,9 @@ using platform::Rect;
 using platform::UiLayout;
 using platform::Vector2;
 
-void FitToSafeArea::Describe(platform::Fields& f) { f.Field("margin", &FitToSafeArea::margin).Method("Fit", &FitToSafeArea::Fit); }
+void FitToSafeArea::Describe(platform::Fields& f) {
+    f.Field("margin", &FitToSafeArea::margin).Method("Fit", &FitToSafeArea::Fit);
+}
 
 Vector2 FitToSafeArea::HalfExtent() const {
     Vector2 half(0, 0);
@@ -49,7 +51,8 @@ void FitToSafeArea::Fit() {
     const float units = parent.width / screenW;
     const Rect area = platform::Screen::safeArea();
     const Vector2 areaSize(area.width * units, area.height * units);
-    const Vector2 shift((area.x + area.width * 0.5f - screenW * 0.5f) * units, (area.y + area.height * 0.5f - screenH * 0.5f) * units);
+    const Vector2 shift((area.x + area.width * 0.5f - screenW * 0.5f) * units,
+                        (area.y + area.height * 0.5f - screenH * 0.5f) * units);
 
     const Vector2 half = HalfExtent();
     float s = 1;

@@ -21,12 +21,13 @@ platform::Rect OnScreen(platform::SceneObject* o) {
 
 bool Inside(const platform::Rect& inner, const platform::Rect& outer) {
     constexpr float kSlack = 0.5f;
-    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.x + inner.width <= outer.x + outer.width + kSlack &&
-           inner.y + inner.height <= outer.y + outer.height + kSlack;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack && inner.y + inner.height <= outer.y + outer.height + kSlack;
 }
 
 std::string Text(const platform::Rect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " + std::to_string(r.height) + ")";
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
+           std::to_string(r.height) + ")";
 }
 
 // Every popup, opened on phone and tablet shapes from 4:3 to 21:9 (one with a notch and a bar), shows
@@ -37,8 +38,8 @@ TEST(FitToSafeArea, EveryPopUpFitsTheSafeAreaAtEveryAspect) {
         int width, height;
         std::optional<platform::Rect> safe;
     } shapes[] = {
-        {1024, 768, {}}, {2048, 1536, {}}, {1280, 720, {}}, {2400, 1080, {}}, {2520, 1080, {}},
-        {2400, 1080, platform::Rect{110, 40, 2190, 1040}},
+        {1024, 768, {}},  {2048, 1536, {}}, {1280, 720, {}},
+        {2400, 1080, {}}, {2520, 1080, {}}, {2400, 1080, platform::Rect{110, 40, 2190, 1040}},
     };
     auto app = testing::StartApp();
     ASSERT_TRUE(app->Ok());
@@ -52,8 +53,8 @@ TEST(FitToSafeArea, EveryPopUpFitsTheSafeAreaAtEveryAspect) {
         app->Step();
         const platform::Rect area = platform::Screen::safeArea();
         const platform::Rect screen{0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
-        for (const char* name : {"HelpPopUp", "ExitPopUp", "ClearPopUp", "LoadingPopUp", "InternetPopUp", "SimpleTextPopUp",
-                                 "RateUsPopUp"}) {
+        for (const char* name :
+             {"HelpPopUp", "ExitPopUp", "ClearPopUp", "LoadingPopUp", "InternetPopUp", "SimpleTextPopUp", "RateUsPopUp"}) {
             SCOPED_TRACE(std::string(name) + " at " + std::to_string(shape.width) + " x " + std::to_string(shape.height) +
                          (shape.safe ? " with a notch" : ""));
             controller->OpenPopUp(name);
@@ -64,12 +65,14 @@ TEST(FitToSafeArea, EveryPopUpFitsTheSafeAreaAtEveryAspect) {
             for (platform::SceneObject* part : popUp->Children()) {
                 EXPECT_TRUE(Inside(OnScreen(part), area)) << part->name << " " << Text(OnScreen(part)) << " in " << Text(area);
                 for (platform::SceneObject* inner : part->Children()) {
-                    EXPECT_TRUE(Inside(OnScreen(inner), area)) << inner->name << " " << Text(OnScreen(inner)) << " in " << Text(area);
+                    EXPECT_TRUE(Inside(OnScreen(inner), area))
+                        << inner->name << " " << Text(OnScreen(inner)) << " in " << Text(area);
                     if (inner->name.rfind("Button_", 0) != 0 || !inner->ActiveInHierarchy()) continue;
                     const platform::Rect r = OnScreen(inner);
                     const platform::UiRaycastResult hit = platform::EventSystem::Raycast({r.x + r.width / 2, r.y + r.height / 2});
                     ASSERT_TRUE(hit.IsValid()) << inner->name;
-                    EXPECT_TRUE(hit.object.Get() == inner || hit.object->Parent() == inner) << inner->name << " hit " << hit.object->Path();
+                    EXPECT_TRUE(hit.object.Get() == inner || hit.object->Parent() == inner)
+                        << inner->name << " hit " << hit.object->Path();
                 }
             }
             platform::Destroy(popUp);

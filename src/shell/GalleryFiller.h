@@ -17,8 +17,8 @@ namespace huebloom {
 
 class GalleryFiller : public platform::Component {
 public:
-    std::string pages;          // "pages/bucket/pages.json"
-    std::string pageTemplate;   // a template with an IconButtonController on its root
+    std::string pages;         // "pages/bucket/pages.json"
+    std::string pageTemplate;  // a template with an IconButtonController on its root
 
     static void Describe(platform::Fields& f);
     void OnCreate() override;

@@ -44,9 +44,7 @@ std::string GameController::ProbeAddress() {
     return std::string(platform::buildconfig::kInternetProbeAddress);
 }
 
-float GameController::TransitionSeconds() {
-    return Instance ? Instance->sceneTransitionTime : kDefaultSceneTransitionSeconds;
-}
+float GameController::TransitionSeconds() { return Instance ? Instance->sceneTransitionTime : kDefaultSceneTransitionSeconds; }
 
 void GameController::Describe(platform::Fields& f) {
     f.Field("faderSprite", &GameController::faderSprite)
@@ -101,8 +99,7 @@ platform::Routine GameController::CreateAndOpenPopUp(std::string popUpName) {
 
     if (auto* backdrop = popUp->GetComponent<platform::Graphic>())
         platform::TweenAlpha(backdrop, kPopUpBackdropAlpha, kPopUpAlphaSeconds);
-    if (popUp->ChildCount() > 0 && popUp->Child(0)->Rect())
-        platform::TweenScale(popUp->Child(0), {1, 1, 1}, kPopUpScaleSeconds);
+    if (popUp->ChildCount() > 0 && popUp->Child(0)->Rect()) platform::TweenScale(popUp->Child(0), {1, 1, 1}, kPopUpScaleSeconds);
 
     GlobalVariables::isPopUpOpen = true;
 }

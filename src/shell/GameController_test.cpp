@@ -109,8 +109,8 @@ protected:
 };
 
 TEST_F(PopUpFactoryTest, EveryTemplateOpensStretchedOverTheCanvasAndAnimatesIn) {
-    for (const char* name : {"HelpPopUp", "ExitPopUp", "ClearPopUp", "LoadingPopUp", "InternetPopUp",
-                             "SimpleTextPopUp", "RateUsPopUp"}) {
+    for (const char* name :
+         {"HelpPopUp", "ExitPopUp", "ClearPopUp", "LoadingPopUp", "InternetPopUp", "SimpleTextPopUp", "RateUsPopUp"}) {
         SCOPED_TRACE(name);
         GlobalVariables::isPopUpOpen = false;
         controller->OpenPopUp(name);
@@ -258,10 +258,11 @@ protected:
         settings.lowSpeedTime = std::chrono::hours(1);
         GameController::SetProbeSettingsForTesting(settings);
         platform::Ref<GameController> c(controller);
-        controller->CheckInternetConnection([this] { ++successes; }, [this, c] {
-            ++failures;
-            if (c) c->InternetNotAvailable();
-        });
+        controller->CheckInternetConnection([this] { ++successes; },
+                                            [this, c] {
+                                                ++failures;
+                                                if (c) c->InternetNotAvailable();
+                                            });
     }
     ProbeServer server;
     int successes = 0;

@@ -36,9 +36,9 @@ public:
     static int32_t drawingNo;
     static platform::Ref<platform::SceneObject> lastClickedDrawingInMenu;
     static std::shared_ptr<platform::Material> pixelImageMaterial;
-    static std::string rateUsOpen;   // "Setting" or "Back_Click"
-    static std::string popUpText;    // what the simple text popup shows
-    static std::string lastPopUp;    // reopened after a successful internet re-check
+    static std::string rateUsOpen;  // "Setting" or "Back_Click"
+    static std::string popUpText;   // what the simple text popup shows
+    static std::string lastPopUp;   // reopened after a successful internet re-check
 
     static int Depth() { return static_cast<int>(currentScene.size()); }
     // The scene on top of the stack, or empty at depth 0.

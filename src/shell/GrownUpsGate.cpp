@@ -32,8 +32,7 @@ std::optional<uint32_t>& NextSeed() {
     return seed;
 }
 
-constexpr std::array<const char*, 10> kWords = {"zero", "one", "two",   "three", "four",
-                                                "five", "six", "seven", "eight", "nine"};
+constexpr std::array<const char*, 10> kWords = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
 }  // namespace
 

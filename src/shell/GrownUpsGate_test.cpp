@@ -76,9 +76,7 @@ struct Guarded {
 std::vector<Guarded> GuardedControls() {
     return {
         {"the share-app heart",
-         [](GrownUpsGateTest&) {
-             GlobalVariables::FindObjectWithComponent<platform::Button>("Button_ShareApp")->Press();
-         },
+         [](GrownUpsGateTest&) { GlobalVariables::FindObjectWithComponent<platform::Button>("Button_ShareApp")->Press(); },
          [](const platform::ShareRecorder& s) { return s.Shares().size() == 1; }},
         {"rate-us' store page",
          [](GrownUpsGateTest& t) {

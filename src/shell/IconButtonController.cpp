@@ -34,9 +34,7 @@ std::optional<std::filesystem::file_time_type> ModifiedTime(const std::filesyste
     return time;
 }
 
-std::span<const uint8_t> Bytes(const std::string& text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
+std::span<const uint8_t> Bytes(const std::string& text) { return {reinterpret_cast<const uint8_t*>(text.data()), text.size()}; }
 
 // Why an icon on disk cannot stand for its page, or empty when it can. The icon is written after
 // its page, so an icon older than the page missed its update (a crash between the two), and an icon
@@ -77,10 +75,11 @@ std::shared_ptr<platform::Sprite> IconButtonController::LoadThumbnail(const plat
     const std::span<const uint8_t> encoded(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     const std::optional<platform::ImageSize> size = platform::ReadImageSize(encoded);
     std::shared_ptr<platform::Texture2D> texture;
-    if (size && size->width == kThumbnailWidth && size->height == kThumbnailHeight) texture = platform::Texture2D::Decode(encoded, page.iconPath);
+    if (size && size->width == kThumbnailWidth && size->height == kThumbnailHeight)
+        texture = platform::Texture2D::Decode(encoded, page.iconPath);
     if (!texture) {
-        platform::LogWarning("Gallery thumbnail " + page.iconPath + " is damaged or not " + std::to_string(kThumbnailWidth) + " x " +
-                             std::to_string(kThumbnailHeight) + "; the page icon is shown alone");
+        platform::LogWarning("Gallery thumbnail " + page.iconPath + " is damaged or not " + std::to_string(kThumbnailWidth) +
+                             " x " + std::to_string(kThumbnailHeight) + "; the page icon is shown alone");
         return nullptr;
     }
     // The thumbnail is only drawn: the file it came from can make its texels again if ever needed.

@@ -123,8 +123,7 @@ TEST_F(GalleryTest, TheThirdBucketPictureOpensTheBucketScreenWithItsPageSelected
     EXPECT_EQ(GlobalVariables::drawingNo, 2);
     EXPECT_EQ(GlobalVariables::lastClickedDrawingInMenu.Get(), strip->Child(2));
     ASSERT_TRUE(platform::PageSelection::Selected());
-    EXPECT_EQ(platform::PageSelection::Selected()->uniqueId,
-              platform::LoadPageList("pages/bucket/pages.json").pages[2].uniqueId);
+    EXPECT_EQ(platform::PageSelection::Selected()->uniqueId, platform::LoadPageList("pages/bucket/pages.json").pages[2].uniqueId);
     EXPECT_TRUE(analytics.HasEvent("Art_Selection", "Bucket_3"));
     ASSERT_TRUE(SceneFader::canvasObject);
     app->RunFor(1.1f);

@@ -22,9 +22,7 @@ void MainMenuController::Describe(platform::Fields& f) {
         .Method("FindRegisterEventOnCategoryButton", &MainMenuController::FindRegisterEventOnCategoryButton);
 }
 
-const char* MainMenuController::SceneForMode(PaintType mode) {
-    return mode == PaintType::Splash ? "7.Splash" : "3.DrawingMenu";
-}
+const char* MainMenuController::SceneForMode(PaintType mode) { return mode == PaintType::Splash ? "7.Splash" : "3.DrawingMenu"; }
 
 void MainMenuController::OnStart() {
     if (rightRateUsButton) rightRateUsButton->SetActive(false);

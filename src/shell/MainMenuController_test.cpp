@@ -103,9 +103,8 @@ TEST_F(MainMenuTest, TheShareButtonSharesTheInvitationWithTheStoreAddress) {
     ASSERT_NO_FATAL_FAILURE(Open());
     ButtonNamed("Button_ShareApp")->Press();
     ASSERT_EQ(share.Shares().size(), 1u);
-    EXPECT_EQ(share.Shares()[0].text,
-              "Download and Enjoy the Artwork on Huebloom - Relaxing coloring game \n\n" +
-                  std::string(platform::buildconfig::kStoreAddress));
+    EXPECT_EQ(share.Shares()[0].text, "Download and Enjoy the Artwork on Huebloom - Relaxing coloring game \n\n" +
+                                          std::string(platform::buildconfig::kStoreAddress));
     EXPECT_TRUE(share.Shares()[0].files.empty());
     EXPECT_TRUE(analytics.HasEvent("ShareApp_Click", "HomeShareClicked"));
 

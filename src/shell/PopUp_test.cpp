@@ -87,9 +87,8 @@ TEST(BannerRule, DepthAndCategoryDecide) {
         bool galleryOrPainting;
         bool paintingOnly;
     } cases[] = {
-        {1, "Bucket", false, false}, {2, "Bucket", true, false},  {3, "Bucket", true, true},
-        {2, "Splash", false, false}, {3, "Splash", false, false}, {3, "Pixel", true, true},
-        {2, "", true, false},        {0, "Brush", false, false},
+        {1, "Bucket", false, false}, {2, "Bucket", true, false}, {3, "Bucket", true, true}, {2, "Splash", false, false},
+        {3, "Splash", false, false}, {3, "Pixel", true, true},   {2, "", true, false},      {0, "Brush", false, false},
     };
     for (const Case& c : cases) {
         GlobalVariables::ResetForTesting();
@@ -111,10 +110,10 @@ TEST_F(DialogTest, CancellingAsksForTheBannerOnlyWhereTheRuleHolds) {
         const char* category;
         bool banner;
     } cases[] = {
-        {"ClearPopUp", "Button_No", 3, "Bucket", true},        {"ClearPopUp", "Button_No", 2, "Bucket", false},
-        {"ExitPopUp", "Button_No", 3, "Pixel", true},          {"ExitPopUp", "Button_No", 2, "Splash", false},
-        {"InternetPopUp", "Button_Cancel", 2, "Brush", true},  {"InternetPopUp", "Button_Cancel", 1, "Brush", false},
-        {"SimpleTextPopUp", "Button_Ok", 3, "Splash", false},  {"HelpPopUp", "Button_Close", 2, "Pixel", true},
+        {"ClearPopUp", "Button_No", 3, "Bucket", true},       {"ClearPopUp", "Button_No", 2, "Bucket", false},
+        {"ExitPopUp", "Button_No", 3, "Pixel", true},         {"ExitPopUp", "Button_No", 2, "Splash", false},
+        {"InternetPopUp", "Button_Cancel", 2, "Brush", true}, {"InternetPopUp", "Button_Cancel", 1, "Brush", false},
+        {"SimpleTextPopUp", "Button_Ok", 3, "Splash", false}, {"HelpPopUp", "Button_Close", 2, "Pixel", true},
     };
     for (const Case& c : cases) {
         GlobalVariables::currentScene.assign(static_cast<size_t>(c.depth), "x");
@@ -137,8 +136,8 @@ TEST_F(DialogTest, TheBackKeyClosesThePopUpOnTopAsItsDismissingButtonWould) {
         const char* popUp;
         bool closes;  // the loading spinner has no button to answer with
     } cases[] = {
-        {"HelpPopUp", true},      {"RateUsPopUp", true},   {"ClearPopUp", true},       {"ExitPopUp", true},
-        {"InternetPopUp", true},  {"SimpleTextPopUp", true}, {"LoadingPopUp", false},
+        {"HelpPopUp", true},     {"RateUsPopUp", true},     {"ClearPopUp", true},    {"ExitPopUp", true},
+        {"InternetPopUp", true}, {"SimpleTextPopUp", true}, {"LoadingPopUp", false},
     };
     GlobalVariables::currentScene = {"2.MainMenu", "3.DrawingMenu", "5.Bucket"};
     GlobalVariables::currentPaintCategory = "Bucket";
@@ -272,8 +271,7 @@ TEST_F(DialogTest, OnTheBucketScreenTheExitQuestionSavesAsSoonAsItOpens) {
 
 TEST_F(DialogTest, YesClearsThePictureOfTheCurrentModeOnly) {
     std::vector<std::string> cleared;
-    for (PaintType t : kAllPaintTypes)
-        ModeHooks::Register(t, {[&cleared, t] { cleared.emplace_back(PaintTypeName(t)); }, {}});
+    for (PaintType t : kAllPaintTypes) ModeHooks::Register(t, {[&cleared, t] { cleared.emplace_back(PaintTypeName(t)); }, {}});
     for (const char* category : {"Brush", "Bucket", "Pixel", "Splash"}) {
         cleared.clear();
         GlobalVariables::currentScene = {"a", "b", "c"};

@@ -18,15 +18,12 @@ std::string PrivacyPopUp::BodyText() {
         "stopped if it ever did) are kept only on this device.";
     if (platform::buildconfig::IsUnconfiguredAddress(platform::buildconfig::kConfigEndpoint))
         text += " Nothing is sent anywhere.";
-    else
-        text += " The app only asks its own server for settings; it sends nothing about you.";
+    else text += " The app only asks its own server for settings; it sends nothing about you.";
     if (platform::Ads::Backend() == platform::AdsBackend::None) text += " There are no adverts.";
     return text;
 }
 
-std::string PrivacyPopUp::GateLabelText(bool on) {
-    return on ? "Ask a grown-up first: on" : "Ask a grown-up first: off";
-}
+std::string PrivacyPopUp::GateLabelText(bool on) { return on ? "Ask a grown-up first: on" : "Ask a grown-up first: off"; }
 
 void PrivacyPopUp::Describe(platform::Fields& f) {
     PopUp::Describe(f);

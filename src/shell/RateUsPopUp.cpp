@@ -66,8 +66,7 @@ void RateUsPopUp::RateApplication(int32_t rate) {
     }
     for (int s = std::max(rate, 0); s < count; ++s)
         if (starButton[static_cast<size_t>(s)])
-            for (platform::SceneObject* child : starButton[static_cast<size_t>(s)]->Owner()->Children())
-                child->SetActive(false);
+            for (platform::SceneObject* child : starButton[static_cast<size_t>(s)]->Owner()->Children()) child->SetActive(false);
 }
 
 void RateUsPopUp::OnRateUsClicked() {

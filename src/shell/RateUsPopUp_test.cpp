@@ -128,7 +128,8 @@ TEST_F(RateUsTest, TheLastStarPressedIsTheRatingAndFourOrMoreGoToTheStore) {
         popUp->rateButton->onClick.Invoke();
         EXPECT_EQ(share.OpenedUrls().size(), c.toTheStore ? 1u : 0u) << what;
         EXPECT_EQ(platform::StoredSettings::HasKey("RatedApp"), c.toTheStore) << what;
-        EXPECT_EQ(EventTexts(analytics), (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_" + std::to_string(last)}))
+        EXPECT_EQ(EventTexts(analytics),
+                  (std::vector<std::string>{"Rate_Open=Setting", "Rate_Submit=Star_" + std::to_string(last)}))
             << what;
         app->RunFor(0.6f);
         popUp = nullptr;

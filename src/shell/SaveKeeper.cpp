@@ -43,7 +43,8 @@ platform::WriteResult WriteOne(const SaveFile& file) {
 }
 
 // Files `from` onwards of a failed save replace their earlier pending copies.
-void KeepUnwritten(std::vector<SaveFile>& files, size_t from, const SaveOutcome& outcome, FailureNotice notice, SaveFailurePart part) {
+void KeepUnwritten(std::vector<SaveFile>& files, size_t from, const SaveOutcome& outcome, FailureNotice notice,
+                   SaveFailurePart part) {
     for (size_t j = from; j < files.size(); ++j) {
         DropPending(files[j].path);
         State().pending.push_back(std::move(files[j]));

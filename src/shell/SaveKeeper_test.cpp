@@ -71,7 +71,8 @@ TEST(SaveKeeperMessages, EachCauseIsToldInPlainWords) {
 // place of the missing file, and the first chance after the way is clear writes it.
 TEST_F(SaveKeeperTest, AFailedSaveIsToldKeptAndWrittenAtTheNextChance) {
     std::ofstream(Data("Saves")) << "in the way";
-    const SaveOutcome failed = SaveKeeper::Save({{"Saves/page.jpg", BytesOf("new page")}, {"icons/page.jpg", BytesOf("new icon")}});
+    const SaveOutcome failed =
+        SaveKeeper::Save({{"Saves/page.jpg", BytesOf("new page")}, {"icons/page.jpg", BytesOf("new icon")}});
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.cause, SaveFailureCause::FolderBlocked);
     EXPECT_EQ(failed.filesWritten, 0u);
@@ -111,7 +112,9 @@ TEST_F(SaveKeeperTest, WhenOnlyTheGalleryPictureFailsTheNoticeSaysThePictureIsSa
     const SaveOutcome failed = SaveKeeper::Save({{"Saves/page.jpg", BytesOf("page")}, {"icons/page.jpg", BytesOf("icon")}});
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.filesWritten, 1u);
-    EXPECT_EQ(ShownMessage().rfind("Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0), 0u);
+    EXPECT_EQ(ShownMessage().rfind(
+                  "Your picture is saved, but its gallery picture could not be saved: a file is in the way of its folder.", 0),
+              0u);
     EXPECT_EQ(FileText(Data("Saves/page.jpg")), "page");
     EXPECT_FALSE(SaveKeeper::PendingBytes("Saves/page.jpg"));
     EXPECT_TRUE(SaveKeeper::PendingBytes("icons/page.jpg"));

@@ -70,10 +70,8 @@ platform::Routine SceneFader::IEStartFading(float duration, platform::Color fade
     platform::TweenScale(overlayObject, {kOverlayPeakScale, kOverlayPeakScale, kOverlayPeakScale}, half);
     co_await platform::WaitForSeconds(half);
 
-    if (GlobalVariables::isGoingBack)
-        LoadPreviousScene();
-    else
-        LoadNextScene(sceneName);
+    if (GlobalVariables::isGoingBack) LoadPreviousScene();
+    else LoadNextScene(sceneName);
     if (overlay) image->SetColor(fadeColor);
     co_await platform::WaitForSeconds(kHoldSeconds);
 

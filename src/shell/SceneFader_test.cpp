@@ -124,9 +124,11 @@ TEST_F(SceneFaderTest, StackFollowsForwardAndBackMoves) {
         size_t depth;
         const char* top;
     } moves[] = {
-        {"2.MainMenu", 1, "2.MainMenu"}, {"3.DrawingMenu", 2, "3.DrawingMenu"}, {"5.Bucket", 3, "5.Bucket"},
-        {nullptr, 2, "3.DrawingMenu"},   {"4.Brush", 3, "4.Brush"},             {nullptr, 2, "3.DrawingMenu"},
-        {nullptr, 1, "2.MainMenu"},      {"7.Splash", 2, "7.Splash"},           {nullptr, 1, "2.MainMenu"},
+        {"2.MainMenu", 1, "2.MainMenu"}, {"3.DrawingMenu", 2, "3.DrawingMenu"},
+        {"5.Bucket", 3, "5.Bucket"},     {nullptr, 2, "3.DrawingMenu"},
+        {"4.Brush", 3, "4.Brush"},       {nullptr, 2, "3.DrawingMenu"},
+        {nullptr, 1, "2.MainMenu"},      {"7.Splash", 2, "7.Splash"},
+        {nullptr, 1, "2.MainMenu"},
     };
     std::vector<std::string> path;
     for (const Move& m : moves) {

@@ -24,14 +24,14 @@ namespace {
 struct Layout {
     const char* scene;
     const char* category;
-    bool clear;  // a painting screen's clear button
-    bool share;  // a painting screen's share button
+    bool clear;      // a painting screen's clear button
+    bool share;      // a painting screen's share button
     bool shellOnly;  // every component of the screen is the shell's or the engine's
 };
 
 const Layout kLayouts[] = {
     // The drawing menu carries the pixel gallery's loader, a component of the pixel library.
-    {"2.MainMenu", "", false, false, true}, {"3.DrawingMenu", "Bucket", false, false, false},
+    {"2.MainMenu", "", false, false, true},  {"3.DrawingMenu", "Bucket", false, false, false},
     {"4.Brush", "Brush", true, true, false}, {"5.Bucket", "Bucket", true, true, false},
     {"6.Pixel", "Pixel", true, true, false}, {"7.Splash", "Splash", true, false, false},
 };
@@ -79,8 +79,8 @@ TEST(ScreenLayouts, EveryScreenLoadsCleanlyAndCarriesTheObjectsTheCodeFindsByNam
         std::vector<std::string> names;
         for (platform::SceneObject* c : menu->Children()) names.push_back(c->name);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"Button_Close", "Button_Help", "Button_RateUs", "Button_Setting",
-                                                    "Button_Sound"}))
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"Button_Close", "Button_Help", "Button_RateUs", "Button_Setting", "Button_Sound"}))
             << l.scene;
         for (platform::SceneObject* c : menu->Children())
             EXPECT_NE(c->GetComponent<platform::Button>(), nullptr) << l.scene << ": " << c->name << " is a button";

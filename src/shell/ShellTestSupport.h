@@ -105,7 +105,8 @@ inline bool AnswerGrownUpsGate(platform::testing::HeadlessApp& app, uint32_t see
 class ExportingShares {
 public:
     ExportingShares()
-        : previous_(platform::SetShareBackend(std::make_unique<platform::DesktopShareBackend>([](std::string_view) { return false; }))) {}
+        : previous_(platform::SetShareBackend(
+              std::make_unique<platform::DesktopShareBackend>([](std::string_view) { return false; }))) {}
     ~ExportingShares() { platform::SetShareBackend(std::move(previous_)); }
     ExportingShares(const ExportingShares&) = delete;
     ExportingShares& operator=(const ExportingShares&) = delete;
@@ -123,7 +124,8 @@ private:
 };
 
 // The screen shapes the layouts are checked at: a desktop window, phones (20:9 and 21:9) and tablets.
-inline const std::vector<std::pair<int, int>> kScreenShapes = {{1280, 720}, {2400, 1080}, {2048, 1536}, {1024, 768}, {2520, 1080}};
+inline const std::vector<std::pair<int, int>> kScreenShapes = {
+    {1280, 720}, {2400, 1080}, {2048, 1536}, {1024, 768}, {2520, 1080}};
 
 // Every control now drawn whose touch area (a graphic that takes pointers, on the control or on a
 // child of it) is narrower or lower than a fingertip: 110 pixels on a 6.5" phone of 2400 x 1080
@@ -155,7 +157,8 @@ inline std::vector<std::string> UndersizedControls() {
                 x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
             }
             if (x1 - x0 < 1 || y1 - y0 < 1) continue;
-            if (e.clip && (x1 <= e.clip->x || x0 >= e.clip->x + e.clip->width || y1 <= e.clip->y || y0 >= e.clip->y + e.clip->height))
+            if (e.clip &&
+                (x1 <= e.clip->x || x0 >= e.clip->x + e.clip->width || y1 <= e.clip->y || y0 >= e.clip->y + e.clip->height))
                 continue;
             auto& [side, need] = sides[control];
             side = std::max(side, std::min(x1 - x0, y1 - y0));

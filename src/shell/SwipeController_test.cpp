@@ -212,8 +212,7 @@ TEST_F(SwipeStripTest, TheFirstAndLastPageCanBeCentredInTheViewport) {
     app->RunFor(1.5f);  // the strip glides back onto its page
     const float narrower = platform::UiLayout::LocalRect(viewport).width;
     ASSERT_NE(narrower, viewportWidth);
-    EXPECT_EQ(strip->GetComponent<platform::HorizontalLayoutGroup>()->padding.left,
-              static_cast<int>((narrower - 440) * 0.5f));
+    EXPECT_EQ(strip->GetComponent<platform::HorizontalLayoutGroup>()->padding.left, static_cast<int>((narrower - 440) * 0.5f));
     EXPECT_NEAR(CentreX(Page(4)), CentreX(viewport), 1.0f) << "after the resize";
 }
 

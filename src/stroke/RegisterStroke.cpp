@@ -20,7 +20,8 @@ void RegisterStroke() {
     // The clear confirmation reaches the Splash screen through its manager while it is shown.
     huebloom::ModeHooks::Register(huebloom::PaintType::Splash,
                                   {[] {
-                                       if (huebloom::StrokePaintManager* m = huebloom::StrokePaintManager::Instance.Get()) m->ClearCanvas();
+                                       if (huebloom::StrokePaintManager* m = huebloom::StrokePaintManager::Instance.Get())
+                                           m->ClearCanvas();
                                        else platform::LogError("The Splash screen is not open: nothing to clear");
                                    },
                                    {}});

@@ -86,7 +86,8 @@ private:
     bool EnsureTarget(const platform::CameraView& view);
     void DrawDrip(const SettledDrip& drip, const platform::CameraView& view, platform::DrawList& list);
     void DrawFrozen(platform::LineRenderer& stroke, const platform::CameraView& view, platform::DrawList& list);
-    void DrawLiveRun(platform::LineRenderer& stroke, int from, int to, const platform::CameraView& view, platform::DrawList& list);
+    void DrawLiveRun(platform::LineRenderer& stroke, int from, int to, const platform::CameraView& view,
+                     platform::DrawList& list);
     void CacheLiveStroke(const platform::CameraView& view, platform::DrawList& list);
     void DrawEverything(const platform::CameraView& view, platform::DrawList& list);
 

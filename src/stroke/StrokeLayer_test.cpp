@@ -65,8 +65,7 @@ TEST(StrokeLayerTest, TheCachedPictureMatchesDrawingEverythingEveryFrame) {
     const Drawing cached = Draw(LayerCaching::On);
     const Drawing plain = Draw(LayerCaching::Off);
     ASSERT_EQ(cached.frames.size(), plain.frames.size());
-    const char* moments[] = {"while drawing", "after the drips settled", "after clear", "a stroke after clear",
-                             "after a resize"};
+    const char* moments[] = {"while drawing", "after the drips settled", "after clear", "a stroke after clear", "after a resize"};
     for (size_t i = 0; i < cached.frames.size(); ++i) {
         SCOPED_TRACE(moments[i]);
         const FramePixels& a = cached.frames[i];

@@ -58,7 +58,8 @@ void StrokePaintManager::OnStart() {
 }
 
 void StrokePaintManager::OnDestroy() {
-    if (platform::Slider* slider = strokeSlider.Get(); slider && sliderListener_) slider->onValueChanged.RemoveListener(sliderListener_);
+    if (platform::Slider* slider = strokeSlider.Get(); slider && sliderListener_)
+        slider->onValueChanged.RemoveListener(sliderListener_);
     if (Instance.Get() == this) Instance.Reset();
 }
 
@@ -97,7 +98,8 @@ void StrokePaintManager::OnUpdate() {
 }
 
 platform::Vector3 StrokePaintManager::GetCurrentClickPosition(const platform::Camera& camera) const {
-    const platform::Vector2 screen = UsesTouches() && Input::TouchCount() > 0 ? Input::GetTouch(0).position : Input::MousePosition();
+    const platform::Vector2 screen =
+        UsesTouches() && Input::TouchCount() > 0 ? Input::GetTouch(0).position : Input::MousePosition();
     return camera.ScreenToWorldPoint({screen.x, screen.y, 0});
 }
 

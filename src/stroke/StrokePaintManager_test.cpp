@@ -173,7 +173,8 @@ TEST(StrokePaintManagerTest, AStrokeBeginsWithARoundCapAtTheTouchDownAndNothingB
         ASSERT_TRUE(before);
         const Vector2 first{-2.5f * direction, 0.5f};
         std::vector<Vector2> pts;
-        for (int i = 0; i <= 8; ++i) pts.push_back(first + Vector2(0.6f * direction * static_cast<float>(i), 0.02f * static_cast<float>(i)));
+        for (int i = 0; i <= 8; ++i)
+            pts.push_back(first + Vector2(0.6f * direction * static_cast<float>(i), 0.02f * static_cast<float>(i)));
         s.Stroke(pts);
         const std::optional<platform::FramePixels> after = s.Frame();
         ASSERT_TRUE(after);

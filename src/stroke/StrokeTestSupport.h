@@ -97,7 +97,9 @@ public:
         Stroke(pts);
     }
 
-    std::vector<platform::SceneObject*> Strokes() const { return Area() ? Area()->Children() : std::vector<platform::SceneObject*>{}; }
+    std::vector<platform::SceneObject*> Strokes() const {
+        return Area() ? Area()->Children() : std::vector<platform::SceneObject*>{};
+    }
 
     std::optional<platform::FramePixels> Frame() {
         app->Step();
@@ -119,7 +121,8 @@ inline FrameDifference Compare(const platform::FramePixels& a, const platform::F
     if (a.width != b.width || a.height != b.height) return {static_cast<size_t>(-1), 255};
     for (size_t i = 0; i < a.rgba.size(); i += 4) {
         int m = 0;
-        for (size_t c = 0; c < 3; ++c) m = std::max(m, std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])));
+        for (size_t c = 0; c < 3; ++c)
+            m = std::max(m, std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c])));
         d.largest = std::max(d.largest, m);
         if (m > tolerance) ++d.pixels;
     }

@@ -71,7 +71,8 @@ std::string TornPicture(const fs::path& file, platform::ImageSize size) {
     if (!fs::exists(file)) return {};
     std::optional<std::string> bytes = platform::Storage::ReadFile(file, 64u << 20);
     if (!bytes) return "unreadable";
-    if (!platform::DecodeImageOfSize(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), size))
+    if (!platform::DecodeImageOfSize(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()),
+                                     size))
         return "not a complete picture of its size (" + std::to_string(bytes->size()) + " bytes)";
     return {};
 }
@@ -127,10 +128,9 @@ protected:
     }
 
     void ExpectNothingTorn(const std::string& after) {
-        for (const auto& [name, problem] :
-             {std::pair{"the save", TornPicture(data / "Saves" / "bucket_garden.jpg", {1024, 724})},
-              std::pair{"the icon", TornPicture(data / "icons" / "bucket_garden.jpg", {440, 330})},
-              std::pair{"settings.json", TornSettings(data / "settings.json")}}) {
+        for (const auto& [name, problem] : {std::pair{"the save", TornPicture(data / "Saves" / "bucket_garden.jpg", {1024, 724})},
+                                            std::pair{"the icon", TornPicture(data / "icons" / "bucket_garden.jpg", {440, 330})},
+                                            std::pair{"settings.json", TornSettings(data / "settings.json")}}) {
             EXPECT_EQ(problem, "") << name << " after " << after;
         }
     }

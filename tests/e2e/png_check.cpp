@@ -30,7 +30,8 @@ struct PixelExpectation {
 bool ParsePixel(std::string_view text, PixelExpectation& p) {
     const size_t comma = text.find(','), eq = text.find('='), tilde = text.find('~');
     if (comma == std::string_view::npos || eq == std::string_view::npos || comma > eq) return false;
-    const std::string_view colour = text.substr(eq + 1, tilde == std::string_view::npos ? std::string_view::npos : tilde - eq - 1);
+    const std::string_view colour =
+        text.substr(eq + 1, tilde == std::string_view::npos ? std::string_view::npos : tilde - eq - 1);
     return Number(text.substr(0, comma), p.x) && Number(text.substr(comma + 1, eq - comma - 1), p.y) && colour.size() == 6 &&
            Number(colour, p.rgb, 16) && (tilde == std::string_view::npos || Number(text.substr(tilde + 1), p.tolerance));
 }
@@ -83,8 +84,8 @@ int main(int argc, char** argv) {
         int off = 0;
         for (int shift : {16, 8, 0}) off = std::max(off, std::abs((got >> shift & 255) - (p.rgb >> shift & 255)));
         if (off > p.tolerance) {
-            std::fprintf(stderr, "%s: the pixel at %d,%d is #%06X, not #%06X (off by %d, tolerance %d)\n", file.c_str(), p.x, p.y, got,
-                         p.rgb, off, p.tolerance);
+            std::fprintf(stderr, "%s: the pixel at %d,%d is #%06X, not #%06X (off by %d, tolerance %d)\n", file.c_str(), p.x, p.y,
+                         got, p.rgb, off, p.tolerance);
             ++faults;
         }
     }

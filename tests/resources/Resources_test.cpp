@@ -94,8 +94,7 @@ std::optional<Rgba> LoadPng(const fs::path& path) {
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
-        std::copy_n(row, static_cast<std::size_t>(rgba->w) * 4,
-                    out.bytes.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
+        std::copy_n(row, static_cast<std::size_t>(rgba->w) * 4, out.bytes.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -255,8 +254,7 @@ std::vector<PageRecord> ReadPageRecords(const std::string& kind) {
         return out;
     }
     for (const auto& r : *doc) {
-        if (!r.is_object() || !r.contains("id") || !r.contains("assetName") || !r.contains("outline") ||
-            !r.contains("icon")) {
+        if (!r.is_object() || !r.contains("id") || !r.contains("assetName") || !r.contains("outline") || !r.contains("icon")) {
             ADD_FAILURE() << "incomplete page record " << r.dump();
             continue;
         }
@@ -320,13 +318,9 @@ void ExpectPageSet(const std::string& kind, std::size_t minPages, int width, int
     }
 }
 
-TEST(BucketPages, HaveTheBlankPageSizeAndClosedRegions) {
-    ExpectPageSet("bucket", 12, 1024, 724, /*blankAllowed=*/false);
-}
+TEST(BucketPages, HaveTheBlankPageSizeAndClosedRegions) { ExpectPageSet("bucket", 12, 1024, 724, /*blankAllowed=*/false); }
 
-TEST(BrushPages, HaveTheBrushCanvasSizeAndClosedRegions) {
-    ExpectPageSet("brush", 7, 2048, 1448, /*blankAllowed=*/true);
-}
+TEST(BrushPages, HaveTheBrushCanvasSizeAndClosedRegions) { ExpectPageSet("brush", 7, 2048, 1448, /*blankAllowed=*/true); }
 
 // Colour codes as the app decodes them: hex digits without '#', 3, 4, 6 or 8 long.
 bool IsColourCode(const std::string& s) {
@@ -476,12 +470,14 @@ TEST_F(Sounds, ClicksAreShortAndEndInSilence) {
 
 // Sprites that the screens' layouts rely on, by logical name.
 const std::vector<std::string> kLayoutSprites = {
-    "ui/mode_brush", "ui/mode_bucket", "ui/mode_pixel", "ui/mode_splash", "ui/back", "ui/settings", "ui/help",
-    "ui/sound_on", "ui/sound_off", "ui/rate_us", "ui/share", "ui/share_app", "ui/clear", "ui/reset_view",
-    "ui/palette", "ui/next", "ui/previous", "ui/close", "ui/star_lit", "ui/star_unlit", "ui/button_yes",
-    "ui/button_no", "popup/panel", "popup/backdrop", "ui/spinner", "ui/swatch", "ui/swatch_frame",
-    "ui/swatch_selected", "ui/slider_track", "ui/slider_fill", "ui/slider_handle", "transition/fader",
-    "logo/stroke_00", "logo/stroke_01", "help/pick_mode", "help/colour_page", "help/zoom", "help/share",
+    "ui/mode_brush",    "ui/mode_bucket",   "ui/mode_pixel",      "ui/mode_splash",  "ui/back",
+    "ui/settings",      "ui/help",          "ui/sound_on",        "ui/sound_off",    "ui/rate_us",
+    "ui/share",         "ui/share_app",     "ui/clear",           "ui/reset_view",   "ui/palette",
+    "ui/next",          "ui/previous",      "ui/close",           "ui/star_lit",     "ui/star_unlit",
+    "ui/button_yes",    "ui/button_no",     "popup/panel",        "popup/backdrop",  "ui/spinner",
+    "ui/swatch",        "ui/swatch_frame",  "ui/swatch_selected", "ui/slider_track", "ui/slider_fill",
+    "ui/slider_handle", "transition/fader", "logo/stroke_00",     "logo/stroke_01",  "help/pick_mode",
+    "help/colour_page", "help/zoom",        "help/share",
 };
 
 TEST(Sprites, ManifestEntriesExistWithTheirStatedSize) {

@@ -90,9 +90,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--size") {
             if (!value(v)) break;
             size_t x = v.find('x');
-            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) ||
-                !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
-                o.height > 16384) {
+            if (x == std::string_view::npos || !ParseNumber(v.substr(0, x), o.width) || !ParseNumber(v.substr(x + 1), o.height) ||
+                o.width <= 0 || o.height <= 0 || o.width > 16384 || o.height > 16384) {
                 cl.error = "--size needs WIDTHxHEIGHT, e.g. 1280x720";
                 break;
             }
@@ -203,8 +202,8 @@ bool App::Init() {
     Screen::SetSize(width, height);
     if (options_.safeArea) {
         const auto& a = *options_.safeArea;
-        Screen::SetSafeArea({static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]),
-                             static_cast<float>(a[3])});
+        Screen::SetSafeArea(
+            {static_cast<float>(a[0]), static_cast<float>(a[1]), static_cast<float>(a[2]), static_cast<float>(a[3])});
     } else {
         Screen::ClearSafeArea();
     }
@@ -300,7 +299,9 @@ bool App::Step() {
     activity.tweensRunning = runtime_->Tweens().Count() > 0;
     activity.sceneLoading = runtime_->HasPendingLoad() || framesRun_ == 0;
     activity.nextRoutine = runtime_->Routines().SecondsUntilNextResume();
-    if (mayIdle) SceneRenderer::PlanFrame(FrameIsQuiet(activity) ? SceneRenderer::RepeatedFrame::Skip : SceneRenderer::RepeatedFrame::Draw);
+    if (mayIdle)
+        SceneRenderer::PlanFrame(FrameIsQuiet(activity) ? SceneRenderer::RepeatedFrame::Skip
+                                                        : SceneRenderer::RepeatedFrame::Draw);
     backend::ClearScreen();
     // --screenshot takes the last frame: the one that reaches --frames, or the one a quit came in.
     // Given alone it takes the first drawn frame and ends the run, so the command comes back.

@@ -23,8 +23,8 @@ struct AppOptions {
     WindowMode mode = WindowMode::Window;
     int width = 1280;
     int height = 720;
-    std::optional<float> fixedDt;          // simulated clock: every frame lasts this long
-    std::optional<int64_t> frames;         // quit after this many frames
+    std::optional<float> fixedDt;   // simulated clock: every frame lasts this long
+    std::optional<int64_t> frames;  // quit after this many frames
     std::optional<std::filesystem::path> dataDir;
     std::optional<std::filesystem::path> resourcesDir;
     std::string scene = "1.Start";
@@ -89,7 +89,7 @@ private:
     double lastSeconds_ = 0;
     bool headless_ = false;
     bool windowOpen_ = false;  // a window was asked for: closed at shutdown
-    double idleWaited_ = 0;  // seconds the loop slept on an idle screen since the last frame
+    double idleWaited_ = 0;    // seconds the loop slept on an idle screen since the last frame
 };
 
 }  // namespace platform

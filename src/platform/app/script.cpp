@@ -260,9 +260,7 @@ ScriptHost AppScriptHost() {
     h.resize = [](int width, int height) {
         if (App* app = App::Current()) app->ResizeWindow(width, height);
     };
-    h.screenshot = [](const std::filesystem::path& p, std::function<void(bool)> done) {
-        RequestScreenshot(p, std::move(done));
-    };
+    h.screenshot = [](const std::filesystem::path& p, std::function<void(bool)> done) { RequestScreenshot(p, std::move(done)); };
     h.framePixels = [](std::function<void(std::optional<FramePixels>)> done) { RequestFramePixels(std::move(done)); };
     h.quit = [](int code) {
         if (App* app = App::Current()) app->RequestQuit(code);
@@ -327,8 +325,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
     };
 
     switch (c.kind) {
-        case K::Wait:
-            return now - startTime_ + kTimeSlack >= n[0] ? Progress::Next : Progress::Later;
+        case K::Wait: return now - startTime_ + kTimeSlack >= n[0] ? Progress::Next : Progress::Later;
 
         case K::Frames:
             // The next command runs N frames later.
@@ -405,7 +402,9 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
 
         case K::MouseDrag: {
             // As drag, with a mouse button: pressed at the start, released the frame after the end.
-            const MouseButton button = c.text == "right" ? MouseButton::Right : c.text == "middle" ? MouseButton::Middle : MouseButton::Left;
+            const MouseButton button = c.text == "right"    ? MouseButton::Right
+                                       : c.text == "middle" ? MouseButton::Middle
+                                                            : MouseButton::Left;
             const Vector2 a = ToScreen(n[0], n[1]), b = ToScreen(n[2], n[3]);
             if (stage_ == 0) {
                 Input::InjectMouseMove(a);
@@ -444,8 +443,7 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
                 return Progress::Later;
             }
             if (--framesLeft_ < 0) {
-                Fail(c, "screenshot " + c.text + " was not taken within " + std::to_string(kScreenshotFrames) +
-                            " frames");
+                Fail(c, "screenshot " + c.text + " was not taken within " + std::to_string(kScreenshotFrames) + " frames");
                 return Progress::Later;
             }
             return Progress::Later;
@@ -514,7 +512,8 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
                 });
             }
             if (!pixels_->done) {
-                if (--framesLeft_ < 0) Fail(c, "expect-pixel: no frame was drawn within " + std::to_string(kScreenshotFrames) + " frames");
+                if (--framesLeft_ < 0)
+                    Fail(c, "expect-pixel: no frame was drawn within " + std::to_string(kScreenshotFrames) + " frames");
                 return Progress::Later;
             }
             const int x = static_cast<int>(n[0]), y = static_cast<int>(n[1]);

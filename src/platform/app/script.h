@@ -64,13 +64,13 @@ ParsedScript ParseScript(std::string_view text, std::string_view fileName);
 
 // What the runner acts on. AppScriptHost() binds it to the running app; tests give their own.
 struct ScriptHost {
-    std::function<double()> now;                       // seconds of simulated time
-    std::function<bool()> loading;                     // a scene load is pending
+    std::function<double()> now;    // seconds of simulated time
+    std::function<bool()> loading;  // a scene load is pending
     std::function<std::string()> activeScene;
     std::function<bool(std::string_view path)> objectActive;
     // The text of the first Text element at or under the active object at a path, if any.
     std::function<std::optional<std::string>(std::string_view path)> objectText;
-    std::function<float()> screenHeight;               // to turn top-left script pixels around
+    std::function<float()> screenHeight;  // to turn top-left script pixels around
     // The screen point (bottom-left origin) at the middle of the active object at a path, if it has a
     // rectangle on a layer.
     std::function<std::optional<Vector2>(std::string_view path)> objectCentre;

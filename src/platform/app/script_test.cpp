@@ -45,9 +45,9 @@ TEST(ScriptParse, EveryCommandWithItsArguments) {
         "  quit  \r\n";
     ParsedScript p = ParseScript(text, "tour.script");
     ASSERT_TRUE(p.Ok()) << p.error;
-    const std::vector<K> kinds = {K::Wait, K::Frames, K::Tap, K::Down, K::Move, K::Up, K::Drag, K::Pinch,
-                                  K::Key, K::Key, K::Screenshot, K::ExpectScene, K::ExpectObject, K::LogContains,
-                                  K::Quit};
+    const std::vector<K> kinds = {K::Wait,       K::Frames,      K::Tap,          K::Down,        K::Move,
+                                  K::Up,         K::Drag,        K::Pinch,        K::Key,         K::Key,
+                                  K::Screenshot, K::ExpectScene, K::ExpectObject, K::LogContains, K::Quit};
     ASSERT_EQ(p.commands.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(p.commands[i].kind, kinds[i]) << "command " << i;
     EXPECT_EQ(p.commands[0].line, 3);
@@ -193,8 +193,7 @@ protected:
                 const char* phase[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
                 // Positions to a hundredth of a pixel: interpolation over frame times is not exact.
                 auto r = [](float v) { return std::round(v * 100) / 100; };
-                o << t.fingerId << ':' << phase[static_cast<int>(t.phase)] << '@' << r(t.position.x) << ','
-                  << r(t.position.y);
+                o << t.fingerId << ':' << phase[static_cast<int>(t.phase)] << '@' << r(t.position.x) << ',' << r(t.position.y);
             }
             frames.push_back(o.str());
         }
@@ -266,7 +265,8 @@ TEST_F(ScriptRun, ExpectationsPassOrQuitWithTheLine) {
         {"expect-object Canvas/Panel", 0, ""},
         {"expect-object Canvas/Missing\nexpect-scene 1.Start", 1, "s:1: expect-object: no active object 'Canvas/Missing'"},
         {"expect-no-object Canvas/Missing", 0, ""},
-        {"expect-no-object Canvas/Panel\nexpect-scene 1.Start", 1, "s:1: expect-no-object: an active object 'Canvas/Panel' is there"},
+        {"expect-no-object Canvas/Panel\nexpect-scene 1.Start", 1,
+         "s:1: expect-no-object: an active object 'Canvas/Panel' is there"},
         {"expect-text Canvas/Text_Confirmation Are you sure to exit from the App?", 0, ""},
         {"expect-text Canvas/Text_Confirmation Are you sure", 1,
          "s:1: expect-text: 'Canvas/Text_Confirmation' shows 'Are you sure to exit from the App?', not 'Are you sure'"},
@@ -337,7 +337,8 @@ TEST_F(ScriptRun, PixelExpectationsReadTheNextFrame) {
         {"expect-pixel 0 0 FF0000\nexpect-pixel 1 0 00FF00\nexpect-pixel 0 1 0000FF", true, 0, ""},
         {"expect-pixel 1 1 808080", true, 0, ""},
         {"expect-pixel 1 1 848484 4", true, 0, ""},
-        {"expect-pixel 1 1 858080 4", true, 1, "s:1: expect-pixel: the pixel at 1,1 is #808080, not #858080 (off by 5, tolerance 4)"},
+        {"expect-pixel 1 1 858080 4", true, 1,
+         "s:1: expect-pixel: the pixel at 1,1 is #808080, not #858080 (off by 5, tolerance 4)"},
         {"\nexpect-pixel 2 0 FF0000", true, 1, "s:2: expect-pixel: 2,0 is outside the 2 x 2 frame"},
         {"expect-pixel 0 0 FF0000", false, 1, "s:1: expect-pixel: the frame's pixels could not be read"},
     };

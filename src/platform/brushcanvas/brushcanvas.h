@@ -23,9 +23,9 @@ class Texture2D;
 // One picture of a gallery. The identifier names the page's files in the data folder, so it obeys
 // Storage::IsSafeFileName; a record that breaks it is never built.
 struct PageConfiguration {
-    std::string uniqueId;        // "bucket_garden"
-    std::string assetName;       // shown to the user and tested for being set before a save is read
-    std::string outlinePath;     // resource path of the outline drawing
+    std::string uniqueId;     // "bucket_garden"
+    std::string assetName;    // shown to the user and tested for being set before a save is read
+    std::string outlinePath;  // resource path of the outline drawing
     // Optional: the outline drawn at twice the size and anti-aliased, shown on screen while the
     // fills keep to the outline drawing's pixels.
     std::string outlineSharpPath;

@@ -113,19 +113,18 @@ TEST_F(PageListTest, ALayoutNamesAPageOfAListOrGivesTheRecord) {
     LoadContext ctx("test.json");
     std::string error;
     PageConfiguration page;
-    ASSERT_TRUE(PageConfiguration::ReadFromLayout(Json::parse(R"({"pages": "pages/list.json", "id": "b_page"})"), page, ctx,
-                                                  error))
+    ASSERT_TRUE(
+        PageConfiguration::ReadFromLayout(Json::parse(R"({"pages": "pages/list.json", "id": "b_page"})"), page, ctx, error))
         << error;
     EXPECT_EQ(page.assetName, "B");
 
-    ASSERT_TRUE(PageConfiguration::ReadFromLayout(Json::parse(R"({"id": "inline", "assetName": "Inline"})"), page, ctx,
-                                                  error))
+    ASSERT_TRUE(PageConfiguration::ReadFromLayout(Json::parse(R"({"id": "inline", "assetName": "Inline"})"), page, ctx, error))
         << error;
     EXPECT_EQ(page.uniqueId, "inline");
     EXPECT_EQ(page.iconPath, "icons/inline.jpg");
 
-    EXPECT_FALSE(PageConfiguration::ReadFromLayout(Json::parse(R"({"pages": "pages/list.json", "id": "c_page"})"), page,
-                                                   ctx, error));
+    EXPECT_FALSE(
+        PageConfiguration::ReadFromLayout(Json::parse(R"({"pages": "pages/list.json", "id": "c_page"})"), page, ctx, error));
     EXPECT_NE(error.find("c_page"), std::string::npos) << error;
     EXPECT_FALSE(PageConfiguration::ReadFromLayout(Json::parse(R"("a_page")"), page, ctx, error));
 }

@@ -7,7 +7,9 @@
 namespace platform {
 
 void BrushConfiguration::Describe(Fields& f) {
-    f.Field("brush", &BrushConfiguration::brush).Field("color", &BrushConfiguration::color).Field("size", &BrushConfiguration::size);
+    f.Field("brush", &BrushConfiguration::brush)
+        .Field("color", &BrushConfiguration::color)
+        .Field("size", &BrushConfiguration::size);
 }
 
 BrushKind BrushConfiguration::Kind() const { return ParseBrushKind(brush).value_or(BrushKind::Pencil); }

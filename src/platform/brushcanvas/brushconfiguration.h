@@ -18,7 +18,7 @@ class BrushConfiguration : public Component {
 public:
     std::string brush = "Pencil";  // a BrushKind name
     Color color{0.9f, 0.2f, 0.3f, 1};
-    float size = 0;                // 0: the brush's default size
+    float size = 0;  // 0: the brush's default size
 
     static void Describe(Fields& f);
 

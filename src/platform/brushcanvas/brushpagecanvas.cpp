@@ -172,7 +172,8 @@ namespace {
 constexpr int kPiecesX = 8;
 constexpr int kPiecesY = 4;
 
-SceneObject* AddPieces(SceneObject* parent, const char* name, const std::shared_ptr<Texture2D>& texture, int layer, int sortingOrder) {
+SceneObject* AddPieces(SceneObject* parent, const char* name, const std::shared_ptr<Texture2D>& texture, int layer,
+                       int sortingOrder) {
     SceneObject* holder = CreateObject(name, parent);
     holder->layer = layer;
     const float sx = static_cast<float>(texture->width()) / BrushPageCanvas::kWidth;
@@ -183,7 +184,8 @@ SceneObject* AddPieces(SceneObject* parent, const char* name, const std::shared_
             const int y0 = j * BrushPageCanvas::kHeight / kPiecesY, y1 = (j + 1) * BrushPageCanvas::kHeight / kPiecesY;
             SceneObject* piece = CreateObject(std::string(name) + "_" + std::to_string(j * kPiecesX + i), holder);
             piece->layer = layer;
-            piece->transform.localPosition = {(x0 + x1) * 0.5f - BrushPageCanvas::kWidth * 0.5f, (y0 + y1) * 0.5f - BrushPageCanvas::kHeight * 0.5f, 0};
+            piece->transform.localPosition = {(x0 + x1) * 0.5f - BrushPageCanvas::kWidth * 0.5f,
+                                              (y0 + y1) * 0.5f - BrushPageCanvas::kHeight * 0.5f, 0};
             auto* renderer = piece->AddComponent<SpriteRenderer>();
             const Rect texels{x0 * sx, y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
             renderer->sprite = Sprite::Create(texture, texels, {0.5f, 0.5f}, sx);
@@ -222,7 +224,8 @@ void BrushPageCanvas::BuildDisplay() {
 std::optional<PageSaveTarget> BrushPageCanvas::SaveTarget() const {
     if (!page_) return std::nullopt;
     if (!Storage::IsSafeFileName(page_->uniqueId)) {
-        LogError("Page identifier '" + page_->uniqueId.substr(0, 64) + "' is not a plain file name; the page is neither read nor saved");
+        LogError("Page identifier '" + page_->uniqueId.substr(0, 64) +
+                 "' is not a plain file name; the page is neither read nor saved");
         return std::nullopt;
     }
     PageSaveTarget target;
@@ -258,8 +261,8 @@ void BrushPageCanvas::LoadSave(const std::optional<std::vector<uint8_t>>& newest
         return;
     }
     if (image->width != kWidth || image->height != kHeight) {
-        LogWarning("Brush save " + name + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) + ", not " +
-                   std::to_string(kWidth) + " x " + std::to_string(kHeight) + "; the page starts clear");
+        LogWarning("Brush save " + name + " is " + std::to_string(image->width) + " x " + std::to_string(image->height) +
+                   ", not " + std::to_string(kWidth) + " x " + std::to_string(kHeight) + "; the page starts clear");
         return;
     }
     surface_.LoadComposed(image->rgba, Color32::From(paperColor));
@@ -360,10 +363,12 @@ bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
     bool done = saver_->WaitIdle(limit);
     if (done && savePending_) {
         SubmitPendingSave();
-        done = saver_->WaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+        done =
+            saver_->WaitIdle(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
     }
     if (!done) {
-        LogWarning("The brush page is still being written after " + std::to_string(limit.count()) + " ms; it goes on in the background");
+        LogWarning("The brush page is still being written after " + std::to_string(limit.count()) +
+                   " ms; it goes on in the background");
         // The change made meanwhile waits behind the running write instead of being dropped.
         if (savePending_ && SaveTarget()) {
             savePending_ = false;
@@ -397,7 +402,8 @@ std::optional<std::vector<uint8_t>> BrushPageCanvas::ArtworkJpeg() const {
         // Decoded afresh from the packed picture: the shown outline texture need not keep its
         // pixels on the CPU once they are on the GPU.
         std::optional<DecodedImage> lines;
-        if (auto bytes = Resources::ReadText(page_->outlinePath, kMaxEncodedImageBytes)) lines = DecodeImage(*bytes, RowOrder::BottomUp);
+        if (auto bytes = Resources::ReadText(page_->outlinePath, kMaxEncodedImageBytes))
+            lines = DecodeImage(*bytes, RowOrder::BottomUp);
         if (!lines) {
             LogError("The outline of brush page '" + page_->uniqueId + "' could not be read for the artwork");
             return std::nullopt;
@@ -407,7 +413,8 @@ std::optional<std::vector<uint8_t>> BrushPageCanvas::ArtworkJpeg() const {
         const std::vector<uint8_t>& line = lines->rgba;
         for (size_t i = 0; i < art.size(); i += 4) {
             const uint32_t a = line[i + 3];
-            for (size_t c = 0; c < 3; ++c) art[i + c] = static_cast<uint8_t>((line[i + c] * a + art[i + c] * (255 - a) + 127) / 255);
+            for (size_t c = 0; c < 3; ++c)
+                art[i + c] = static_cast<uint8_t>((line[i + c] * a + art[i + c] * (255 - a) + 127) / 255);
         }
     }
     return EncodeJpeg(art, kWidth, kHeight, PixelLayout::Rgba, RowOrder::BottomUp, PageSaver::kJpegQuality);

@@ -54,8 +54,8 @@ public:
     static Ref<BrushPageCanvas> Instance;
 
     Color paperColor = Color::White();
-    int canvasLayer = 0;               // object layer of the shown sprites
-    PageConfiguration defaultPage;     // opened when the gallery selected none
+    int canvasLayer = 0;            // object layer of the shown sprites
+    PageConfiguration defaultPage;  // opened when the gallery selected none
 
     // Where every save result goes, on the main thread, after it has been logged.
     using SaveListener = std::function<void(const PageSaveResult&)>;

@@ -56,7 +56,9 @@ protected:
         tool->color = Color{0.1f, 0.3f, 0.9f, 1};
         app->Step();
     }
-    static Vector3 World(Vector2 pixel) { return {pixel.x - BrushPageCanvas::kWidth / 2.f, pixel.y - BrushPageCanvas::kHeight / 2.f, 0}; }
+    static Vector3 World(Vector2 pixel) {
+        return {pixel.x - BrushPageCanvas::kWidth / 2.f, pixel.y - BrushPageCanvas::kHeight / 2.f, 0};
+    }
     // A line through canvas pixels, one point a frame.
     void Line(const std::vector<Vector2>& points) {
         canvas->BeginLine(*tool, 0, World(points.front()));
@@ -167,7 +169,8 @@ TEST_F(BrushPageCanvasTest, TheEraserRevealsThePaperAndNeverTheOutline) {
     // The outline sits in its own layer above the paint: erasing never touches it.
     SceneObject* outline = holder->FindChild("Outline");
     ASSERT_NE(outline, nullptr);
-    EXPECT_EQ(canvas->Page()->Outline()->GetRawTextureData().size(), size_t{BrushPageCanvas::kWidth} * BrushPageCanvas::kHeight * 4);
+    EXPECT_EQ(canvas->Page()->Outline()->GetRawTextureData().size(),
+              size_t{BrushPageCanvas::kWidth} * BrushPageCanvas::kHeight * 4);
 }
 
 TEST_F(BrushPageCanvasTest, EveryLineIsSavedAndTheSaveComesBackWhenThePageOpens) {
@@ -204,14 +207,20 @@ TEST_F(BrushPageCanvasTest, ADamagedSaveGivesAClearPageWithAWarning) {
         const char* what;
         std::function<std::vector<uint8_t>()> bytes;
     } cases[] = {
-        {"not a picture", [] { return std::vector<uint8_t>{'n', 'o', 'p', 'e'}; }},
-        {"truncated", [] {
+        {"not a picture",
+         [] {
+             return std::vector<uint8_t>{'n', 'o', 'p', 'e'};
+         }},
+        {"truncated",
+         [] {
              std::vector<uint8_t> rgba(size_t{BrushPageCanvas::kWidth} * BrushPageCanvas::kHeight * 4, 90);
-             auto jpeg = *EncodeJpeg(rgba, BrushPageCanvas::kWidth, BrushPageCanvas::kHeight, PixelLayout::Rgba, RowOrder::BottomUp, 90);
+             auto jpeg =
+                 *EncodeJpeg(rgba, BrushPageCanvas::kWidth, BrushPageCanvas::kHeight, PixelLayout::Rgba, RowOrder::BottomUp, 90);
              jpeg.resize(jpeg.size() / 2);
              return jpeg;
          }},
-        {"wrong size", [] {
+        {"wrong size",
+         [] {
              std::vector<uint8_t> rgba(size_t{64} * 64 * 4, 90);
              return *EncodeJpeg(rgba, 64, 64, PixelLayout::Rgba, RowOrder::BottomUp, 90);
          }},

@@ -13,10 +13,10 @@ enum class BrushKind { Pencil, Marker, Crayon, PaintBrush, Airbrush, Glitter, Er
 
 struct BrushPreset {
     BrushKind kind;
-    const char* name;        // layout and script name: "Pencil"
-    const char* file;        // resource path of the preset
-    float steadyPressure;    // used when the device reports none
-    float minRadius;         // canvas pixels at pressure `steadyPressure`
+    const char* name;      // layout and script name: "Pencil"
+    const char* file;      // resource path of the preset
+    float steadyPressure;  // used when the device reports none
+    float minRadius;       // canvas pixels at pressure `steadyPressure`
     float maxRadius;
     float defaultRadius;
 };

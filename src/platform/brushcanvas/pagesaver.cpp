@@ -50,33 +50,32 @@ public:
     // One step; true once the result is ready.
     bool Step() {
         switch (stage_) {
-        case Stage::Page:
-            if (encoder_->Encode(kSliceRows)) {
-                page_ = encoder_->Take();
-                encoder_.reset();
-                stage_ = Stage::IconScale;
+            case Stage::Page:
+                if (encoder_->Encode(kSliceRows)) {
+                    page_ = encoder_->Take();
+                    encoder_.reset();
+                    stage_ = Stage::IconScale;
+                }
+                return false;
+            case Stage::IconScale: {
+                const int to = std::min(kIconHeight, iconRow_ + kSliceRows);
+                ScaleRows(job_.pixels, job_.target.width, job_.target.height, icon_, kIconWidth, kIconHeight, iconRow_, to);
+                iconRow_ = to;
+                if (iconRow_ == kIconHeight) {
+                    AddOutline(icon_, job_.target);
+                    encoder_.emplace(icon_, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+                    stage_ = Stage::IconEncode;
+                }
+                return false;
             }
-            return false;
-        case Stage::IconScale: {
-            const int to = std::min(kIconHeight, iconRow_ + kSliceRows);
-            ScaleRows(job_.pixels, job_.target.width, job_.target.height, icon_, kIconWidth, kIconHeight, iconRow_, to);
-            iconRow_ = to;
-            if (iconRow_ == kIconHeight) {
-                AddOutline(icon_, job_.target);
-                encoder_.emplace(icon_, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
-                stage_ = Stage::IconEncode;
-            }
-            return false;
-        }
-        case Stage::IconEncode:
-            if (encoder_->Encode(kSliceRows)) {
-                result_ = WriteEncoded(job_.target, std::move(page_), encoder_->Take());
-                encoder_.reset();
-                stage_ = Stage::Done;
-            }
-            return stage_ == Stage::Done;
-        case Stage::Done:
-            return true;
+            case Stage::IconEncode:
+                if (encoder_->Encode(kSliceRows)) {
+                    result_ = WriteEncoded(job_.target, std::move(page_), encoder_->Take());
+                    encoder_.reset();
+                    stage_ = Stage::Done;
+                }
+                return stage_ == Stage::Done;
+            case Stage::Done: return true;
         }
         return true;
     }
@@ -103,7 +102,6 @@ void PageSaver::SetFileWriterForTesting(FileWriter writer) {
     std::lock_guard lock(WriterMutex());
     TestWriter() = std::move(writer);
 }
-
 
 PageSaver::~PageSaver() {
     {
@@ -209,7 +207,8 @@ void PageSaver::ScaleRows(std::span<const uint8_t> rgba, int width, int height, 
             const int x0 = ox * width / toWidth, x1 = std::max(x0 + 1, (ox + 1) * width / toWidth);
             uint32_t sum[4] = {0, 0, 0, 0};
             for (int y = y0; y < y1; ++y) {
-                const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 4;
+                const uint8_t* p =
+                    rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)) * 4;
                 for (int x = x0; x < x1; ++x, p += 4)
                     for (int c = 0; c < 4; ++c) sum[c] += p[c];
             }
@@ -225,7 +224,8 @@ void PageSaver::AddOutline(std::vector<uint8_t>& icon, const PageSaveTarget& tar
         const std::vector<uint8_t>& line = *target.iconOutline;
         for (size_t i = 0; i < icon.size(); i += 4) {
             const uint32_t a = line[i + 3];
-            for (size_t c = 0; c < 3; ++c) icon[i + c] = static_cast<uint8_t>((line[i + c] * a + icon[i + c] * (255 - a) + 127) / 255);
+            for (size_t c = 0; c < 3; ++c)
+                icon[i + c] = static_cast<uint8_t>((line[i + c] * a + icon[i + c] * (255 - a) + 127) / 255);
         }
     }
 }
@@ -272,7 +272,8 @@ PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::option
         return result;
     }
     if (!Storage::CreateFolder(target.iconPath.parent_path())) {
-        result.error = "could not create the folder '" + target.iconPath.parent_path().generic_string() + "'; the page itself was saved";
+        result.error =
+            "could not create the folder '" + target.iconPath.parent_path().generic_string() + "'; the page itself was saved";
         result.errorCode = ENOTDIR;
         handBack(false);
         return result;

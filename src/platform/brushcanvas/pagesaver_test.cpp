@@ -19,9 +19,7 @@ void SavesHandedOverQuicklyAreCoalesced(PageSaver::Mode mode) {
     const std::filesystem::path previous = Storage::DataFolder();
     Storage::SetDataFolder(folder);
     PageSaveTarget target{"page", "Saves/page.jpg", "icons/page.jpg", 256, 128, nullptr};
-    const struct {
-        uint8_t r, g, b;
-    } colours[] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}};
+    const struct { uint8_t r, g, b; } colours[] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}};
     size_t results = 0;
     {
         PageSaver saver(mode);
@@ -72,7 +70,8 @@ TEST(PageSaver, InSlicesWritesTheSameFilesAsTheWholeWriteOneSliceAtATime) {
     auto outline = std::make_shared<std::vector<uint8_t>>(size_t{PageSaver::kIconWidth} * PageSaver::kIconHeight * 4);
     for (size_t i = 0; i < outline->size(); i += 4) (*outline)[i + 3] = (i / 4) % 9 == 0 ? 255 : 0;  // dark dots over the icon
 
-    const PageSaveResult whole = PageSaver::Write({"whole", "Saves/whole.jpg", "icons/whole.jpg", kWidth, kHeight, outline}, page);
+    const PageSaveResult whole =
+        PageSaver::Write({"whole", "Saves/whole.jpg", "icons/whole.jpg", kWidth, kHeight, outline}, page);
     ASSERT_TRUE(whole.ok) << whole.error;
     int calls = 0;
     std::vector<PageSaveResult> results;

@@ -204,7 +204,8 @@ void PaintSurface::LoadComposed(std::span<const uint8_t> rgba, Color32 paper) {
             const PixelRect r = TileRect(index);
             std::unique_ptr<Tile> tile;
             for (int y = 0; y < r.height; ++y) {
-                const uint8_t* in = rgba.data() + (static_cast<size_t>(r.y + y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)) * 4;
+                const uint8_t* in =
+                    rgba.data() + (static_cast<size_t>(r.y + y) * static_cast<size_t>(width_) + static_cast<size_t>(r.x)) * 4;
                 for (int x = 0; x < r.width; ++x, in += 4) {
                     if (in[0] == paper.r && in[1] == paper.g && in[2] == paper.b) continue;
                     if (!tile) tile = std::make_unique<Tile>();

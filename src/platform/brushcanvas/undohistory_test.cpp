@@ -31,8 +31,8 @@ TEST(UndoHistory, KeepsAtMostTheStepsAndBytesItIsGivenDroppingTheOldestFirst) {
     for (const auto& c : cases) {
         UndoHistory history(c.maxSteps, c.maxBytes);
         for (int i = 0; i < c.steps; ++i) history.Push(StepOf(c.tilesPerStep, i));
-        EXPECT_EQ(history.UndoCount(), c.kept) << c.maxSteps << " steps / " << c.maxBytes << " bytes, " << c.steps << " pushes of "
-                                               << c.tilesPerStep << " tiles";
+        EXPECT_EQ(history.UndoCount(), c.kept)
+            << c.maxSteps << " steps / " << c.maxBytes << " bytes, " << c.steps << " pushes of " << c.tilesPerStep << " tiles";
         EXPECT_LE(history.Bytes(), std::max(c.maxBytes, c.tilesPerStep * (tile + sizeof(PaintSurface::TileImage))));
     }
 }

@@ -20,7 +20,7 @@ public:
         std::string target;     // object path in the layout
         std::string component;  // component type name
         std::string method;
-        EventArg arg;           // monostate: pass the event's own argument
+        EventArg arg;                               // monostate: pass the event's own argument
         std::function<void(const EventArg&)> call;  // set when the layout's references are resolved
     };
 

@@ -14,11 +14,11 @@ enum class FramePhase {
     PointerEvents,  // the event system dispatches pointer events to UI elements
     Gestures,       // gesture recognisers update
     // (pending scene load, OnStart, OnUpdate, routines, tweens, OnLateUpdate run here)
-    Network,        // HTTP transfers advance
-    Layout,         // UI layout
-    Draw,           // draw and present
-    EndOfFrame,     // after destruction at the end of the frame
-    Shutdown,       // once, when the app quits (after the scene is torn down)
+    Network,     // HTTP transfers advance
+    Layout,      // UI layout
+    Draw,        // draw and present
+    EndOfFrame,  // after destruction at the end of the frame
+    Shutdown,    // once, when the app quits (after the scene is torn down)
 };
 
 // Hooks run in the order they were added within a phase. The returned id removes the hook.

@@ -28,8 +28,8 @@ TEST(HtmlColor, ParsesTheFourForms) {
         ASSERT_EQ(got.has_value(), c.expected.has_value()) << "input \"" << c.text << "\"";
         if (got) {
             Color32 g = Color32::From(*got);
-            EXPECT_EQ(g, *c.expected) << "input \"" << c.text << "\" gave " << int(g.r) << "," << int(g.g) << ","
-                                      << int(g.b) << "," << int(g.a);
+            EXPECT_EQ(g, *c.expected) << "input \"" << c.text << "\" gave " << int(g.r) << "," << int(g.g) << "," << int(g.b)
+                                      << "," << int(g.a);
         }
     }
 }

@@ -239,7 +239,8 @@ void ReadRect(const Json& j, SceneObject& o, LoadContext& ctx) {
     UiRect& r = o.AddRect();
     std::string err;
     auto vec = [&](const char* key, Vector2& out) {
-        if (j.contains(key) && !FieldTraits<Vector2>::Read(j[key], out, ctx, err)) ctx.Error(std::string("rect ") + key + ": " + err);
+        if (j.contains(key) && !FieldTraits<Vector2>::Read(j[key], out, ctx, err))
+            ctx.Error(std::string("rect ") + key + ": " + err);
     };
     vec("anchorMin", r.anchorMin);
     vec("anchorMax", r.anchorMax);
@@ -254,7 +255,8 @@ void ReadRect(const Json& j, SceneObject& o, LoadContext& ctx) {
     }
     for (auto& item : j.items()) {
         const std::string& key = item.key();  // a named reference: clang 14 cannot capture a binding
-        static const char* known[] = {"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax"};
+        static const char* known[] = {"anchorMin", "anchorMax", "pivot",    "anchoredPosition",
+                                      "sizeDelta", "offsetMin", "offsetMax"};
         if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; }))
             ctx.Error("unknown rect field '" + key + "'");
     }

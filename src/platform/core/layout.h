@@ -293,9 +293,7 @@ struct FieldTraits<std::vector<X>> {
 
 template <class M>
 struct FieldTraits<M, std::enable_if_t<detail::HasLayoutReader<M>>> {
-    static bool Read(const Json& j, M& out, LoadContext& ctx, std::string& err) {
-        return M::ReadFromLayout(j, out, ctx, err);
-    }
+    static bool Read(const Json& j, M& out, LoadContext& ctx, std::string& err) { return M::ReadFromLayout(j, out, ctx, err); }
 };
 
 template <class T, class M>
@@ -343,7 +341,7 @@ void ComponentRegistry::Register(const std::string& name) {
     t.name = name;
     t.type = typeid(T);
     t.make = [] { return std::make_unique<T>(); };
-    if constexpr (requires(Fields& f) { T::Describe(f); }) T::Describe(t.fields);
+    if constexpr (requires(Fields & f) { T::Describe(f); }) T::Describe(t.fields);
     SetComponentTypeName(typeid(T), name);
     Add(std::move(t));
 }

@@ -142,8 +142,7 @@ TEST_F(LayoutTest, FieldsReferencesEnumsListsAndBindings) {
     EXPECT_EQ(other->GetComponent<PeerReader>()->seen, "other");
 
     p->onClick.Invoke(true);
-    EXPECT_EQ(other->GetComponent<Probe>()->calls,
-              (std::vector<std::string>{"Hit", "HitNumber 3", "HitText x", "HitFlag on"}));
+    EXPECT_EQ(other->GetComponent<Probe>()->calls, (std::vector<std::string>{"Hit", "HitNumber 3", "HitText x", "HitFlag on"}));
 }
 
 TEST_F(LayoutTest, BadLayoutsAreReportedWithFileAndPathAndLoadingGoesOn) {
@@ -158,10 +157,10 @@ TEST_F(LayoutTest, BadLayoutsAreReportedWithFileAndPathAndLoadingGoesOn) {
     Start();
     app->LoadScene("bad");
     const std::string prefix = "Layout scenes/bad.json: Root/Child: ";
-    for (const char* line : {"unknown component type 'NoSuchType'", "unknown field 'speeed' on Probe",
-                             "field 'count' of Probe: expected a number",
-                             "field 'mode' of Probe: unknown enum value 'Crayon'", "unknown reference 'Nowhere'",
-                             "'Root' has no Probe for a call of Hit", "unknown method 'Missing' of Probe"}) {
+    for (const char* line :
+         {"unknown component type 'NoSuchType'", "unknown field 'speeed' on Probe", "field 'count' of Probe: expected a number",
+          "field 'mode' of Probe: unknown enum value 'Crayon'", "unknown reference 'Nowhere'",
+          "'Root' has no Probe for a call of Hit", "unknown method 'Missing' of Probe"}) {
         EXPECT_TRUE(app->Log().Has(LogLevel::Error, prefix + line)) << "missing: " << prefix << line;
     }
     EXPECT_NE(FindObject("Child"), nullptr) << "the rest of the scene is built";
@@ -201,8 +200,8 @@ TEST_F(LayoutTest, TemplatesAreCopiedAndAMissingOneIsReported) {
     EXPECT_EQ(canvas->ChildCount(), 2);
     EXPECT_EQ(a->GetComponent<Probe>()->other.Get(), a->FindChild("Panel/Button_No"));
     EXPECT_EQ(b->GetComponent<Probe>()->other.Get(), b->FindChild("Panel/Button_No")) << "each copy its own";
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"HelpPopUp.create", "HelpPopUp.enable", "HelpPopUp.create",
-                                                   "HelpPopUp.enable"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"HelpPopUp.create", "HelpPopUp.enable", "HelpPopUp.create", "HelpPopUp.enable"}));
 
     EXPECT_EQ(Instantiate("PopUps/NoSuchPopUp", canvas), nullptr);
     EXPECT_TRUE(app->Log().Has(LogLevel::Error, "Template 'PopUps/NoSuchPopUp' could not be loaded"));

@@ -93,8 +93,7 @@ bool LogCapture::Has(std::string_view text) const {
 
 bool LogCapture::Has(LogLevel level, std::string_view text) const {
     std::lock_guard lock(LogMutex());
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const LogLine& l) { return l.level == level && l.text == text; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level && l.text == text; });
 }
 
 bool LogCapture::Contains(std::string_view fragment) const {
@@ -105,8 +104,7 @@ bool LogCapture::Contains(std::string_view fragment) const {
 
 size_t LogCapture::Count(LogLevel level) const {
     std::lock_guard lock(LogMutex());
-    return static_cast<size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 void LogCapture::Clear() {

@@ -10,8 +10,8 @@ namespace platform {
 
 // What the frame loop knows of a frame once its updates have run.
 struct FrameActivity {
-    bool input = false;                // platform events arrived, or a finger or button is held
-    bool redrawRequested = false;      // TakeRedrawRequest()
+    bool input = false;            // platform events arrived, or a finger or button is held
+    bool redrawRequested = false;  // TakeRedrawRequest()
     bool tweensRunning = false;
     bool sceneLoading = false;
     std::optional<double> nextRoutine;  // RoutineScheduler::SecondsUntilNextResume()

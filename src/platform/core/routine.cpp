@@ -12,8 +12,7 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (p.continuation) {
         if (p.root) p.root->leaf = p.continuation;
@@ -103,7 +102,8 @@ std::optional<double> RoutineScheduler::SecondsUntilNextResume() const {
     std::optional<double> soonest;
     for (const auto& s : states_) {
         if (!s || s->finished || s->stopRequested) continue;
-        const double in = s->wait.kind == RoutineWait::Kind::Seconds ? std::max(0.0, s->wait.deadline - Time::timeAsDouble()) : 0.0;
+        const double in =
+            s->wait.kind == RoutineWait::Kind::Seconds ? std::max(0.0, s->wait.deadline - Time::timeAsDouble()) : 0.0;
         soonest = soonest ? std::min(*soonest, in) : in;
     }
     return soonest;
@@ -155,11 +155,10 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::Collect() {
-    states_.erase(std::remove_if(states_.begin(), states_.end(),
-                                 [](const std::shared_ptr<RoutineState>& s) {
-                                     return !s->running && (s->finished || s->stopRequested);
-                                 }),
-                  states_.end());
+    states_.erase(
+        std::remove_if(states_.begin(), states_.end(),
+                       [](const std::shared_ptr<RoutineState>& s) { return !s->running && (s->finished || s->stopRequested); }),
+        states_.end());
 }
 
 void RoutineScheduler::StopOwnedBy(const void* owner) {
@@ -174,9 +173,8 @@ void RoutineScheduler::StopAll() {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(std::count_if(states_.begin(), states_.end(), [](const auto& s) {
-        return !s->finished && !s->stopRequested;
-    }));
+    return static_cast<size_t>(
+        std::count_if(states_.begin(), states_.end(), [](const auto& s) { return !s->finished && !s->stopRequested; }));
 }
 
 }  // namespace platform

@@ -72,11 +72,11 @@ struct RoutineWait {
 };
 
 struct RoutineState {
-    Routine::Handle root;            // owned: destroyed with the state
-    std::coroutine_handle<> leaf;    // the innermost routine now running or waiting
+    Routine::Handle root;          // owned: destroyed with the state
+    std::coroutine_handle<> leaf;  // the innermost routine now running or waiting
     RoutineWait wait;
-    const void* owner = nullptr;     // the owning component (identity only)
-    std::string ownerName;           // "Type on object 'Name'", for error reports
+    const void* owner = nullptr;  // the owning component (identity only)
+    std::string ownerName;        // "Type on object 'Name'", for error reports
     bool running = false;
     bool stopRequested = false;
     bool finished = false;

@@ -272,8 +272,6 @@ void SceneRuntime::DeclareTags(const std::vector<std::string>& tags) {
         if (std::find(tags_.begin(), tags_.end(), t) == tags_.end()) tags_.push_back(t);
 }
 
-bool SceneRuntime::IsTagDeclared(std::string_view tag) const {
-    return std::find(tags_.begin(), tags_.end(), tag) != tags_.end();
-}
+bool SceneRuntime::IsTagDeclared(std::string_view tag) const { return std::find(tags_.begin(), tags_.end(), tag) != tags_.end(); }
 
 }  // namespace platform

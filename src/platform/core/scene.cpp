@@ -17,8 +17,7 @@ namespace platform {
 glm::quat Transform::LocalRotation() const {
     // Z, then X, then Y, as the usual engines apply Euler angles.
     Vector3 r = glm::radians(localEulerAngles);
-    return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) *
-           glm::angleAxis(r.z, Vector3(0, 0, 1));
+    return glm::angleAxis(r.y, Vector3(0, 1, 0)) * glm::angleAxis(r.x, Vector3(1, 0, 0)) * glm::angleAxis(r.z, Vector3(0, 0, 1));
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
@@ -111,9 +110,7 @@ void Component::StopAllRoutines() {
     if (SceneRuntime* rt = SceneRuntime::TryCurrent()) rt->Routines().StopOwnedBy(this);
 }
 
-std::string Component::Describe() const {
-    return typeName_ + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'";
-}
+std::string Component::Describe() const { return typeName_ + " on '" + (owner_ ? owner_->Path() : std::string("?")) + "'"; }
 
 void SafeCall(Component* c, const char* what, void (Component::*callback)()) {
     try {

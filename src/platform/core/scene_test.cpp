@@ -111,11 +111,26 @@ TEST_F(SceneTest, SetEnabledPairsEnableWithDisableAndStartsOnce) {
         {"next frame starts it", [&] { app.Step(); }, {"A.start"}},
         {"disable", [&] { c->SetEnabled(false); }, {"A.disable"}},
         {"disable again", [&] { c->SetEnabled(false); }, {}},
-        {"enable again does not start twice", [&] { c->SetEnabled(true); app.Step(); }, {"A.enable"}},
+        {"enable again does not start twice",
+         [&] {
+             c->SetEnabled(true);
+             app.Step();
+         },
+         {"A.enable"}},
         {"object off", [&] { o->SetActive(false); }, {"A.disable"}},
-        {"toggled while the object is off", [&] { c->SetEnabled(false); o->SetActive(true); }, {}},
+        {"toggled while the object is off",
+         [&] {
+             c->SetEnabled(false);
+             o->SetActive(true);
+         },
+         {}},
         {"enabled under an active object", [&] { c->SetEnabled(true); }, {"A.enable"}},
-        {"destroyed", [&] { Destroy(o); app.Step(); }, {"A.disable", "A.destroy"}},
+        {"destroyed",
+         [&] {
+             Destroy(o);
+             app.Step();
+         },
+         {"A.disable", "A.destroy"}},
     };
     for (const Step& step : steps) {
         Journal().clear();

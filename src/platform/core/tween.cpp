@@ -76,8 +76,7 @@ void TweenRunner::Step(float dt) {
             if (s->onComplete) CallLogged("Tween completion", s->onComplete);
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
-                                 [](const auto& s) { return s->stopped || s->finished; }),
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const auto& s) { return s->stopped || s->finished; }),
                   tweens_.end());
 }
 
@@ -90,9 +89,7 @@ float SnapValue(float v, Snap snap) { return snap == Snap::WholeUnits ? std::rou
 TweenHandle TweenScale(SceneObject* object, Vector3 to, float duration) {
     if (!object) return {};
     Vector3 from = object->transform.localScale;
-    return Runner().Add(object, duration, [object, from, to](float k) {
-        object->transform.localScale = from + (to - from) * k;
-    });
+    return Runner().Add(object, duration, [object, from, to](float k) { object->transform.localScale = from + (to - from) * k; });
 }
 
 TweenHandle TweenAnchoredPosition(SceneObject* object, Vector2 to, float duration, Snap snap) {

@@ -33,11 +33,11 @@ private:
 };
 
 struct TweenState {
-    std::shared_ptr<bool> alive;        // the target's token
+    std::shared_ptr<bool> alive;  // the target's token
     float duration = 0;
     float elapsed = 0;
     Ease ease = Ease::OutQuad;
-    std::function<void(float)> apply;   // eased progress 0..1 → target
+    std::function<void(float)> apply;  // eased progress 0..1 → target
     std::function<void()> onComplete;
     bool stopped = false;
     bool finished = false;

@@ -26,9 +26,7 @@ struct Color {
     static constexpr Color Red() { return {1, 0, 0, 1}; }
 
     friend constexpr bool operator==(const Color&, const Color&) = default;
-    friend constexpr Color operator*(const Color& x, const Color& y) {
-        return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
-    }
+    friend constexpr Color operator*(const Color& x, const Color& y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
     static constexpr Color Lerp(const Color& x, const Color& y, float t) {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }

@@ -100,7 +100,8 @@ TEST(UndoKeys, ThePressGoesToTheNewestListenerStillAlive) {
     std::vector<std::string> heard;
     auto older = std::make_unique<Owner>();
     auto newer = std::make_unique<Owner>();
-    const int a = UndoKeys::Listen(*older, [&](UndoCommand c) { heard.push_back(c == UndoCommand::Undo ? "older undo" : "older redo"); });
+    const int a =
+        UndoKeys::Listen(*older, [&](UndoCommand c) { heard.push_back(c == UndoCommand::Undo ? "older undo" : "older redo"); });
     UndoKeys::Listen(*newer, [&](UndoCommand c) { heard.push_back(c == UndoCommand::Undo ? "newer undo" : "newer redo"); });
     UndoKeys::Press(UndoCommand::Undo);
     newer.reset();  // a screen gone without saying so

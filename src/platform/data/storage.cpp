@@ -408,7 +408,8 @@ void Storage::RemoveLeftoverTemporaryFiles(const fs::path& folder) {
         if (::unlink(entry.path().c_str()) == 0) ++removed;
     }
     if (removed > 0)
-        LogInfo("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save in " + folder.string() + ".");
+        LogInfo("Removed " + std::to_string(removed) + " temporary file(s) left by an interrupted save in " + folder.string() +
+                ".");
 }
 
 bool Storage::IsSafeFileName(std::string_view name) {

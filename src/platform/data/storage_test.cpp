@@ -222,7 +222,8 @@ TEST(StorageNames, IsSafeFileName) {
         {"~home", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Storage::IsSafeFileName(c.name), c.safe) << "name \"" << c.name << "\" expected " << (c.safe ? "safe" : "refused");
+        EXPECT_EQ(Storage::IsSafeFileName(c.name), c.safe)
+            << "name \"" << c.name << "\" expected " << (c.safe ? "safe" : "refused");
 }
 
 TEST(StorageFolder, AnExplicitFolderWinsOverTheEnvironmentWhichWinsOverThePrefPath) {

@@ -40,8 +40,8 @@ void LoadLocked(SettingsState& state) {
     }
     JsonParseResult parsed = ParseJson(*text);
     if (!parsed || !parsed.value->is_object()) {
-        LogWarning("The settings file " + file.string() + " is damaged (" + (parsed ? std::string("not an object") : parsed.error) +
-                   "); starting with empty settings.");
+        LogWarning("The settings file " + file.string() + " is damaged (" +
+                   (parsed ? std::string("not an object") : parsed.error) + "); starting with empty settings.");
         return;
     }
     for (const auto& [key, value] : parsed.value->items()) {
@@ -51,7 +51,8 @@ void LoadLocked(SettingsState& state) {
                    value.get<int64_t>() <= std::numeric_limits<int>::max()) {
             state.values[key] = static_cast<int>(value.get<int64_t>());
         } else {
-            LogWarning("The settings file " + file.string() + " has a value of the wrong kind for \"" + key + "\"; it is ignored.");
+            LogWarning("The settings file " + file.string() + " has a value of the wrong kind for \"" + key +
+                       "\"; it is ignored.");
         }
     }
 }
@@ -67,10 +68,8 @@ SettingsState& Loaded() {
 void SaveLocked(SettingsState& state) {
     Json object = Json::object();
     for (const auto& [key, value] : state.values) {
-        if (const int* i = std::get_if<int>(&value))
-            object[key] = *i;
-        else
-            object[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value)) object[key] = *i;
+        else object[key] = std::get<std::string>(value);
     }
     state.lastWrite = Storage::WriteFileAtomic(state.loadedFrom / kSettingsFile, WriteJson(object));
 }

@@ -40,9 +40,7 @@ std::string Hex(Color32 c) {
     return b;
 }
 
-int Off(Color32 a, Color32 b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+int Off(Color32 a, Color32 b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 // The layout is written in reference pixels (1920 x 1080, from the top-left); at 1280 x 720 the
 // layer scales them by 2/3.
@@ -103,16 +101,13 @@ protected:
 
 TEST_F(DevWidgets, LoadsWithoutErrorsOrWarnings) {
     // Every type, field, reference and binding in the layout resolved.
-    for (const LogLine& l : app.Log().Lines())
-        EXPECT_LT(l.level, LogLevel::Warning) << "logged while loading: " << l.text;
+    for (const LogLine& l : app.Log().Lines()) EXPECT_LT(l.level, LogLevel::Warning) << "logged while loading: " << l.text;
 }
 
 TEST_F(DevWidgets, EveryWidgetShowsItsColourWhereTheLayoutPutsIt) {
     // A disabled button is tinted by its disabled colour (0.784 grey at half alpha) over the card.
     auto disabled = [](Color32 face) {
-        auto ch = [](uint8_t f, uint8_t under) {
-            return static_cast<uint8_t>(std::lround(0.5 * (f * 0.784) + 0.5 * under));
-        };
+        auto ch = [](uint8_t f, uint8_t under) { return static_cast<uint8_t>(std::lround(0.5 * (f * 0.784) + 0.5 * under)); };
         return Color32{ch(face.r, kCream.r), ch(face.g, kCream.g), ch(face.b, kCream.b), 255};
     };
     struct Case {
@@ -270,8 +265,8 @@ TEST_F(DevWidgets, LinesHaveTheirWidthsColoursAndCaps) {
     };
     for (const Case& c : cases) {
         const Color32 got = at(c.x, c.y);
-        EXPECT_LE(Off(got, c.want), c.tolerance) << c.what << " at " << std::lround(c.x) << "," << c.y << ": want "
-                                                 << Hex(c.want) << ", got " << Hex(got);
+        EXPECT_LE(Off(got, c.want), c.tolerance)
+            << c.what << " at " << std::lround(c.x) << "," << c.y << ": want " << Hex(c.want) << ", got " << Hex(got);
     }
 }
 
@@ -286,8 +281,8 @@ TEST_F(DevWidgets, TheQuadShowsItsCheckerboardTexels) {
         EXPECT_EQ(tex.GetPixel32(tx, ty), want) << "texel " << tx << "," << ty;
         const RefPoint p = TexelOnScreen(tx, ty);
         const Color32 got = frame.At(static_cast<int>(p.x), static_cast<int>(p.y)).value_or(Color32{});
-        EXPECT_LE(Off(got, want), 2) << "texel " << tx << "," << ty << " on screen at " << p.x << "," << p.y
-                                     << ": want " << Hex(want) << ", got " << Hex(got);
+        EXPECT_LE(Off(got, want), 2) << "texel " << tx << "," << ty << " on screen at " << p.x << "," << p.y << ": want "
+                                     << Hex(want) << ", got " << Hex(got);
     }
 }
 
@@ -315,7 +310,7 @@ TEST_F(DevWidgets, ATapPaintsTheTexelUnderItRed) {
 
 TEST_F(DevWidgets, TapsOffTheQuadOrBehindANearerColliderPaintNothing) {
     const std::vector<Color32> before = painter->PaintedTexture()->GetPixels32();
-    Tap(640, 360);                      // on the controls card, far from the quad
+    Tap(640, 360);                           // on the controls card, far from the quad
     Tap(kQuadLeft - 10, kQuadBottom - 100);  // just left of the quad
     EXPECT_EQ(painter->PaintCount(), 0);
 
@@ -338,8 +333,8 @@ TEST(QuadPainterTexel, TextureCoordinatesToTexels) {
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {{0, 0}, {0, 0}},          {{0.5f, 0.5f}, {8, 8}},      {{0.999f, 0.001f}, {15, 0}},
-        {{1, 1}, {15, 15}},        {{0.0624f, 0.0626f}, {0, 1}}, {{-0.3f, 1.7f}, {0, 15}},
+        {{0, 0}, {0, 0}},      {{0.5f, 0.5f}, {8, 8}},       {{0.999f, 0.001f}, {15, 0}},
+        {{1, 1}, {15, 15}},    {{0.0624f, 0.0626f}, {0, 1}}, {{-0.3f, 1.7f}, {0, 15}},
         {{nan, 0.5f}, {0, 8}},
     };
     for (const Case& c : cases) {

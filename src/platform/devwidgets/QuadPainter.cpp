@@ -62,7 +62,8 @@ void QuadPainter::PrepareCanvas() {
     // Packed materials are shared as well: this quad gets its own copy holding the canvas.
     auto material = renderer->material ? std::make_shared<Material>(*renderer->material)
                                        : std::make_shared<Material>(MaterialKind::UnlitTextured, "QuadPainter");
-    if (!material->HasProperty(Material::kMainTex)) material = std::make_shared<Material>(MaterialKind::UnlitTextured, "QuadPainter");
+    if (!material->HasProperty(Material::kMainTex))
+        material = std::make_shared<Material>(MaterialKind::UnlitTextured, "QuadPainter");
     material->SetMainTexture(canvas_);
     renderer->material = std::move(material);
 }

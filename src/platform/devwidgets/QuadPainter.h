@@ -31,7 +31,7 @@ public:
     Color checkerColorA{0.85f, 0.79f, 0.96f, 1};
     Color checkerColorB{1.0f, 0.97f, 0.94f, 1};
     Color paintColor = Color::Red();
-    int brushRadius = 1;                 // texels painted on each side of the hit (1: a 3 × 3 block)
+    int brushRadius = 1;  // texels painted on each side of the hit (1: a 3 × 3 block)
 
     static void Describe(Fields& f);
 

@@ -68,12 +68,12 @@ public:
 protected:
     struct Frame {
         double now = 0;
-        int count = 0;           // touches down after this frame
-        int previousCount = 0;   // touches down before it
-        bool setChanged = false; // a touch landed or was lifted this frame
-        bool moved = false;      // a touch that is down moved
-        Vector2 focus{0, 0};     // centre of the touches down (of those lifted, when none is)
-        float spread = 0;        // twice the mean distance of the touches from the focus
+        int count = 0;            // touches down after this frame
+        int previousCount = 0;    // touches down before it
+        bool setChanged = false;  // a touch landed or was lifted this frame
+        bool moved = false;       // a touch that is down moved
+        Vector2 focus{0, 0};      // centre of the touches down (of those lifted, when none is)
+        float spread = 0;         // twice the mean distance of the touches from the focus
     };
     virtual void OnFrame(const Frame& f) = 0;
     // The recogniser's own fields go back to rest.

@@ -128,8 +128,7 @@ TEST(GestureStates, ScriptedTouchesReportTheseStates) {
         {"one finger is not a two-finger tap", Kind::TwoFingerTap, "d0@100,100 +2 u0 +1", "Failed"},
         {"a left click is a tap", Kind::Tap, "L@100,100 +2 l +1", "Ended"},
         {"tap waiting for a long press that fails", Kind::TapAfterLongPress, "d0@100,100 +3 u0 +1", "EndPending Ended"},
-        {"tap waiting for a pan that starts", Kind::TapAfterPan, "d0@100,100 +2 m0@115,100 +2 u0 +1",
-         "EndPending Failed"},
+        {"tap waiting for a pan that starts", Kind::TapAfterPan, "d0@100,100 +2 m0@115,100 +2 u0 +1", "EndPending Failed"},
 
         {"long press", Kind::LongPress, "d0@100,100 +40 u0 +1", "Began Ended"},
         {"long press dragged", Kind::LongPress, "d0@100,100 +40 m0@150,100 +1 m0@200,100 +3 u0 +1",
@@ -139,8 +138,7 @@ TEST(GestureStates, ScriptedTouchesReportTheseStates) {
         {"second finger ends a long press", Kind::LongPress, "d0@100,100 +40 d1@300,300 +2 u0 u1 +1", "Began Ended"},
         {"long press by the mouse", Kind::LongPress, "L@100,100 +40 M@140,100 +1 l +1", "Began Executing Ended"},
 
-        {"pan", Kind::Pan, "d0@100,100 +1 m0@105,100 +1 m0@120,100 +1 m0@140,100 +1 u0 +1",
-         "Began Executing Ended"},
+        {"pan", Kind::Pan, "d0@100,100 +1 m0@105,100 +1 m0@120,100 +1 m0@140,100 +1 u0 +1", "Began Executing Ended"},
         {"pan silent while the finger rests", Kind::Pan, "d0@100,100 +1 m0@130,100 +5 m0@160,100 +5 u0 +1",
          "Began Executing Ended"},
         {"pan that never moves", Kind::Pan, "d0@100,100 +5 u0 +1", "Failed"},
@@ -148,22 +146,19 @@ TEST(GestureStates, ScriptedTouchesReportTheseStates) {
          "d0@100,100 +1 m0@130,100 +1 d1@300,300 +1 m0@160,100 +1 u1 +1 m0@190,100 +1 u0 +1", "Began Ended"},
         {"one touch does not move a two-touch pan", Kind::TwoTouchPan, "d0@100,100 +1 m0@160,100 +1 u0 +1", ""},
         {"two-touch pan", Kind::TwoTouchPan,
-         "d0@100,100 d1@200,100 +1 m0@130,100 m1@230,100 +1 m0@160,100 m1@260,100 +1 u0 u1 +1",
-         "Began Executing Ended"},
+         "d0@100,100 d1@200,100 +1 m0@130,100 m1@230,100 +1 m0@160,100 m1@260,100 +1 u0 u1 +1", "Began Executing Ended"},
         {"lifting one of two ends a two-touch pan", Kind::TwoTouchPan,
          "d0@100,100 d1@200,100 +1 m0@130,100 m1@230,100 +1 u1 +1 m0@200,100 +1 u0 +1", "Began Ended"},
-        {"a right-button drag is a two-touch pan", Kind::TwoTouchPan,
-         "R@100,100 +1 M@150,100 +1 M@200,100 +1 r +1", "Began Executing Ended"},
+        {"a right-button drag is a two-touch pan", Kind::TwoTouchPan, "R@100,100 +1 M@150,100 +1 M@200,100 +1 r +1",
+         "Began Executing Ended"},
         {"a right-button drag is not a one-finger pan", Kind::Pan, "R@100,100 +1 M@150,100 +1 r +1", ""},
         {"a left-button drag is a one-finger pan", Kind::Pan, "L@100,100 +1 M@130,100 +1 M@160,100 +1 l +1",
          "Began Executing Ended"},
 
-        {"pinch apart", Kind::Scale, "d0@100,100 d1@200,100 +1 m1@230,100 +1 m1@260,100 +1 u0 u1 +1",
-         "Began Executing Ended"},
-        {"two touches moving together do not scale", Kind::Scale,
-         "d0@100,100 d1@200,100 +1 m0@150,100 m1@250,100 +1 u0 u1 +1", "Failed"},
-        {"lifting one touch ends a pinch", Kind::Scale, "d0@100,100 d1@200,100 +1 m1@260,100 +1 u1 +1 u0 +1",
-         "Began Ended"},
+        {"pinch apart", Kind::Scale, "d0@100,100 d1@200,100 +1 m1@230,100 +1 m1@260,100 +1 u0 u1 +1", "Began Executing Ended"},
+        {"two touches moving together do not scale", Kind::Scale, "d0@100,100 d1@200,100 +1 m0@150,100 m1@250,100 +1 u0 u1 +1",
+         "Failed"},
+        {"lifting one touch ends a pinch", Kind::Scale, "d0@100,100 d1@200,100 +1 m1@260,100 +1 u1 +1 u0 +1", "Began Ended"},
         {"a wheel step", Kind::Scale, "M@300,300 W1 +1", "Began Executing Ended"},
         {"wheel steps in a row", Kind::Scale, "M@300,300 W1 +1 W-1 +1", "Began Executing Executing Ended"},
         {"the wheel does nothing during a left drag", Kind::Scale, "L@300,300 +1 W1 +1 l +1", ""},
@@ -187,8 +182,7 @@ TEST(GestureStates, ScriptedTouchesReportTheseStates) {
         GestureFacility::AddGesture(g);
         h.Play(c.script);
         EXPECT_EQ(states, c.states) << c.name << ": " << c.script;
-        EXPECT_EQ(g->State() == GestureState::Possible || g->State() == GestureState::Ended ||
-                      g->State() == GestureState::Failed,
+        EXPECT_EQ(g->State() == GestureState::Possible || g->State() == GestureState::Ended || g->State() == GestureState::Failed,
                   true)
             << c.name << ": left in " << GestureStateName(g->State());
     }

@@ -74,8 +74,8 @@ Tracked* FindTracked(const TouchKey& key) {
 
 int LowestFreeFingerId() {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(S().touches.begin(), S().touches.end(),
-                                [id](const Tracked& t) { return t.touch.fingerId == id; });
+        bool used =
+            std::any_of(S().touches.begin(), S().touches.end(), [id](const Tracked& t) { return t.touch.fingerId == id; });
         if (!used) return id;
     }
 }
@@ -129,12 +129,8 @@ float Input::MouseScrollDelta() { return S().scroll; }
 bool Input::BackPressed() { return S().back; }
 EventList& Input::BackKey() { return BackList(); }
 
-void Input::InjectTouchDown(int fingerId, Vector2 position) {
-    Push({Pending::Kind::TouchDown, {true, fingerId}, position});
-}
-void Input::InjectTouchMove(int fingerId, Vector2 position) {
-    Push({Pending::Kind::TouchMove, {true, fingerId}, position});
-}
+void Input::InjectTouchDown(int fingerId, Vector2 position) { Push({Pending::Kind::TouchDown, {true, fingerId}, position}); }
+void Input::InjectTouchMove(int fingerId, Vector2 position) { Push({Pending::Kind::TouchMove, {true, fingerId}, position}); }
 void Input::InjectTouchUp(int fingerId) { Push({Pending::Kind::TouchUp, {true, fingerId}}); }
 void Input::InjectMouseMove(Vector2 position) { Push({Pending::Kind::MouseMove, {}, position}); }
 void Input::InjectMouseButton(MouseButton b, bool down) {
@@ -264,9 +260,9 @@ void Input::BeginFrame() {
             }
             case Pending::Kind::CancelAll: {
                 // Cancelling a touch that has not been reported yet would hide it completely.
-                bool fresh = !deferredKeys.empty() ||
-                             std::any_of(s.touches.begin(), s.touches.end(),
-                                         [](const Tracked& t) { return t.touch.phase == TouchPhase::Began; });
+                bool fresh = !deferredKeys.empty() || std::any_of(s.touches.begin(), s.touches.end(), [](const Tracked& t) {
+                    return t.touch.phase == TouchPhase::Began;
+                });
                 if (fresh) {
                     deferRest = true;
                     defer(p);
@@ -312,9 +308,7 @@ void Input::BeginFrame() {
                 if (s.back) defer(p);
                 else s.back = true;
                 break;
-            case Pending::Kind::Shortcut:
-                s.shortcuts[static_cast<size_t>(p.shortcut)] = true;
-                break;
+            case Pending::Kind::Shortcut: s.shortcuts[static_cast<size_t>(p.shortcut)] = true; break;
         }
     }
 

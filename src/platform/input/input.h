@@ -20,7 +20,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 constexpr bool IsTouchOver(TouchPhase phase) { return phase == TouchPhase::Ended || phase == TouchPhase::Canceled; }
 
 struct Touch {
-    int fingerId = 0;          // 0, 1, ... in order of first contact, reused after release
+    int fingerId = 0;  // 0, 1, ... in order of first contact, reused after release
     Vector2 position{0, 0};
     Vector2 deltaPosition{0, 0};  // movement since the last frame
     float deltaTime = 0;
@@ -42,13 +42,13 @@ public:
     static std::span<const Touch> Touches();
 
     static Vector2 MousePosition();
-    static bool MousePresent();  // a mouse has been seen (desktop)
+    static bool MousePresent();                     // a mouse has been seen (desktop)
     static bool GetMouseButton(MouseButton b);      // held
     static bool GetMouseButtonDown(MouseButton b);  // pressed this frame
     static bool GetMouseButtonUp(MouseButton b);    // released this frame
     static float MouseScrollDelta();                // wheel steps this frame, positive away from the user
 
-    static bool BackPressed();  // the back key went down this frame
+    static bool BackPressed();                           // the back key went down this frame
     static bool ShortcutPressed(EditShortcut shortcut);  // pressed this frame
     // Fired once per back-key press, in the input phase.
     static EventList& BackKey();

@@ -29,8 +29,8 @@ std::string DescribeTouches() {
     std::ostringstream o;
     for (const Touch& t : Input::Touches()) {
         if (o.tellp() > 0) o << ' ';
-        o << t.fingerId << ':' << PhaseName(t.phase) << '@' << t.position.x << ',' << t.position.y << '+'
-          << t.deltaPosition.x << ',' << t.deltaPosition.y;
+        o << t.fingerId << ':' << PhaseName(t.phase) << '@' << t.position.x << ',' << t.position.y << '+' << t.deltaPosition.x
+          << ',' << t.deltaPosition.y;
     }
     return o.str();
 }
@@ -58,7 +58,12 @@ TEST_F(InputTest, TouchPhasesFrameByFrame) {
     auto down = [](int id, float x, float y) { return [=] { Input::InjectTouchDown(id, {x, y}); }; };
     auto move = [](int id, float x, float y) { return [=] { Input::InjectTouchMove(id, {x, y}); }; };
     auto up = [](int id) { return [=] { Input::InjectTouchUp(id); }; };
-    auto both = [](std::function<void()> a, std::function<void()> b) { return [=] { a(); b(); }; };
+    auto both = [](std::function<void()> a, std::function<void()> b) {
+        return [=] {
+            a();
+            b();
+        };
+    };
     auto none = [] {};
 
     const std::vector<TouchCase> cases = {
@@ -70,24 +75,19 @@ TEST_F(InputTest, TouchPhasesFrameByFrame) {
           {up(0), "0:Ended@15,18+0,0"},
           {none, ""}}},
         {"moves within one frame add up",
-         {{down(0, 0, 0), "0:Began@0,0+0,0"},
-          {both(move(0, 3, 0), move(0, 3, 4)), "0:Moved@3,4+3,4"}}},
+         {{down(0, 0, 0), "0:Began@0,0+0,0"}, {both(move(0, 3, 0), move(0, 3, 4)), "0:Moved@3,4+3,4"}}},
         {"a release in the frame of the press waits a frame",
          {{both(down(0, 5, 5), up(0)), "0:Began@5,5+0,0"}, {none, "0:Ended@5,5+0,0"}, {none, ""}}},
         {"a tap and a new press in one frame are both seen",
-         {{down(0, 1, 1), "0:Began@1,1+0,0"},
-          {both(up(0), down(0, 9, 9)), "0:Ended@1,1+0,0"},
-          {none, "0:Began@9,9+0,0"}}},
+         {{down(0, 1, 1), "0:Began@1,1+0,0"}, {both(up(0), down(0, 9, 9)), "0:Ended@1,1+0,0"}, {none, "0:Began@9,9+0,0"}}},
         {"finger ids follow contact order and are reused",
          {{down(7, 1, 1), "0:Began@1,1+0,0"},
           {down(3, 2, 2), "0:Stationary@1,1+0,0 1:Began@2,2+0,0"},
           {up(7), "0:Ended@1,1+0,0 1:Stationary@2,2+0,0"},
           {down(5, 3, 3), "1:Stationary@2,2+0,0 0:Began@3,3+0,0"},
           {down(9, 4, 4), "1:Stationary@2,2+0,0 0:Stationary@3,3+0,0 2:Began@4,4+0,0"}}},
-        {"movement of an unknown finger is ignored",
-         {{move(4, 1, 1), ""}, {up(4), ""}}},
-        {"a second press of a held finger moves it",
-         {{down(0, 1, 1), "0:Began@1,1+0,0"}, {down(0, 4, 1), "0:Moved@4,1+3,0"}}},
+        {"movement of an unknown finger is ignored", {{move(4, 1, 1), ""}, {up(4), ""}}},
+        {"a second press of a held finger moves it", {{down(0, 1, 1), "0:Began@1,1+0,0"}, {down(0, 4, 1), "0:Moved@4,1+3,0"}}},
         {"cancelling ends every held touch",
          {{both(down(0, 1, 1), down(1, 2, 2)), "0:Began@1,1+0,0 1:Began@2,2+0,0"},
           {[] { Input::InjectCancelAll(); }, "0:Canceled@1,1+0,0 1:Canceled@2,2+0,0"},

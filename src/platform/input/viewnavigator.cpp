@@ -11,9 +11,7 @@ float ViewNavigator::Closer(float zoom, float factor) const {
     return kind_ == Kind::Frame ? zoom * factor : zoom / factor;
 }
 
-bool ViewNavigator::ZoomsIn(float before, float after) const {
-    return kind_ == Kind::Frame ? after > before : after < before;
-}
+bool ViewNavigator::ZoomsIn(float before, float after) const { return kind_ == Kind::Frame ? after > before : after < before; }
 
 float ViewNavigator::ClampZoom(float zoom) const { return std::clamp(zoom, minZoom, std::max(minZoom, maxZoom)); }
 
@@ -58,9 +56,7 @@ bool ViewNavigator::NearHome() const {
     return snap.eitherAxis ? (inX || inY) : (inX && inY);
 }
 
-bool ViewNavigator::SnapAfterStep(float before, float after) {
-    return !ZoomsIn(before, after) && SnapAtGestureEnd();
-}
+bool ViewNavigator::SnapAfterStep(float before, float after) { return !ZoomsIn(before, after) && SnapAtGestureEnd(); }
 
 bool ViewNavigator::SnapAtGestureEnd() {
     if (!NearHome()) return false;

@@ -32,7 +32,9 @@ struct FakeView : ViewNavigator::Target {
         position = {0, 0};
     }
     // The picture's own point shown at a screen point.
-    Vector2 PictureAt(Vector2 s) const { return kind == Kind::Frame ? (ScreenToViewSpace(s) - position) / zoom : ScreenToViewSpace(s); }
+    Vector2 PictureAt(Vector2 s) const {
+        return kind == Kind::Frame ? (ScreenToViewSpace(s) - position) / zoom : ScreenToViewSpace(s);
+    }
 };
 
 struct ViewSetup {

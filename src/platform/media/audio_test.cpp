@@ -48,7 +48,8 @@ void WriteWav(const fs::path& path, double seconds, int rate = 22050) {
     tag("data");
     put32(samples * 2);
     for (uint32_t i = 0; i < samples; ++i) put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 // Waits for a state the audio thread brings about, giving up after a generous time.
@@ -266,10 +267,8 @@ TEST_F(AudioTest, AnUnknownDriverFailsLikeAMissingSoundCard) {
     EXPECT_TRUE(sound);
     EXPECT_FALSE(SoundPlayer::PlayOneShot(sound));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    if (saved)
-        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    if (saved) setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    else unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -22,10 +22,8 @@ bool FieldTraits<AudioClipHandle>::Read(const Json& j, AudioClipHandle& out, Loa
                 return false;
             }
             std::string k = j["kind"].get<std::string>();
-            if (k == "Music")
-                kind = ClipKind::Music;
-            else if (k == "Sound")
-                kind = ClipKind::Sound;
+            if (k == "Music") kind = ClipKind::Music;
+            else if (k == "Sound") kind = ClipKind::Sound;
             else {
                 err = "clip kind must be \"Music\" or \"Sound\", not '" + k + "'";
                 return false;

@@ -197,8 +197,8 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, 
         return std::nullopt;
     }
     if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * channels) {
-        LogError("Could not encode a JPEG picture: " + std::to_string(pixels.size()) + " bytes do not make " + SizeText(width, height) +
-                 " pixels of " + std::to_string(channels) + " bytes.");
+        LogError("Could not encode a JPEG picture: " + std::to_string(pixels.size()) + " bytes do not make " +
+                 SizeText(width, height) + " pixels of " + std::to_string(channels) + " bytes.");
         return std::nullopt;
     }
     TurboHandle handle(tjInitCompress());
@@ -211,8 +211,8 @@ std::optional<std::vector<uint8_t>> EncodeJpeg(std::span<const uint8_t> pixels, 
     int flags = rows == RowOrder::BottomUp ? TJFLAG_BOTTOMUP : 0;
     // RGBX: the fourth byte is skipped, which is how alpha is dropped without a copy.
     int format = layout == PixelLayout::Rgb ? TJPF_RGB : TJPF_RGBX;
-    if (tjCompress2(handle.get(), pixels.data(), width, 0, height, format, &out, &outSize, TJSAMP_444, std::clamp(quality, 1, 100),
-                    flags) != 0) {
+    if (tjCompress2(handle.get(), pixels.data(), width, 0, height, format, &out, &outSize, TJSAMP_444,
+                    std::clamp(quality, 1, 100), flags) != 0) {
         LogError(std::string("Could not encode a JPEG picture: ") + tjGetErrorStr2(handle.get()));
         tjFree(out);
         return std::nullopt;
@@ -230,8 +230,8 @@ std::optional<std::vector<uint8_t>> EncodePng(std::span<const uint8_t> pixels, i
         return std::nullopt;
     }
     if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * channels) {
-        LogError("Could not encode a PNG picture: " + std::to_string(pixels.size()) + " bytes do not make " + SizeText(width, height) +
-                 " pixels of " + std::to_string(channels) + " bytes.");
+        LogError("Could not encode a PNG picture: " + std::to_string(pixels.size()) + " bytes do not make " +
+                 SizeText(width, height) + " pixels of " + std::to_string(channels) + " bytes.");
         return std::nullopt;
     }
     png_image png{};
@@ -279,7 +279,8 @@ namespace {
 std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, RowOrder rows, const std::optional<ImageSize>& expected,
                                    const std::optional<ImageSize>& fitInto = std::nullopt) {
     if (bytes.size() > kMaxEncodedImageBytes)
-        return Refuse("the picture", std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxEncodedImageBytes));
+        return Refuse("the picture",
+                      std::to_string(bytes.size()) + " bytes is over the limit of " + std::to_string(kMaxEncodedImageBytes));
     switch (DetectImageFormat(bytes)) {
         case ImageFormat::Jpeg: return DecodeJpeg(bytes, rows, expected, fitInto);
         case ImageFormat::Png: return DecodePng(bytes, rows, expected);
@@ -290,7 +291,9 @@ std::optional<DecodedImage> Decode(std::span<const uint8_t> bytes, RowOrder rows
 
 }  // namespace
 
-std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) { return Decode(bytes, rows, std::nullopt); }
+std::optional<DecodedImage> DecodeImage(std::span<const uint8_t> bytes, RowOrder rows) {
+    return Decode(bytes, rows, std::nullopt);
+}
 
 std::optional<DecodedImage> DecodeImageOfSize(std::span<const uint8_t> bytes, ImageSize expected, RowOrder rows) {
     return Decode(bytes, rows, expected);
@@ -357,7 +360,8 @@ DecodedImage Upright(DecodedImage in, int orientation) {
                 case 8: sx = w - 1 - y, sy = x; break;
                 default: break;
             }
-            std::memcpy(&out.rgba[(static_cast<size_t>(y) * out.width + x) * 4], &in.rgba[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+            std::memcpy(&out.rgba[(static_cast<size_t>(y) * out.width + x) * 4], &in.rgba[(static_cast<size_t>(sy) * w + sx) * 4],
+                        4);
         }
     }
     return out;

@@ -101,7 +101,8 @@ Bytes EdgePicture(int width, int height) {
 Bytes FlipRows(const Bytes& px, int width, int height, int channels) {
     Bytes out(px.size());
     size_t row = static_cast<size_t>(width * channels);
-    for (int y = 0; y < height; ++y) std::memcpy(&out[row * static_cast<size_t>(height - 1 - y)], &px[row * static_cast<size_t>(y)], row);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&out[row * static_cast<size_t>(height - 1 - y)], &px[row * static_cast<size_t>(y)], row);
     return out;
 }
 
@@ -205,7 +206,8 @@ TEST(Codecs, PngDecodesToRgbaInTheRowOrderAskedFor) {
 TEST(Codecs, PngEncodingIsLosslessInEitherRowOrderAndChecksTheBufferSize) {
     const int w = 7, h = 4;
     Bytes rgba;
-    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {uint8_t(i * 9), uint8_t(255 - i), uint8_t(i & 1 ? 255 : 0), uint8_t(i * 5)});
+    for (int i = 0; i < w * h; ++i)
+        rgba.insert(rgba.end(), {uint8_t(i * 9), uint8_t(255 - i), uint8_t(i & 1 ? 255 : 0), uint8_t(i * 5)});
     for (const RowOrder rows : {RowOrder::TopDown, RowOrder::BottomUp}) {
         const auto png = EncodePng(rgba, w, h, PixelLayout::Rgba, rows);
         ASSERT_TRUE(png);
@@ -238,7 +240,7 @@ TEST(Codecs, APhotoToBeShrunkDecodesAtTheSmallestScaleThatStillCoversTheFit) {
     const std::vector<Case> cases = {
         {2400, 1800, {300, 200}, {300, 225}},    // an eighth still covers 267 × 200
         {3600, 2400, {1024, 724}, {1350, 900}},  // over the cap whole; a quarter (900 wide) would be short of 1024
-        {400, 300, {1024, 724}, {400, 300}},      // never enlarged
+        {400, 300, {1024, 724}, {400, 300}},     // never enlarged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -265,8 +267,8 @@ Bytes QuartersWithOrientation(int orientation) {
             px.insert(px.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255});
         }
     Bytes jpeg = *EncodeJpeg(px, w, h, PixelLayout::Rgba, RowOrder::TopDown, 95);
-    const Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                        static_cast<uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    const Bytes tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<uint8_t>(orientation),
+                        0,   0,   0,  0, 0, 0, 0};
     Bytes app1 = {0xFF, 0xE1, 0, static_cast<uint8_t>(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
@@ -280,11 +282,9 @@ TEST(Codecs, APhotoToBeShrunkIsTurnedUprightByItsExifOrientation) {
         uint32_t topLeft, topRight;  // 0xRRGGBB
     };
     const std::vector<Case> cases = {
-        {1, 48, 32, 0xFF0000, 0x00FF00},
-        {3, 48, 32, 0xFFFFFF, 0x0000FF},
+        {1, 48, 32, 0xFF0000, 0x00FF00}, {3, 48, 32, 0xFFFFFF, 0x0000FF},
         {6, 32, 48, 0x0000FF, 0xFF0000},  // taken with the phone turned right: a quarter turn clockwise
-        {8, 32, 48, 0x00FF00, 0xFFFFFF},
-        {9, 48, 32, 0xFF0000, 0x00FF00},  // no such orientation: as stored
+        {8, 32, 48, 0x00FF00, 0xFFFFFF}, {9, 48, 32, 0xFF0000, 0x00FF00},  // no such orientation: as stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("orientation " + std::to_string(c.orientation));
@@ -451,7 +451,8 @@ TEST(Codecs, TheFormatIsChosenByMagicBytesOnly) {
         {"two JPEG bytes", {0xFF, 0xD8}},
         {"PNG magic missing its last byte", Bytes(png.begin(), png.begin() + 7)},
         {"text", {'h', 'e', 'l', 'l', 'o'}},
-        {"JPEG behind a leading byte", [&] {
+        {"JPEG behind a leading byte",
+         [&] {
              Bytes b = {0};
              b.insert(b.end(), jpeg.begin(), jpeg.end());
              return b;

@@ -93,14 +93,15 @@ struct JpegSliceEncoder::State {
     }
 };
 
-JpegSliceEncoder::JpegSliceEncoder(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout, RowOrder rows, int quality)
+JpegSliceEncoder::JpegSliceEncoder(std::span<const uint8_t> pixels, int width, int height, PixelLayout layout, RowOrder rows,
+                                   int quality)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     const int channels = layout == PixelLayout::Rgb ? 3 : 4;
     if (width <= 0 || height <= 0 || width > kMaxImageDimension || height > kMaxImageDimension ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels)) {
-        LogError("Could not encode a JPEG picture: " + std::to_string(pixels.size()) + " bytes do not make " + std::to_string(width) +
-                 " x " + std::to_string(height) + " pixels of " + std::to_string(channels) + " bytes.");
+        LogError("Could not encode a JPEG picture: " + std::to_string(pixels.size()) + " bytes do not make " +
+                 std::to_string(width) + " x " + std::to_string(height) + " pixels of " + std::to_string(channels) + " bytes.");
         s.failed = s.done = true;
         return;
     }

@@ -22,8 +22,7 @@ TEST(JpegSliceEncoder, GivesTheSameFileAsTheWholeEncodeWhateverTheBands) {
         int band;
     } cases[] = {
         {37, 23, PixelLayout::Rgba, RowOrder::BottomUp, 100, 1},  // odd sizes, partial blocks
-        {64, 48, PixelLayout::Rgba, RowOrder::BottomUp, 100, 7},
-        {64, 48, PixelLayout::Rgba, RowOrder::TopDown, 100, 1000},
+        {64, 48, PixelLayout::Rgba, RowOrder::BottomUp, 100, 7}, {64, 48, PixelLayout::Rgba, RowOrder::TopDown, 100, 1000},
         {50, 20, PixelLayout::Rgb, RowOrder::TopDown, 90, 3},  // below 96 the fast DCT
         {50, 20, PixelLayout::Rgb, RowOrder::BottomUp, 0, 5},  // clamped to 1
     };

@@ -75,7 +75,7 @@ private:
     void Complete(HttpTransferResult result);
     void EndTransfer();
 
-    std::unique_ptr<HttpTransfer> transfer_;     // gone once done
+    std::unique_ptr<HttpTransfer> transfer_;  // gone once done
     std::shared_ptr<HttpClientCore> client_;  // while the transfer is in the client's list
     HttpOutcome outcome_ = HttpOutcome::InProgress;
     long httpCode_ = 0;

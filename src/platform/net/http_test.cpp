@@ -93,8 +93,7 @@ TEST(HttpAddress, LoggedFormHasNoQueryFragmentOrCredentials) {
         {"no address at all", "(malformed address)"},
         {"", "(malformed address)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RedactAddress(c.url), c.expected) << "address: " << c.url;
+    for (const Case& c : cases) EXPECT_EQ(RedactAddress(c.url), c.expected) << "address: " << c.url;
 }
 
 // One table for every transport: the refused addresses never reach it, the others reach it with the
@@ -174,9 +173,13 @@ TEST(HttpClient, EndingsAreJudgedTheSameOnEveryTransport) {
         {{Ending::Answered, 200, "ok", {}, "https://example.org/moved"}, HttpOutcome::Success, "", "ok"},
         {{Ending::BodyTooLarge, 200, "part", {}, {}}, HttpOutcome::DataProcessingError, "larger than 1048576 bytes", ""},
         {{Ending::BadEncoding, 200, "", "cannot decode https://example.org/x?key=" + token, {}},
-         HttpOutcome::DataProcessingError, "cannot decode", ""},
-        {{Ending::Failed, 0, "", "no route to https://example.org/?key=" + token + " today", {}}, HttpOutcome::ConnectionError,
-         "no route", ""},
+         HttpOutcome::DataProcessingError,
+         "cannot decode",
+         ""},
+        {{Ending::Failed, 0, "", "no route to https://example.org/?key=" + token + " today", {}},
+         HttpOutcome::ConnectionError,
+         "no route",
+         ""},
     };
     for (const Case& c : cases) {
         auto owned = std::make_unique<FakeTransport>();
@@ -208,8 +211,7 @@ TEST(HttpClient, ReleasingARequestEndsItsTransferOnAnyTransport) {
 
 TEST(HttpClient, ClosedPortIsConnectionError) {
     HttpClient client;
-    auto r = client.Get("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/x",
-                        LoopbackSettings());
+    auto r = client.Get("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/x", LoopbackSettings());
     ASSERT_TRUE(PumpUntilDone(client, *r));
     EXPECT_EQ(r->Outcome(), HttpOutcome::ConnectionError) << "actual: " << HttpOutcomeName(r->Outcome());
     EXPECT_EQ(r->HttpCode(), 0);
@@ -243,34 +245,32 @@ public:
             res.set_content("late", "text/plain");
         });
         routes.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [this](size_t, httplib::DataSink& sink) {
-                                                 static const std::string chunk(64 * 1024, 'x');
-                                                 if (bigBytesSent >= 10u * 1000 * 1000 || http_.Released()) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 if (!sink.write(chunk.data(), chunk.size())) return false;
-                                                 bigBytesSent += chunk.size();
-                                                 return true;
-                                             });
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'x');
+                if (bigBytesSent >= 10u * 1000 * 1000 || http_.Released()) {
+                    sink.done();
+                    return true;
+                }
+                if (!sink.write(chunk.data(), chunk.size())) return false;
+                bigBytesSent += chunk.size();
+                return true;
+            });
         });
         routes.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/octet-stream",
-                                             [this](size_t, httplib::DataSink& sink) {
-                                                 static const std::string chunk(64 * 1024, 'y');
-                                                 // Bounded, so that a client that never stops ends.
-                                                 if (endlessBytesSent >= (size_t{1} << 30) || http_.Released()) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 if (!sink.write(chunk.data(), chunk.size())) {
-                                                     endlessClientGone = true;
-                                                     return false;
-                                                 }
-                                                 endlessBytesSent += chunk.size();
-                                                 return true;
-                                             });
+            res.set_chunked_content_provider("application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                static const std::string chunk(64 * 1024, 'y');
+                // Bounded, so that a client that never stops ends.
+                if (endlessBytesSent >= (size_t{1} << 30) || http_.Released()) {
+                    sink.done();
+                    return true;
+                }
+                if (!sink.write(chunk.data(), chunk.size())) {
+                    endlessClientGone = true;
+                    return false;
+                }
+                endlessBytesSent += chunk.size();
+                return true;
+            });
         });
         routes.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
@@ -287,9 +287,7 @@ public:
                 return true;
             });
         });
-        routes.Get("/redirect", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect(redirectTarget);
-        });
+        routes.Get("/redirect", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(redirectTarget); });
         EXPECT_TRUE(http_.Start()) << "the loopback server did not start";
     }
     ~HttpTestServer() { http_.Stop(); }
@@ -393,8 +391,7 @@ TEST_F(HttpServerTest, QueryNeverReachesTheLogOrTheError) {
     LogCapture log;
     std::vector<std::shared_ptr<HttpRequest>> requests = {
         client.Get(server.Url("/missing?user_content_key=" + token + "&lib=L1"), LoopbackSettings()),
-        client.Get("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/x?key=" + token,
-                   LoopbackSettings()),
+        client.Get("http://127.0.0.1:" + std::to_string(testing::ClosedLoopbackPort()) + "/x?key=" + token, LoopbackSettings()),
         client.Get("http://example.org/?key=" + token, LoopbackSettings()),
     };
     server.redirectTarget = server.Url("/hello?key=" + token);

@@ -109,8 +109,7 @@ void HttpRequest::Complete(HttpTransferResult result) {
         case Ending::BodyTooLarge:
             return Finish(HttpOutcome::DataProcessingError, result.status,
                           "response body larger than " + std::to_string(maxBody_) + " bytes");
-        case Ending::BadEncoding:
-            return Finish(HttpOutcome::DataProcessingError, result.status, StripQueries(result.error));
+        case Ending::BadEncoding: return Finish(HttpOutcome::DataProcessingError, result.status, StripQueries(result.error));
         case Ending::Failed: return Finish(HttpOutcome::ConnectionError, result.status, StripQueries(result.error));
     }
 }

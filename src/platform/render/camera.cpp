@@ -24,7 +24,8 @@ void Camera::Describe(Fields& f) {
         .Field("depth", &Camera::depth)
         .Field("backgroundColor", &Camera::backgroundColor)
         .Enum("clearFlags", &Camera::clearFlags,
-              {{"SolidColor", CameraClearFlags::SolidColor}, {"Depth", CameraClearFlags::Depth},
+              {{"SolidColor", CameraClearFlags::SolidColor},
+               {"Depth", CameraClearFlags::Depth},
                {"Nothing", CameraClearFlags::Nothing}})
         .Field("rect", &Camera::rect)
         .Field("cullingMask", &Camera::cullingMask)

@@ -21,9 +21,9 @@ enum class CameraClearFlags { SolidColor, Depth, Nothing };
 struct CameraView {
     Vector3 position{0, 0, 0};
     Vector3 right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
-    Rect pixelRect;               // the viewport in screen pixels
-    float pixelsPerUnit = 1;      // screen pixels per world unit
-    std::optional<Rect> clip;     // set when the viewport is smaller than the screen
+    Rect pixelRect;            // the viewport in screen pixels
+    float pixelsPerUnit = 1;   // screen pixels per world unit
+    std::optional<Rect> clip;  // set when the viewport is smaller than the screen
     Vector2 ToScreen(const Vector3& world) const {
         Vector3 d = world - position;
         return {pixelRect.x + pixelRect.width * 0.5f + glm::dot(d, right) * pixelsPerUnit,
@@ -33,11 +33,11 @@ struct CameraView {
 
 class Camera : public Component {
 public:
-    float orthographicSize = 5;   // half the viewport's height in world units
-    float depth = 0;              // lower depths draw first
+    float orthographicSize = 5;  // half the viewport's height in world units
+    float depth = 0;             // lower depths draw first
     Color backgroundColor{0.192f, 0.302f, 0.475f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-    Rect rect{0, 0, 1, 1};        // the viewport as fractions of the screen
+    Rect rect{0, 0, 1, 1};               // the viewport as fractions of the screen
     uint32_t cullingMask = 0xFFFFFFFFu;  // layers drawn (bit per object layer)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;

@@ -21,13 +21,13 @@ enum class BlendMode { Opaque, Alpha, Additive, Premultiplied };
 struct DrawVertex {
     Vector2 position;  // screen pixels, origin bottom-left
     Color32 color;
-    Vector2 uv;        // texture coordinates, (0,0) = bottom-left of the texture
+    Vector2 uv;  // texture coordinates, (0,0) = bottom-left of the texture
 };
 
 struct DrawBatch {
     const Texture2D* texture = nullptr;  // null: untextured (white)
     BlendMode blend = BlendMode::Alpha;
-    std::optional<Rect> clip;            // screen pixels, origin bottom-left
+    std::optional<Rect> clip;  // screen pixels, origin bottom-left
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -35,8 +35,8 @@ struct DrawBatch {
 class DrawList {
 public:
     // Appends triangles; `indices` index into `vertices` (three per triangle).
-    void Add(const Texture2D* texture, BlendMode blend, std::span<const DrawVertex> vertices,
-             std::span<const uint32_t> indices, const std::optional<Rect>& clip = std::nullopt);
+    void Add(const Texture2D* texture, BlendMode blend, std::span<const DrawVertex> vertices, std::span<const uint32_t> indices,
+             const std::optional<Rect>& clip = std::nullopt);
     // A quad from four corners in the order bottom-left, top-left, top-right, bottom-right.
     void AddQuad(const Texture2D* texture, BlendMode blend, const DrawVertex (&corners)[4],
                  const std::optional<Rect>& clip = std::nullopt);

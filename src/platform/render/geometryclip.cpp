@@ -36,10 +36,12 @@ float Between(float p, float q, float t) { return std::clamp(p + (q - p) * t, st
 
 DrawVertex Lerp(const DrawVertex& a, const DrawVertex& b, float t) {
     auto channel = [t](uint8_t p, uint8_t q) {
-        return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * t), 0L, 255L));
+        return static_cast<uint8_t>(
+            std::clamp(std::lround(static_cast<float>(p) + (static_cast<float>(q) - static_cast<float>(p)) * t), 0L, 255L));
     };
     return {a.position + (b.position - a.position) * t,
-            {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b), channel(a.color.a, b.color.a)},
+            {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g), channel(a.color.b, b.color.b),
+             channel(a.color.a, b.color.a)},
             {Between(a.uv.x, b.uv.x, t), Between(a.uv.y, b.uv.y, t)}};
 }
 

@@ -16,8 +16,8 @@
 namespace platform {
 
 struct GeometryClip {
-    Rect bounds;       // screen pixels, the draw list's orientation
-    float slack = 1;   // triangles reaching less than this past the bounds are left whole
+    Rect bounds;      // screen pixels, the draw list's orientation
+    float slack = 1;  // triangles reaching less than this past the bounds are left whole
 };
 
 // True when some triangle of `indices` reaches past the bounds by more than the slack.

@@ -79,9 +79,8 @@ TEST(GeometryClipTest, AnUprightRectangleIsCutToTheBoundsWithItsTextureCoordinat
 // A turned triangle across a corner of the bounds: every corner of the result lies within the grown
 // bounds and carries the texture coordinate and colour the triangle had there.
 TEST(GeometryClipTest, ATriangleAcrossTheBoundsIsCutWithItsCoordinatesAndColours) {
-    std::vector<DrawVertex> v = {{{-60, -20}, {0, 0, 0, 255}, {0, 0}},
-                                 {{80, 140}, {200, 0, 0, 255}, {1, 0}},
-                                 {{130, -40}, {0, 200, 0, 255}, {0, 1}}};
+    std::vector<DrawVertex> v = {
+        {{-60, -20}, {0, 0, 0, 255}, {0, 0}}, {{80, 140}, {200, 0, 0, 255}, {1, 0}}, {{130, -40}, {0, 200, 0, 255}, {0, 1}}};
     std::vector<uint32_t> idx = {0, 1, 2}, out;
     ClipTriangles(v, idx, kScreen, out);
     ASSERT_GE(out.size(), 3u);
@@ -157,7 +156,8 @@ TEST(GeometryClipTest, ALargeCutRectangleArrivesAsOnePair) {
         }
         const DrawVertex &a = v[out[i]], &b = v[out[i + 1]], &c = v[out[i + 2]];
         area += std::fabs((b.position.x - a.position.x) * (c.position.y - a.position.y) -
-                          (c.position.x - a.position.x) * (b.position.y - a.position.y)) / 2;
+                          (c.position.x - a.position.x) * (b.position.y - a.position.y)) /
+                2;
     }
     EXPECT_NEAR(area, 2402.0 * 1082.0, 1.0);  // the screen and the clip's one-pixel slack around it
 }

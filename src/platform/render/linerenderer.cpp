@@ -55,8 +55,8 @@ void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<si
 
 void LineRenderer::SetPosition(int index, const Vector3& p) {
     if (index < 0 || index >= positionCount()) {
-        LogWarning("LineRenderer on '" + (Owner() ? Owner()->Path() : std::string("?")) + "': position " +
-                   std::to_string(index) + " is outside 0.." + std::to_string(positionCount() - 1) + "; ignored");
+        LogWarning("LineRenderer on '" + (Owner() ? Owner()->Path() : std::string("?")) + "': position " + std::to_string(index) +
+                   " is outside 0.." + std::to_string(positionCount() - 1) + "; ignored");
         return;
     }
     positions[static_cast<size_t>(index)] = p;
@@ -72,8 +72,7 @@ void LineRenderer::SetPositions(std::span<const Vector3> points) { positions.ass
 bool LineRenderer::InputsChanged() {
     if (!built_) return true;
     if (builtStartWidth_ != startWidth || builtEndWidth_ != endWidth || builtStartColor_ != startColor ||
-        builtEndColor_ != endColor || builtCaps_ != numCapVertices || builtWorldSpace_ != useWorldSpace ||
-        builtTint_ != Tint())
+        builtEndColor_ != endColor || builtCaps_ != numCapVertices || builtWorldSpace_ != useWorldSpace || builtTint_ != Tint())
         return true;
     const size_t n = positions.size();
     if (builtCount_ != n) return true;
@@ -370,7 +369,8 @@ void LineRenderer::DrawSegments(const CameraView& view, DrawList& list, int firs
     // A cap whose radius is under a pixel on screen covers a pixel or two: its fan is left out.
     const size_t capIndices = static_cast<size_t>(t.capTriangles) * 3;
     auto visibleCap = [&](size_t section) {
-        return glm::length(view.ToScreen(t.vertices[2 * section].position) - view.ToScreen(t.vertices[2 * section + 1].position)) >= 2.0f;
+        return glm::length(view.ToScreen(t.vertices[2 * section].position) -
+                           view.ToScreen(t.vertices[2 * section + 1].position)) >= 2.0f;
     };
     const bool startCap = capIndices > 0 && (caps == LineCaps::Start || caps == LineCaps::Both) && visibleCap(0);
     const bool endCap = capIndices > 0 && (caps == LineCaps::End || caps == LineCaps::Both) && visibleCap(sections - 1);
@@ -423,7 +423,9 @@ void LineRenderer::DrawSegments(const CameraView& view, DrawList& list, int firs
         DrawVertex v;
         v.position = a.position + (b.position - a.position) * f;
         v.uv = a.uv + (b.uv - a.uv) * f;
-        auto ch = [f](uint8_t x, uint8_t y) { return static_cast<uint8_t>(static_cast<float>(x) + static_cast<float>(y - x) * f + 0.5f); };
+        auto ch = [f](uint8_t x, uint8_t y) {
+            return static_cast<uint8_t>(static_cast<float>(x) + static_cast<float>(y - x) * f + 0.5f);
+        };
         v.color = {ch(a.color.r, b.color.r), ch(a.color.g, b.color.g), ch(a.color.b, b.color.b), ch(a.color.a, b.color.a)};
         return v;
     };

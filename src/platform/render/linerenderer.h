@@ -59,9 +59,9 @@ public:
     struct Tessellation {
         std::vector<Vertex> vertices;
         std::vector<uint32_t> indices;
-        int sections = 0;                 // body cross-sections (= points)
-        bool opaque = false;              // every vertex has alpha 255
-        int capTriangles = 0;             // per cap (0: no caps)
+        int sections = 0;      // body cross-sections (= points)
+        bool opaque = false;   // every vertex has alpha 255
+        int capTriangles = 0;  // per cap (0: no caps)
         Vector3 boundsCenter{0, 0, 0};
         float boundsRadius = 0;
     };

@@ -39,7 +39,13 @@ TEST_F(LineRendererTest, VertexAndTriangleCounts) {
     // Body: 2 vertices per point, 2 triangles per segment; each cap: centre + arc vertices, fanned
     // into caps + 1 triangles.
     const Case cases[] = {
-        {0, 0, 0, 0}, {1, 8, 0, 0}, {2, 0, 4, 2}, {5, 0, 10, 8}, {2, 8, 4 + 18, 2 + 18}, {3, 1, 6 + 4, 4 + 4}, {2, 200, 4 + 182, 2 + 182},
+        {0, 0, 0, 0},
+        {1, 8, 0, 0},
+        {2, 0, 4, 2},
+        {5, 0, 10, 8},
+        {2, 8, 4 + 18, 2 + 18},
+        {3, 1, 6 + 4, 4 + 4},
+        {2, 200, 4 + 182, 2 + 182},
     };
     for (const Case& c : cases) {
         std::vector<Vector3> pts;
@@ -90,9 +96,11 @@ TEST_F(LineRendererTest, RoundCapsLieOnTheHalfCircleBeyondEachEnd) {
 
 TEST_F(LineRendererTest, RepeatedPointsGiveFiniteGeometry) {
     // A stroke held still stores the same point twice; a drip starts as two equal points.
-    for (auto pts : {std::vector<Vector3>{{1, 1, 0}, {1, 1, 0}}, std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}}}) {
+    for (auto pts :
+         {std::vector<Vector3>{{1, 1, 0}, {1, 1, 0}}, std::vector<Vector3>{{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}}}) {
         const auto& t = MakeLine(pts, 4, 0.5f, 0.5f)->Tessellate();
-        for (const auto& v : t.vertices) ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << pts.size() << " points";
+        for (const auto& v : t.vertices)
+            ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y)) << pts.size() << " points";
         EXPECT_NEAR(SectionWidth(t, 0), 0.5f, 1e-5f);
     }
 }
@@ -179,12 +187,11 @@ TEST_F(LineRendererTest, LinesOutsideTheViewportAreSkipped) {
     EXPECT_EQ(list.TriangleCount(), 0u);
 }
 
-
 // A line drawn a run of segments at a time (into a cached layer, say) must cover what it covers
 // drawn whole: the same triangles, each exactly once, caps and long-segment pieces included.
 TEST_F(LineRendererTest, ALineDrawnInRunsGivesTheTrianglesOfTheWholeLine) {
-    LineRenderer* l = MakeLine({{-4, 0, 0}, {-3.5f, 0.2f, 0}, {-3, 0.1f, 0}, {2, 3, 0}, {2.4f, 2.5f, 0}, {3, 2.6f, 0}, {3.5f, 2, 0}}, 8,
-                               0.3f, 0.3f);
+    LineRenderer* l = MakeLine(
+        {{-4, 0, 0}, {-3.5f, 0.2f, 0}, {-3, 0.1f, 0}, {2, 3, 0}, {2.4f, 2.5f, 0}, {3, 2.6f, 0}, {3.5f, 2, 0}}, 8, 0.3f, 0.3f);
     CameraView view;
     view.pixelRect = {0, 0, 1280, 720};
     view.pixelsPerUnit = 72;
@@ -197,7 +204,8 @@ TEST_F(LineRendererTest, ALineDrawnInRunsGivesTheTrianglesOfTheWholeLine) {
             Triangle t;
             for (int k = 0; k < 3; ++k) {
                 const Vector2 p = v[idx[i + static_cast<size_t>(k)]].position;
-                t[static_cast<size_t>(k)] = {static_cast<int>(std::lround(p.x * 1000)), static_cast<int>(std::lround(p.y * 1000))};
+                t[static_cast<size_t>(k)] = {static_cast<int>(std::lround(p.x * 1000)),
+                                             static_cast<int>(std::lround(p.y * 1000))};
             }
             std::sort(t.begin(), t.end());
             out.push_back(t);
@@ -214,15 +222,18 @@ TEST_F(LineRendererTest, ALineDrawnInRunsGivesTheTrianglesOfTheWholeLine) {
         std::function<void(DrawList&)> draw;
     };
     const Case cases[] = {
-        {"two runs", [&](DrawList& d) {
+        {"two runs",
+         [&](DrawList& d) {
              l->DrawSegments(view, d, 0, 2, LineCaps::Start);
              l->DrawSegments(view, d, 2, 6, LineCaps::End);
          }},
-        {"caps on their own", [&](DrawList& d) {
+        {"caps on their own",
+         [&](DrawList& d) {
              l->DrawSegments(view, d, 0, 0, LineCaps::Both);
              l->DrawSegments(view, d, 0, 6, LineCaps::None);
          }},
-        {"hidden middle drawn apart", [&](DrawList& d) {
+        {"hidden middle drawn apart",
+         [&](DrawList& d) {
              l->SetHiddenSegments(2, 3);
              l->Draw(view, d);
              l->DrawSegments(view, d, 2, 5, LineCaps::None);

@@ -156,8 +156,7 @@ std::shared_ptr<Material> Material::DefaultSprite() {
 
 void Material::ClearLoadCache() { Cache().clear(); }
 
-bool FieldTraits<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& out, LoadContext&,
-                                                  std::string& err) {
+bool FieldTraits<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Material>& out, LoadContext&, std::string& err) {
     if (j.is_null()) {
         out.reset();
         return true;

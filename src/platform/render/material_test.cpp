@@ -54,7 +54,8 @@ TEST(MaterialTest, PackedMaterialsLoadOnce) {
     EXPECT_EQ(line->kind, MaterialKind::Line);
     EXPECT_EQ(line->name, "LineMaterial");
     EXPECT_EQ(line.get(), Material::Load("Materials/LineMaterial").get());
-    for (const char* path : {"Materials/SpriteDefault", "Materials/UnlitTexture", "Materials/CanvasWithAlpha", "Materials/CanvasDefault"})
+    for (const char* path :
+         {"Materials/SpriteDefault", "Materials/UnlitTexture", "Materials/CanvasWithAlpha", "Materials/CanvasDefault"})
         EXPECT_TRUE(Material::Load(path)) << path;
 }
 

@@ -73,8 +73,7 @@ std::optional<RaycastHit> MeshCollider::Raycast(const Ray& ray, float maxDistanc
         h.triangleIndex = static_cast<int>(t / 3);
         Vector3 n = glm::normalize(glm::cross(e1, e2));
         h.normal = glm::dot(n, dir) > 0 ? -n : n;
-        if (mesh->uv.size() == verts.size())
-            h.textureCoord = mesh->uv[ia] * (1 - u - v) + mesh->uv[ib] * u + mesh->uv[ic] * v;
+        if (mesh->uv.size() == verts.size()) h.textureCoord = mesh->uv[ia] * (1 - u - v) + mesh->uv[ib] * u + mesh->uv[ic] * v;
         h.collider = const_cast<MeshCollider*>(this);
         best = h;
     }

@@ -7,7 +7,9 @@
 namespace platform {
 
 void MeshRenderer::Describe(Fields& f) {
-    f.Field("mesh", &MeshRenderer::mesh).Field("material", &MeshRenderer::material).Field("sortingOrder", &MeshRenderer::sortingOrder);
+    f.Field("mesh", &MeshRenderer::mesh)
+        .Field("material", &MeshRenderer::material)
+        .Field("sortingOrder", &MeshRenderer::sortingOrder);
 }
 
 const Mesh* MeshRenderer::EffectiveMesh() const {
@@ -36,8 +38,7 @@ void MeshRenderer::Draw(const CameraView& view, DrawList& list) {
     for (size_t t = 0; t + 2 < m->triangles.size(); t += 3) {
         int a = m->triangles[t], b = m->triangles[t + 1], c = m->triangles[t + 2];
         // A broken triangle is skipped, not drawn from stray memory.
-        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n ||
-            static_cast<size_t>(c) >= n)
+        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
             continue;
         indices.insert(indices.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
     }

@@ -23,9 +23,9 @@ struct Ray {
 
 struct RaycastHit {
     Vector3 point{0, 0, 0};
-    Vector3 normal{0, 0, -1};         // of the triangle hit, in world space, facing the ray
-    float distance = 0;               // from the ray's origin, world units
-    Vector2 textureCoord{0, 0};       // the mesh's uv interpolated at the hit
+    Vector3 normal{0, 0, -1};    // of the triangle hit, in world space, facing the ray
+    float distance = 0;          // from the ray's origin, world units
+    Vector2 textureCoord{0, 0};  // the mesh's uv interpolated at the hit
     Vector3 barycentricCoordinate{0, 0, 0};
     int triangleIndex = -1;
     Ref<MeshCollider> collider;
@@ -37,11 +37,9 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // The nearest hit within maxDistance on an object whose layer bit is in layerMask.
-    static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfinity,
-                                             uint32_t layerMask = kAllLayers);
+    static std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kInfinity, uint32_t layerMask = kAllLayers);
     // Every hit (one per collider, its nearest), nearest first.
-    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
-                                              uint32_t layerMask = kAllLayers);
+    static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity, uint32_t layerMask = kAllLayers);
 };
 
 }  // namespace platform

@@ -36,9 +36,8 @@ TEST_F(RaycastTest, TextureCoordinateAcrossTheQuad) {
     };
     const float e = 1.999f;  // just inside the corners
     const Case cases[] = {
-        {"bottom-left", {-e, -0.9995f}, {0, 0}}, {"top-left", {-e, 0.9995f}, {0, 1}},
-        {"top-right", {e, 0.9995f}, {1, 1}},     {"bottom-right", {e, -0.9995f}, {1, 0}},
-        {"centre", {0, 0}, {0.5f, 0.5f}},        {"off-centre", {1, -0.5f}, {0.75f, 0.25f}},
+        {"bottom-left", {-e, -0.9995f}, {0, 0}}, {"top-left", {-e, 0.9995f}, {0, 1}}, {"top-right", {e, 0.9995f}, {1, 1}},
+        {"bottom-right", {e, -0.9995f}, {1, 0}}, {"centre", {0, 0}, {0.5f, 0.5f}},    {"off-centre", {1, -0.5f}, {0.75f, 0.25f}},
     };
     for (const Case& c : cases) {
         auto hit = Physics::Raycast(At(c.point.x, c.point.y));

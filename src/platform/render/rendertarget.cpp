@@ -72,9 +72,9 @@ bool RenderTarget::ReadPixels(Texture2D& into, std::optional<PixelRect> source, 
     if (!Ensure()) return false;
     PixelRect s = source.value_or(PixelRect{0, 0, width_, height_});
     if (s.x < 0 || s.y < 0 || s.Empty() || s.x + s.width > width_ || s.y + s.height > height_) {
-        LogError("ReadPixels: the rectangle " + std::to_string(s.x) + "," + std::to_string(s.y) + " " +
-                 std::to_string(s.width) + " x " + std::to_string(s.height) + " is not inside the " +
-                 std::to_string(width_) + " x " + std::to_string(height_) + " target");
+        LogError("ReadPixels: the rectangle " + std::to_string(s.x) + "," + std::to_string(s.y) + " " + std::to_string(s.width) +
+                 " x " + std::to_string(s.height) + " is not inside the " + std::to_string(width_) + " x " +
+                 std::to_string(height_) + " target");
         return false;
     }
     return sdl::ReadTargetPixels(gpu_, s, into, destX, destY);

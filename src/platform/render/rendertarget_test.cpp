@@ -40,7 +40,8 @@ TEST_F(RenderTargetTest, ReadBackKeepsRowsFromTheBottom) {
     const Case cases[] = {{0, 0, kRed}, {3, 2, kRed}, {4, 0, kGreen}, {7, 2, kGreen}, {0, 3, kBlue}, {7, 5, kBlue}};
     for (const Case& c : cases) {
         Color32 got = out.GetPixel32(c.x, c.y);
-        EXPECT_EQ(got, c.expected) << "pixel " << c.x << "," << c.y << " got " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+        EXPECT_EQ(got, c.expected) << "pixel " << c.x << "," << c.y << " got " << int(got.r) << "," << int(got.g) << ","
+                                   << int(got.b);
     }
 }
 
@@ -101,14 +102,16 @@ TEST_F(RenderTargetTest, ItsPictureIsDrawnInAFrame) {
     RenderTarget rt(1280, 720);
     ASSERT_TRUE(rt.Clear({0, 0, 1, 1}));
     const Color32 white{255, 255, 255, 255};
-    const DrawVertex corner[4] = {{{0, 0}, kRed, {0, 0}}, {{0, 100}, kRed, {0, 1}}, {{100, 100}, kRed, {1, 1}}, {{100, 0}, kRed, {1, 0}}};
+    const DrawVertex corner[4] = {
+        {{0, 0}, kRed, {0, 0}}, {{0, 100}, kRed, {0, 1}}, {{100, 100}, kRed, {1, 1}}, {{100, 0}, kRed, {1, 0}}};
     DrawList red;
     red.AddQuad(nullptr, BlendMode::Opaque, corner);
     ASSERT_TRUE(rt.Draw(red));  // SDL's first rows: the top left of the target's texture
     const Texture2D* picture = rt.AsTexture();
     ASSERT_NE(picture, nullptr);
     DrawList frame;
-    const DrawVertex screen[4] = {{{0, 0}, white, {0, 1}}, {{0, 720}, white, {0, 0}}, {{1280, 720}, white, {1, 0}}, {{1280, 0}, white, {1, 1}}};
+    const DrawVertex screen[4] = {
+        {{0, 0}, white, {0, 1}}, {{0, 720}, white, {0, 0}}, {{1280, 720}, white, {1, 0}}, {{1280, 0}, white, {1, 1}}};
     frame.AddQuad(picture, BlendMode::Opaque, screen);
     sdl::DrawFrame(frame, {});
     Texture2D out(1280, 720);

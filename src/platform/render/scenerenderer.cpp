@@ -49,8 +49,8 @@ Drawn& LastDrawn() {
 bool SameBatches(const std::vector<DrawBatch>& a, const std::vector<DrawBatch>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].texture != b[i].texture || a[i].blend != b[i].blend || a[i].clip != b[i].clip || a[i].firstIndex != b[i].firstIndex ||
-            a[i].indexCount != b[i].indexCount)
+        if (a[i].texture != b[i].texture || a[i].blend != b[i].blend || a[i].clip != b[i].clip ||
+            a[i].firstIndex != b[i].firstIndex || a[i].indexCount != b[i].indexCount)
             return false;
     return true;
 }
@@ -59,11 +59,13 @@ bool SameFrame(const DrawList& list, const std::vector<ClearCommand>& clears, co
     static_assert(sizeof(DrawVertex) == 20, "vertices are compared byte by byte: no padding");
     const auto& va = list.Vertices();
     const auto& vb = d.list.Vertices();
-    if (va.size() != vb.size() || list.Indices() != d.list.Indices() || !SameBatches(list.Batches(), d.list.Batches())) return false;
+    if (va.size() != vb.size() || list.Indices() != d.list.Indices() || !SameBatches(list.Batches(), d.list.Batches()))
+        return false;
     if (!va.empty() && std::memcmp(va.data(), vb.data(), va.size() * sizeof(DrawVertex)) != 0) return false;
     if (clears.size() != d.clears.size()) return false;
     for (size_t i = 0; i < clears.size(); ++i)
-        if (clears[i].beforeBatch != d.clears[i].beforeBatch || clears[i].rect != d.clears[i].rect || clears[i].color != d.clears[i].color)
+        if (clears[i].beforeBatch != d.clears[i].beforeBatch || clears[i].rect != d.clears[i].rect ||
+            clears[i].color != d.clears[i].color)
             return false;
     return true;
 }
@@ -90,8 +92,7 @@ void Collect(SceneObject* o, std::vector<Camera*>& cameras, std::vector<Entry>& 
             renderers.push_back({r, r->sortingOrder});
         } else if (auto* r = dynamic_cast<Renderer*>(raw)) {
             renderers.push_back({r, r->sortingOrder});
-        }
-        else if (auto* cam = dynamic_cast<Camera*>(raw)) cameras.push_back(cam);
+        } else if (auto* cam = dynamic_cast<Camera*>(raw)) cameras.push_back(cam);
     }
     const int n = o->ChildCount();
     for (int i = 0; i < n; ++i) Collect(o->Child(i), cameras, renderers);
@@ -161,10 +162,8 @@ void SceneRenderer::DrawHouseBanner(DrawList& list) {
     // Ads gives y growing downwards; the draw list's origin is the bottom-left.
     const float bottom = static_cast<float>(Screen::height()) - (r.y + r.height);
     auto strip = [&](float y0, float y1, Color32 c) {
-        const DrawVertex q[4] = {{{r.x, y0}, c, {0, 0}},
-                                 {{r.x, y1}, c, {0, 1}},
-                                 {{r.x + r.width, y1}, c, {1, 1}},
-                                 {{r.x + r.width, y0}, c, {1, 0}}};
+        const DrawVertex q[4] = {
+            {{r.x, y0}, c, {0, 0}}, {{r.x, y1}, c, {0, 1}}, {{r.x + r.width, y1}, c, {1, 1}}, {{r.x + r.width, y0}, c, {1, 0}}};
         list.AddQuad(nullptr, BlendMode::Opaque, q);
     };
     strip(bottom, bottom + r.height, Color32{233, 228, 245, 255});
@@ -186,7 +185,8 @@ void SceneRenderer::DrawFrameNow() {
     Frame& f = Last();
     f.stats = BuildFrame(f.list, f.clears);
     Drawn& drawn = LastDrawn();
-    drawn.skipped = drawn.tracking && drawn.valid && drawn.whenRepeated == RepeatedFrame::Skip && SameFrame(f.list, f.clears, drawn);
+    drawn.skipped =
+        drawn.tracking && drawn.valid && drawn.whenRepeated == RepeatedFrame::Skip && SameFrame(f.list, f.clears, drawn);
     drawn.whenRepeated = RepeatedFrame::Draw;  // asked for again each frame
     if (drawn.skipped) return;
     if (drawn.tracking) {

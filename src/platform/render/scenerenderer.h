@@ -16,8 +16,8 @@ namespace platform {
 
 struct FrameStats {
     size_t cameras = 0;
-    size_t renderers = 0;   // renderers asked to draw (summed over cameras)
-    size_t batches = 0;     // = SDL_RenderGeometry calls
+    size_t renderers = 0;  // renderers asked to draw (summed over cameras)
+    size_t batches = 0;    // = SDL_RenderGeometry calls
     size_t triangles = 0;
     size_t vertices = 0;
     size_t clears = 0;

@@ -69,7 +69,8 @@ protected:
 
     testing::HeadlessApp app;
     Camera* camera = nullptr;
-    std::filesystem::path shot = std::filesystem::temp_directory_path() / ("huebloom-shot-" + std::to_string(::getpid()) + ".png");
+    std::filesystem::path shot =
+        std::filesystem::temp_directory_path() / ("huebloom-shot-" + std::to_string(::getpid()) + ".png");
 };
 
 // An idle screen: a frame that repeats the last one drawn is left undrawn only when the loop allows
@@ -117,8 +118,7 @@ TEST_F(SceneRendererTest, ColouredQuadShowsInTheScreenshot) {
         {"below it, screen centre", 640, 360 + 5, {0, 0, 255, 255}},
         {"corner", 2, 2, {0, 0, 255, 255}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Text(At(img, c.x, c.yFromTop)), Text(c.expected)) << c.where;
+    for (const Case& c : cases) EXPECT_EQ(Text(At(img, c.x, c.yFromTop)), Text(c.expected)) << c.where;
 }
 
 TEST_F(SceneRendererTest, TheHouseBannerCoversTheBottomStripWhileShown) {
@@ -182,7 +182,7 @@ TEST_F(SceneRendererTest, CamerasByDepthWithTheirMasksAndViewports) {
     inset->rect = {0.75f, 0.75f, 0.25f, 0.25f};
     inset->cullingMask = 1u << 9;
     inset->backgroundColor = {1, 1, 1, 1};
-    camera->depth = 2;  // drawn after the inset: the main camera's clear would hide it...
+    camera->depth = 2;                               // drawn after the inset: the main camera's clear would hide it...
     camera->clearFlags = CameraClearFlags::Nothing;  // ...unless it does not clear
     app.Step();
     const FrameStats& s = SceneRenderer::LastFrameStats();
@@ -287,8 +287,10 @@ TEST_F(SceneRendererTest, LayerDrawersComeAfterTheirCameraAndOverlaysLast) {
         int SortingOrder() const override { return order_; }
         const Camera* TargetCamera() const override { return cam_; }
         void Draw(DrawList& list) override {
-            DrawVertex q[4] = {{{0, 0}, {tag_, 0, 0, 255}, {}}, {{0, 1}, {tag_, 0, 0, 255}, {}},
-                               {{1, 1}, {tag_, 0, 0, 255}, {}}, {{1, 0}, {tag_, 0, 0, 255}, {}}};
+            DrawVertex q[4] = {{{0, 0}, {tag_, 0, 0, 255}, {}},
+                               {{0, 1}, {tag_, 0, 0, 255}, {}},
+                               {{1, 1}, {tag_, 0, 0, 255}, {}},
+                               {{1, 0}, {tag_, 0, 0, 255}, {}}};
             list.AddQuad(nullptr, BlendMode::Alpha, q);
         }
         int order_;

@@ -14,7 +14,9 @@ public:
     static int height() { return height_; }
     static Vector2 Size() { return {static_cast<float>(width_), static_cast<float>(height_)}; }
     // The whole screen unless a safe area was set.
-    static Rect safeArea() { return hasSafeArea_ ? safeArea_ : Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)}; }
+    static Rect safeArea() {
+        return hasSafeArea_ ? safeArea_ : Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    }
     static float dpi() { return dpi_; }
 
     static void SetSize(int width, int height) {

@@ -18,15 +18,14 @@ class Sprite {
 public:
     std::string name;
     std::shared_ptr<Texture2D> texture;
-    Rect rect;                      // texels of `texture` the sprite shows
-    Vector2 pivot{0.5f, 0.5f};      // fraction of rect
+    Rect rect;                  // texels of `texture` the sprite shows
+    Vector2 pivot{0.5f, 0.5f};  // fraction of rect
     float pixelsPerUnit = 100;
-    Vector4 border{0, 0, 0, 0};     // texels kept unscaled when 9-sliced: left, bottom, right, top
+    Vector4 border{0, 0, 0, 0};  // texels kept unscaled when 9-sliced: left, bottom, right, top
 
     // The whole texture, or a part of it. Nothing for a missing texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, std::optional<Rect> rect = std::nullopt,
-                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
-                                          Vector4 border = {0, 0, 0, 0});
+                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100, Vector4 border = {0, 0, 0, 0});
     // Loaded once per path; the extension may be left out (".png", then ".jpg" are tried).
     static std::shared_ptr<Sprite> Load(std::string_view resourcePath);
     static void ClearLoadCache();

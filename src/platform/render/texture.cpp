@@ -25,8 +25,8 @@ namespace {
 
 int ClampSize(int v, const char* what) {
     if (v >= 1 && v <= Texture2D::kMaxSize) return v;
-    LogError(std::string("Texture ") + what + " " + std::to_string(v) + " is outside 1.." +
-             std::to_string(Texture2D::kMaxSize) + "; using " + std::to_string(std::clamp(v, 1, Texture2D::kMaxSize)));
+    LogError(std::string("Texture ") + what + " " + std::to_string(v) + " is outside 1.." + std::to_string(Texture2D::kMaxSize) +
+             "; using " + std::to_string(std::clamp(v, 1, Texture2D::kMaxSize)));
     return std::clamp(v, 1, Texture2D::kMaxSize);
 }
 
@@ -38,7 +38,9 @@ std::map<std::string, std::shared_ptr<Texture2D>, std::less<>>& LoadCache() {
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, MipChain mips)
-    : width_(ClampSize(width, "width")), height_(ClampSize(height, "height")), mips_(mips),
+    : width_(ClampSize(width, "width")),
+      height_(ClampSize(height, "height")),
+      mips_(mips),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0) {
     dirty_ = PixelRect{0, 0, width_, height_};
 }
@@ -184,8 +186,8 @@ void Texture2D::Fill(Color32 color) {
 
 bool Texture2D::LoadRawTextureData(std::span<const uint8_t> bytes) {
     if (bytes.size() != TexelBytes()) {
-        LogError("LoadRawTextureData on texture '" + name + "' got " + std::to_string(bytes.size()) +
-                 " bytes, expected " + std::to_string(TexelBytes()) + "; nothing changed");
+        LogError("LoadRawTextureData on texture '" + name + "' got " + std::to_string(bytes.size()) + " bytes, expected " +
+                 std::to_string(TexelBytes()) + "; nothing changed");
         return false;
     }
     // Every texel is replaced: there is nothing to decode first.
@@ -242,7 +244,9 @@ PixelSource PictureSource(std::shared_ptr<const std::vector<uint8_t>> file, int 
     };
 }
 
-bool UsableSize(int width, int height) { return width >= 1 && height >= 1 && width <= Texture2D::kMaxSize && height <= Texture2D::kMaxSize; }
+bool UsableSize(int width, int height) {
+    return width >= 1 && height >= 1 && width <= Texture2D::kMaxSize && height <= Texture2D::kMaxSize;
+}
 
 }  // namespace
 
@@ -255,7 +259,8 @@ std::shared_ptr<Texture2D> Texture2D::Decode(std::span<const uint8_t> bytes, std
     auto tex = std::make_shared<Texture2D>(image->width, image->height);
     tex->name = std::string(name);
     if (!tex->LoadRawTextureData(image->rgba)) return nullptr;
-    tex->source_ = PictureSource(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), image->width, image->height);
+    tex->source_ =
+        PictureSource(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), image->width, image->height);
     return tex;
 }
 

@@ -53,9 +53,9 @@ struct PixelRect {
 
 // What the backend did with a texture: tests check that only dirty rectangles travel.
 struct TextureUploadStats {
-    int uploads = 0;                 // SDL uploads made (whole or partial)
-    int64_t texelsUploaded = 0;      // total texels copied to the GPU
-    std::optional<PixelRect> last;   // the rectangle of the latest upload
+    int uploads = 0;                // SDL uploads made (whole or partial)
+    int64_t texelsUploaded = 0;     // total texels copied to the GPU
+    std::optional<PixelRect> last;  // the rectangle of the latest upload
 };
 
 class Texture2D {
@@ -139,8 +139,8 @@ public:
     bool HasSource() const { return static_cast<bool>(source_); }
 
     // Bookkeeping of the upload path.
-    std::optional<PixelRect> DirtyRect() const { return dirty_; }            // changed, not applied
-    std::optional<PixelRect> PendingUpload() const { return pending_; }      // applied, not uploaded
+    std::optional<PixelRect> DirtyRect() const { return dirty_; }        // changed, not applied
+    std::optional<PixelRect> PendingUpload() const { return pending_; }  // applied, not uploaded
     const TextureUploadStats& UploadStats() const { return stats_; }
 
 private:
@@ -155,7 +155,9 @@ private:
     // After an upload: the CPU copy goes when it was asked to and can be made again.
     void AfterUpload();
     size_t TexelBytes() const { return static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
-    size_t Offset(int x, int y) const { return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4; }
+    size_t Offset(int x, int y) const {
+        return (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;
+    }
 
     int width_ = 1;
     int height_ = 1;

@@ -20,7 +20,7 @@ std::string Describe(const std::optional<PixelRect>& r) {
 TEST(Texture2DTest, RawBytesAreRowsFromTheBottom) {
     Texture2D t(2, 3);
     std::vector<uint8_t> raw(2 * 3 * 4, 0);
-    raw[0] = 255;                 // texel (0, 0): red
+    raw[0] = 255;                    // texel (0, 0): red
     raw[(1 + 2 * 2) * 4 + 2] = 255;  // texel (1, 2): blue, top row
     ASSERT_TRUE(t.LoadRawTextureData(raw));
     EXPECT_EQ(t.GetPixel32(0, 0), (Color32{255, 0, 0, 0}));
@@ -134,7 +134,8 @@ TEST(Texture2DLoadTest, PackedPicturesLoadOnceAndMissingOnesFail) {
 }
 
 // The pictures a frame is likely to draw, decoded at once from their files for comparison.
-constexpr const char* kPictures[] = {"pages/bucket/bucket_cat_icon.png", "pages/bucket/bucket_owl_icon.png", "sprites/ui/palette.png"};
+constexpr const char* kPictures[] = {"pages/bucket/bucket_cat_icon.png", "pages/bucket/bucket_owl_icon.png",
+                                     "sprites/ui/palette.png"};
 
 std::vector<uint8_t> DecodedFile(const char* path) {
     const std::optional<std::string> bytes = Resources::ReadText(path);
@@ -209,10 +210,13 @@ TEST_F(TextureUploadTest, OnlyATextureWithASourceGivesUpItsCopy) {
 TEST(Texture2DLoadTest, APictureThatCannotBeMadeShowsTransparentAndSaysSoOnce) {
     LogCapture log;
     int asked = 0;
-    auto t = Texture2D::FromSource(3, 2, [&asked]() -> std::optional<std::vector<uint8_t>> {
-        ++asked;
-        return std::nullopt;
-    }, "broken");
+    auto t = Texture2D::FromSource(
+        3, 2,
+        [&asked]() -> std::optional<std::vector<uint8_t>> {
+            ++asked;
+            return std::nullopt;
+        },
+        "broken");
     EXPECT_EQ(t->GetPixel32(1, 1), (Color32{0, 0, 0, 0}));
     EXPECT_EQ(t->GetPixel32(2, 0), (Color32{0, 0, 0, 0}));
     EXPECT_EQ(asked, 1);

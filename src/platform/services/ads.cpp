@@ -42,8 +42,7 @@ void RaiseBannerLoaded(bool loaded) {
         std::vector<Subscriber> now = State().subscribers;
         for (const Subscriber& s : now) {
             auto& live = State().subscribers;
-            bool stillSubscribed =
-                std::any_of(live.begin(), live.end(), [&](const Subscriber& x) { return x.id == s.id; });
+            bool stillSubscribed = std::any_of(live.begin(), live.end(), [&](const Subscriber& x) { return x.id == s.id; });
             if (stillSubscribed && s.callback) s.callback(loaded);
         }
     });
@@ -69,9 +68,7 @@ void Ads::SetBackend(AdsBackend backend) {
 
 AdsBackend Ads::Backend() { return State().backend; }
 
-void Ads::SetIdentifiers(std::map<std::string, std::string> identifiers) {
-    State().identifiers = std::move(identifiers);
-}
+void Ads::SetIdentifiers(std::map<std::string, std::string> identifiers) { State().identifiers = std::move(identifiers); }
 
 void Ads::SetNetworkOrder(AdKind kind, std::vector<AdNetworkSlot> order) { State().order[kind] = std::move(order); }
 

@@ -118,8 +118,7 @@ TEST_F(AdsTest, HouseBannerIsTheBottomStrip) {
     };
     for (const Case& c : cases) {
         Rect r = Ads::HouseBanner(c.w, c.h);
-        EXPECT_EQ(r, c.expected) << c.w << "x" << c.h << ": got " << r.x << "," << r.y << " " << r.width << "x"
-                                 << r.height;
+        EXPECT_EQ(r, c.expected) << c.w << "x" << c.h << ": got " << r.x << "," << r.y << " " << r.width << "x" << r.height;
     }
 }
 

@@ -45,9 +45,7 @@ namespace {
 // Names and values the app sends are short literals; anything longer is a fault, not data to keep.
 constexpr size_t kMaxTextLength = 1024;
 
-std::string Bounded(std::string_view text) {
-    return std::string(text.substr(0, std::min(text.size(), kMaxTextLength)));
-}
+std::string Bounded(std::string_view text) { return std::string(text.substr(0, std::min(text.size(), kMaxTextLength))); }
 
 std::string UtcNow() {
     std::time_t now = std::time(nullptr);
@@ -192,8 +190,7 @@ void Analytics::SetCollection(AnalyticsCollection collection) {
         std::lock_guard lock(s.mutex);
         s.collection = collection;
     }
-    Submit({AnalyticsCall::Kind::Collection, {}, collection == AnalyticsCollection::Enabled ? "enabled" : "disabled"},
-           true);
+    Submit({AnalyticsCall::Kind::Collection, {}, collection == AnalyticsCollection::Enabled ? "enabled" : "disabled"}, true);
 }
 
 void Analytics::SetUserProperty(std::string_view name, std::string_view value) {

@@ -105,8 +105,7 @@ TEST_F(AnalyticsTest, FileRotatesBeforeALineWouldPassTheLimitAndKeepsOrder) {
     for (size_t i = 0; i < lines.size(); ++i) {
         JsonParseResult parsed = ParseJson(lines[i]);
         ASSERT_TRUE(parsed) << lines[i];
-        EXPECT_EQ((*parsed.value)["parameters"]["type"], "Bucket_" + std::to_string(first + static_cast<int>(i)))
-            << "line " << i;
+        EXPECT_EQ((*parsed.value)["parameters"]["type"], "Bucket_" + std::to_string(first + static_cast<int>(i))) << "line " << i;
     }
 }
 

@@ -102,8 +102,7 @@ TEST_P(CrashReportsDeathTest, CrashLeavesOneReportWithSignalVersionAndBacktrace)
     ASSERT_NE(trace, std::string::npos) << text;
     EXPECT_NE(text.find("[0x", trace), std::string::npos) << "at least one frame: " << text;
     // <YYYYMMDD-HHMMSS>.txt
-    EXPECT_EQ(reports[0].filename().string().size(), std::string("20240101-120000.txt").size())
-        << reports[0];
+    EXPECT_EQ(reports[0].filename().string().size(), std::string("20240101-120000.txt").size()) << reports[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CrashReportsDeathTest, ::testing::ValuesIn(kCrashCases),
@@ -144,8 +143,7 @@ TEST(CrashReports, DependencyCheckCompletesOnAWorkerThread) {
         CrashReports::SetDependencyStatusForTesting(c.set);
         std::promise<std::pair<std::thread::id, DependencyStatus>> done;
         auto result = done.get_future();
-        CrashReports::CheckDependencies(
-            [&](DependencyStatus s) { done.set_value({std::this_thread::get_id(), s}); });
+        CrashReports::CheckDependencies([&](DependencyStatus s) { done.set_value({std::this_thread::get_id(), s}); });
         ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         auto [thread, status] = result.get();
         EXPECT_NE(thread, std::this_thread::get_id());

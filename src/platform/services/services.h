@@ -133,8 +133,8 @@ enum class PushInFocusDisplay { None, InAppAlert, Notification };
 enum class PushPermission { Granted, Denied };
 
 struct PushSettings {
-    bool autoPrompt = false;         // the service's own permission prompt at start
-    bool inAppLaunchAddress = false; // open a notification's launch address inside the app
+    bool autoPrompt = false;          // the service's own permission prompt at start
+    bool inAppLaunchAddress = false;  // open a notification's launch address inside the app
 };
 
 struct PushNotificationOpened {

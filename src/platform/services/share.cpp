@@ -57,8 +57,8 @@ std::string FileUrl(const std::filesystem::path& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : path.string()) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '_' ||
-                     c == '.' || c == '~';
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+                     c == '_' || c == '.' || c == '~';
         if (plain) {
             url.push_back(static_cast<char>(c));
         } else {
@@ -102,13 +102,15 @@ ShareResult DesktopShareBackend::Share(const ShareRequest& request) {
     std::set<std::string> names;
     for (const ShareFile& file : request.files) names.insert(file.name);
     const std::filesystem::path exports = Storage::DataFolder() / "exports";
-    if (!Storage::CreateFolder(exports)) return Refused("Could not share: the folder " + exports.string() + " could not be created.");
+    if (!Storage::CreateFolder(exports))
+        return Refused("Could not share: the folder " + exports.string() + " could not be created.");
 
     ShareResult result;
     std::string firstStem;
     for (const ShareFile& file : request.files) {
         std::optional<std::filesystem::path> target = FreeExportPath(exports, file.name);
-        if (!target) return Refused("Could not share: " + exports.string() + " holds too many files named like \"" + file.name + "\".");
+        if (!target)
+            return Refused("Could not share: " + exports.string() + " holds too many files named like \"" + file.name + "\".");
         if (firstStem.empty()) firstStem = target->stem().string();
         WriteResult written = Storage::WriteFileAtomic(*target, file.bytes);
         if (!written) {
@@ -122,7 +124,8 @@ ShareResult DesktopShareBackend::Share(const ShareRequest& request) {
         // The text never replaces a file shared beside it.
         while (names.count(base + ".txt")) base += "-text";
         std::optional<std::filesystem::path> target = FreeExportPath(exports, base + ".txt");
-        if (!target) return Refused("Could not share: " + exports.string() + " holds too many files named like \"" + base + ".txt\".");
+        if (!target)
+            return Refused("Could not share: " + exports.string() + " holds too many files named like \"" + base + ".txt\".");
         WriteResult written = Storage::WriteFileAtomic(*target, request.text);
         if (!written) {
             result.error = written.error;
@@ -132,7 +135,8 @@ ShareResult DesktopShareBackend::Share(const ShareRequest& request) {
     }
     result.ok = true;
     LogInfo("Shared " + std::to_string(result.written.size()) + " file(s) into " + exports.string() + ".");
-    if (!opener_(FileUrl(exports))) LogInfo("Nothing on this system could open " + exports.string() + "; the shared files are there.");
+    if (!opener_(FileUrl(exports)))
+        LogInfo("Nothing on this system could open " + exports.string() + "; the shared files are there.");
     return result;
 }
 
@@ -150,10 +154,12 @@ ShareResult Share(const ShareRequest& request) {
     std::set<std::string> names;
     for (const ShareFile& file : request.files) {
         if (!Storage::IsSafeFileName(file.name))
-            return Refused("Refused to share a file named \"" + file.name + "\": only letters, digits, '-', '_' and '.' are allowed.");
+            return Refused("Refused to share a file named \"" + file.name +
+                           "\": only letters, digits, '-', '_' and '.' are allowed.");
         if (!names.insert(file.name).second) return Refused("Refused to share two files named \"" + file.name + "\".");
     }
-    if (request.files.empty() && request.text.empty()) return Refused("Refused to share nothing: the request has no text and no file.");
+    if (request.files.empty() && request.text.empty())
+        return Refused("Refused to share nothing: the request has no text and no file.");
     return Backend().Share(request);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ShareTest, DesktopWritesTheFilesAndTheTextIntoExportsThenOpensTheFolder) 
 }
 
 TEST_F(ShareTest, EachExportTakesTheFirstFreeNumberWhateverHoldsTheTakenNames) {
-    ASSERT_TRUE(std::filesystem::create_directories(folder_ / "exports" / "Art-2.jpg"));  // a folder holds one name
+    ASSERT_TRUE(std::filesystem::create_directories(folder_ / "exports" / "Art-2.jpg"));      // a folder holds one name
     std::filesystem::create_symlink(folder_ / "nowhere", folder_ / "exports" / "Art-3.jpg");  // a dangling link another
     struct Case {
         const char* expected;
@@ -124,7 +124,8 @@ TEST_F(ShareTest, BadFileNamesRefuseTheWholeRequestBeforeWriting) {
         ShareResult result = Share(request);
         EXPECT_FALSE(result) << "name \"" << name << "\"";
         EXPECT_EQ(log.Count(LogLevel::Error), 1u) << "name \"" << name << "\"";
-        EXPECT_FALSE(Storage::Exists(folder_ / "exports" / "Art.jpg")) << "name \"" << name << "\": the good file was written anyway";
+        EXPECT_FALSE(Storage::Exists(folder_ / "exports" / "Art.jpg"))
+            << "name \"" << name << "\": the good file was written anyway";
     }
     ShareRequest twice = ArtRequest();
     twice.files.push_back(twice.files.front());

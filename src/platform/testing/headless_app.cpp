@@ -48,17 +48,13 @@ void HeadlessApp::LoadScene(const std::string& name) {
     Step(1);
 }
 
-void HeadlessApp::ResizeWindow(int width, int height) {
-    app_->ResizeWindow(width, height);
-}
+void HeadlessApp::ResizeWindow(int width, int height) { app_->ResizeWindow(width, height); }
 
 void HeadlessApp::Step(int frames) {
     for (int i = 0; i < frames; ++i) app_->Step();
 }
 
-int HeadlessApp::FramesFor(float seconds) const {
-    return static_cast<int>(std::ceil(seconds / options_.frameTime - 1e-4));
-}
+int HeadlessApp::FramesFor(float seconds) const { return static_cast<int>(std::ceil(seconds / options_.frameTime - 1e-4)); }
 
 void HeadlessApp::RunFor(float seconds) { Step(FramesFor(seconds)); }
 

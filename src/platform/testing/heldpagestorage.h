@@ -16,7 +16,8 @@ namespace platform::testing {
 class HeldPageStorage {
 public:
     explicit HeldPageStorage(int failWith = 0) : failWith_(failWith) {
-        PageSaver::SetFileWriterForTesting([this](const std::filesystem::path& path, std::span<const uint8_t> bytes) { return Write(path, bytes); });
+        PageSaver::SetFileWriterForTesting(
+            [this](const std::filesystem::path& path, std::span<const uint8_t> bytes) { return Write(path, bytes); });
     }
     ~HeldPageStorage() {
         Release();

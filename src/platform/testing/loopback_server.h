@@ -89,9 +89,7 @@ public:
         thread_.join();
     }
 
-    std::string Url(const std::string& pathAndQuery) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery;
-    }
+    std::string Url(const std::string& pathAndQuery) const { return "http://127.0.0.1:" + std::to_string(port_) + pathAndQuery; }
     int Port() const { return port_; }
 
     // For handlers: true once Stop has begun. Cheap enough to test on every chunk of a body.

@@ -27,9 +27,7 @@ std::optional<int> StatusOf(int port, const std::string& path) {
 
 TEST(LoopbackServer, ServesItsRoutesAtItsUrlAndNothingListensOnAClosedPort) {
     LoopbackServer server;
-    server.Routes().Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok", "text/plain");
-    });
+    server.Routes().Get("/ok", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     ASSERT_TRUE(server.Start());
     EXPECT_EQ(server.Url("/ok?x=1"), "http://127.0.0.1:" + std::to_string(server.Port()) + "/ok?x=1");
     EXPECT_EQ(StatusOf(server.Port(), "/ok"), std::optional<int>(200));

@@ -18,7 +18,8 @@ void ContentSizeFitter::Fit(const Rect& parentRect) {
     for (int a = 0; a < 2; ++a) {
         if (modes[a] == FitMode::Unconstrained) continue;
         const UiAxis axis = static_cast<UiAxis>(a);
-        const float size = modes[a] == FitMode::MinSize ? UiLayout::MinSize(Owner(), axis) : UiLayout::PreferredSize(Owner(), axis);
+        const float size =
+            modes[a] == FitMode::MinSize ? UiLayout::MinSize(Owner(), axis) : UiLayout::PreferredSize(Owner(), axis);
         r->sizeDelta[a] = size - parentRect.Size()[a] * (r->anchorMax[a] - r->anchorMin[a]);
     }
 }

@@ -213,8 +213,7 @@ void EventSystem::ProcessPress(PointerEventData& e, bool pressed, bool released,
         SceneObject* clickHandler = GetEventHandler<IPointerClickHandler>(over);
         if (press && press == clickHandler && e.eligibleForClick)
             Execute<IPointerClickHandler>(press, e, &IPointerClickHandler::OnPointerClick, "OnPointerClick");
-        else if (e.pointerDrag && e.dragging)
-            ExecuteHierarchy<IDropHandler>(over, e, &IDropHandler::OnDrop, "OnDrop");
+        else if (e.pointerDrag && e.dragging) ExecuteHierarchy<IDropHandler>(over, e, &IDropHandler::OnDrop, "OnDrop");
         e.eligibleForClick = false;
         e.pointerPress.Reset();
         e.rawPointerPress.Reset();

@@ -17,10 +17,10 @@ namespace platform::sdl {
 enum class LineAlign { Left, Center, Right };
 
 struct TextRequest {
-    std::string fontFile;   // a file path
+    std::string fontFile;  // a file path
     int pixelSize = 14;
-    std::string text;       // UTF-8
-    int wrapWidth = 0;      // pixels; 0: break only at line breaks
+    std::string text;   // UTF-8
+    int wrapWidth = 0;  // pixels; 0: break only at line breaks
     LineAlign align = LineAlign::Left;
 };
 

@@ -36,7 +36,8 @@ const MeshBuilder& Graphic::UpdateMesh(const Rect& rect) {
 TweenHandle TweenColor(Graphic* graphic, Color to, float duration) {
     if (!graphic) return {};
     Color from = graphic->GetColor();
-    return SceneRuntime::Current().Tweens().Add(graphic, duration, [graphic, from, to](float k) { graphic->SetColor(Color::Lerp(from, to, k)); });
+    return SceneRuntime::Current().Tweens().Add(graphic, duration,
+                                                [graphic, from, to](float k) { graphic->SetColor(Color::Lerp(from, to, k)); });
 }
 
 TweenHandle TweenAlpha(Graphic* graphic, float to, float duration) {

@@ -40,7 +40,7 @@ public:
     bool childControlHeight = false;
     bool childForceExpandWidth = false;
     bool childForceExpandHeight = false;
-    bool childScaleWidth = false;   // a child's scale counts towards the room it takes
+    bool childScaleWidth = false;  // a child's scale counts towards the room it takes
     bool childScaleHeight = false;
     bool reverseArrangement = false;
 

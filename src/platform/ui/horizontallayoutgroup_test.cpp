@@ -47,8 +47,8 @@ TEST_F(LayoutGroupTest, ChildrenSitInARowAlignedInsideThePadding) {
         g->childAlignment = c.alignment;
         Step();
         const Vector4 a = At(0), b = At(1);
-        EXPECT_TRUE(glm::length(a - c.first) < 1e-3f) << "alignment " << static_cast<int>(c.alignment) << ": first child at " << a.x << ", "
-                                                     << a.y << ", " << a.z << ", " << a.w;
+        EXPECT_TRUE(glm::length(a - c.first) < 1e-3f) << "alignment " << static_cast<int>(c.alignment) << ": first child at "
+                                                      << a.x << ", " << a.y << ", " << a.z << ", " << a.w;
         EXPECT_FLOAT_EQ(b.x, a.z + 10) << "spacing";
         EXPECT_FLOAT_EQ(b.z - b.x, 60) << "sizes are kept";
     }

@@ -19,7 +19,8 @@ void Image::Describe(Fields& f) {
         .Field("raycastTarget", &Image::raycastTarget)
         .Field("sprite", &Image::sprite)
         .Field("material", &Image::material)
-        .Enum("imageType", &Image::type, {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}})
+        .Enum("imageType", &Image::type,
+              {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}})
         .Field("preserveAspect", &Image::preserveAspect)
         .Field("coverAspect", &Image::coverAspect)
         .Field("fillCenter", &Image::fillCenter)

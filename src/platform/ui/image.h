@@ -24,7 +24,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
 public:
-    std::shared_ptr<Sprite> sprite;  // without one, the material's main texture is shown
+    std::shared_ptr<Sprite> sprite;      // without one, the material's main texture is shown
     ImageType type = ImageType::Simple;  // "imageType" in layouts ("type" names the component)
     bool preserveAspect = false;
     // Simple images: the sprite keeps its aspect and covers the whole rectangle, cropped evenly

@@ -39,7 +39,8 @@ Extent Measure(const MeshBuilder& m) {
     for (const UiVertex& v : m.Vertices()) {
         e.x0 = std::min(e.x0, v.position.x), e.y0 = std::min(e.y0, v.position.y);
         e.x1 = std::max(e.x1, v.position.x), e.y1 = std::max(e.y1, v.position.y);
-        if (std::abs(v.uv.x - v.position.x / 100) > 1e-4f || std::abs(v.uv.y - v.position.y / 100) > 1e-4f) e.uvFollowsPosition = false;
+        if (std::abs(v.uv.x - v.position.x / 100) > 1e-4f || std::abs(v.uv.y - v.position.y / 100) > 1e-4f)
+            e.uvFollowsPosition = false;
     }
     return e;
 }
@@ -49,8 +50,8 @@ struct FillCase {
     int origin;
     bool clockwise;
     float amount;
-    float area;                  // of 10 000
-    float x0, y0, x1, y1;        // bounds of the filled part
+    float area;            // of 10 000
+    float x0, y0, x1, y1;  // bounds of the filled part
 };
 
 // Linear fills cut along one axis from the origin side; radial fills keep the swept share of the
@@ -79,7 +80,8 @@ TEST(ImageTest, FilledGeometryCoversTheFilledShare) {
         img.fillAmount = c.amount;
         const MeshBuilder& m = img.UpdateMesh(kRect);
         std::ostringstream what;
-        what << "method " << static_cast<int>(c.method) << " origin " << c.origin << (c.clockwise ? " cw" : " ccw") << " amount " << c.amount;
+        what << "method " << static_cast<int>(c.method) << " origin " << c.origin << (c.clockwise ? " cw" : " ccw") << " amount "
+             << c.amount;
         EXPECT_NEAR(Area(m), c.area, 0.5f) << what.str();
         const Extent e = Measure(m);
         EXPECT_NEAR(e.x0, c.x0, 1e-3) << what.str();
@@ -142,9 +144,9 @@ TEST(ImageTest, CoverAspectFillsTheRectangleAndCropsTheSpriteEvenly) {
         Rect rect;
         Vector2 uv0, uv1;  // within the sprite's full 0..1 square
     } cases[] = {
-        {{0, 0, 100, 100}, {0.25f, 0}, {0.75f, 1}},      // a 2:1 sprite in a square: the middle half of its width
-        {{0, 0, 400, 100}, {0, 0.25f}, {1, 0.75f}},      // 4:1: the middle half of its height
-        {{0, 0, 200, 100}, {0, 0}, {1, 1}},              // its own aspect: nothing cut
+        {{0, 0, 100, 100}, {0.25f, 0}, {0.75f, 1}},        // a 2:1 sprite in a square: the middle half of its width
+        {{0, 0, 400, 100}, {0, 0.25f}, {1, 0.75f}},        // 4:1: the middle half of its height
+        {{0, 0, 200, 100}, {0, 0}, {1, 1}},                // its own aspect: nothing cut
         {{-50, -50, 150, 100}, {0.125f, 0}, {0.875f, 1}},  // 3:2
     };
     auto texture = std::make_shared<Texture2D>(200, 100);
@@ -241,10 +243,10 @@ private:
 
 struct SeamCase {
     const char* what;
-    float scale;                 // the layer's canvas units to pixels
-    float x, y, width, height;   // canvas units, from the screen's bottom-left
+    float scale;                // the layer's canvas units to pixels
+    float x, y, width, height;  // canvas units, from the screen's bottom-left
     FilterMode filter;
-    int margin;                  // transparent texels around the sprite in its texture
+    int margin;  // transparent texels around the sprite in its texture
 };
 
 const SeamCase kSeams[] = {
@@ -292,13 +294,15 @@ TEST_F(SlicedImagePixelsTest, SlicesOfOneColourMeetWithoutSeams) {
         std::ostringstream first;
         for (int py = static_cast<int>(std::ceil(y0)); py < static_cast<int>(std::floor(y1)); ++py)
             for (int px = static_cast<int>(std::ceil(x0)); px < static_cast<int>(std::floor(x1)); ++px) {
-                const size_t at = (static_cast<size_t>(shot->height - 1 - py) * static_cast<size_t>(shot->width) + static_cast<size_t>(px)) * 4;
+                const size_t at =
+                    (static_cast<size_t>(shot->height - 1 - py) * static_cast<size_t>(shot->width) + static_cast<size_t>(px)) * 4;
                 const Color32 got{shot->rgba[at], shot->rgba[at + 1], shot->rgba[at + 2], shot->rgba[at + 3]};
                 if (got == fill) continue;
                 if (wrong++ == 0) {
                     first << "pixel (" << px << ", " << py << " from the bottom) is " << int(got.r) << "," << int(got.g) << ","
-                          << int(got.b) << "," << int(got.a) << "; slice edges at x " << edgesX[0] << ", " << edgesX[1] << " and y "
-                          << edgesY[0] << ", " << edgesY[1] << "; rectangle x " << x0 << ".." << x1 << ", y " << y0 << ".." << y1;
+                          << int(got.b) << "," << int(got.a) << "; slice edges at x " << edgesX[0] << ", " << edgesX[1]
+                          << " and y " << edgesY[0] << ", " << edgesY[1] << "; rectangle x " << x0 << ".." << x1 << ", y " << y0
+                          << ".." << y1;
                 }
             }
         EXPECT_EQ(wrong, 0) << "pixels inside the image that are not its colour (fill 200,40,90,255); first: " << first.str();
@@ -346,7 +350,8 @@ TEST_F(SlicedImagePixelsTest, AtNativeSizeEveryTexelLandsOnItsPixel) {
         for (int y = 0; y < static_cast<int>(sr.height); ++y)
             for (int x = 0; x < static_cast<int>(sr.width); ++x) {
                 const int px = 100 + x, py = 100 + y;
-                const size_t at = (static_cast<size_t>(shot->height - 1 - py) * static_cast<size_t>(shot->width) + static_cast<size_t>(px)) * 4;
+                const size_t at =
+                    (static_cast<size_t>(shot->height - 1 - py) * static_cast<size_t>(shot->width) + static_cast<size_t>(px)) * 4;
                 const Color32 got{shot->rgba[at], shot->rgba[at + 1], shot->rgba[at + 2], shot->rgba[at + 3]};
                 const int tx = static_cast<int>(sr.x) + x, ty = static_cast<int>(sr.y) + y;
                 if (got == texel(tx, ty)) continue;

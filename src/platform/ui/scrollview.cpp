@@ -43,7 +43,9 @@ void ScrollView::Describe(Fields& f) {
         .Field("horizontal", &ScrollView::horizontal)
         .Field("vertical", &ScrollView::vertical)
         .Enum("movementType", &ScrollView::movementType,
-              {{"Unrestricted", MovementType::Unrestricted}, {"Elastic", MovementType::Elastic}, {"Clamped", MovementType::Clamped}})
+              {{"Unrestricted", MovementType::Unrestricted},
+               {"Elastic", MovementType::Elastic},
+               {"Clamped", MovementType::Clamped}})
         .Field("elasticity", &ScrollView::elasticity)
         .Field("inertia", &ScrollView::inertia)
         .Field("decelerationRate", &ScrollView::decelerationRate)
@@ -117,8 +119,10 @@ void ScrollView::UpdateBounds() {
         if (std::abs(glm::determinant(viewToWorld)) < 1e-12f) return;
         toView = glm::inverse(viewToWorld) * c->transform.WorldMatrix();
     }
-    const Vector3 corners[4] = {{local.x, local.y, 0}, {local.x, local.y + local.height, 0},
-                                {local.x + local.width, local.y + local.height, 0}, {local.x + local.width, local.y, 0}};
+    const Vector3 corners[4] = {{local.x, local.y, 0},
+                                {local.x, local.y + local.height, 0},
+                                {local.x + local.width, local.y + local.height, 0},
+                                {local.x + local.width, local.y, 0}};
     Vector2 lo(1e30f), hi(-1e30f);
     for (const Vector3& w : corners) {
         const Vector2 p(toView * glm::vec4(w, 1));

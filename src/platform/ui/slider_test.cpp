@@ -25,7 +25,8 @@ protected:
         slider->handleRect = handle;
         slider->minValue = 0;
         slider->maxValue = 10;
-        slider->onValueChanged.AddListener([this](const EventArg& a) { values.push_back(static_cast<float>(std::get<double>(a))); });
+        slider->onValueChanged.AddListener(
+            [this](const EventArg& a) { values.push_back(static_cast<float>(std::get<double>(a))); });
         Step();
     }
     Slider* slider = nullptr;

@@ -37,7 +37,8 @@ void Text::Describe(Fields& f) {
         .Field("fontSize", &Text::fontSize)
         .Field("font", &Text::font)
         .Enum("alignment", &Text::alignment, TextAnchorNames())
-        .Enum("horizontalOverflow", &Text::horizontalOverflow, {{"Wrap", HorizontalWrap::Wrap}, {"Overflow", HorizontalWrap::Overflow}})
+        .Enum("horizontalOverflow", &Text::horizontalOverflow,
+              {{"Wrap", HorizontalWrap::Wrap}, {"Overflow", HorizontalWrap::Overflow}})
         .Field("color", &Text::color)
         .Field("material", &Text::material)
         .Field("raycastTarget", &Text::raycastTarget)
@@ -69,7 +70,8 @@ Text::Rendered Text::Wanted() const {
     r.font = font;
     r.alignment = alignment;
     r.scale = PixelScale();
-    if (horizontalOverflow == HorizontalWrap::Wrap) r.wrapWidth = std::max(1, static_cast<int>(std::lround(LayoutRect().width * r.scale)));
+    if (horizontalOverflow == HorizontalWrap::Wrap)
+        r.wrapWidth = std::max(1, static_cast<int>(std::lround(LayoutRect().width * r.scale)));
     return r;
 }
 
@@ -125,7 +127,8 @@ void Text::BuildMesh(MeshBuilder& mesh) {
     const float x = r.x + (r.width - w) * a.x;
     const float top = r.y + r.height - (r.height - h) * a.y;
     const Color32 c = Color32::From(color);
-    const UiVertex q[4] = {{{x, top - h, 0}, c, {0, 0}}, {{x, top, 0}, c, {0, 1}}, {{x + w, top, 0}, c, {1, 1}}, {{x + w, top - h, 0}, c, {1, 0}}};
+    const UiVertex q[4] = {
+        {{x, top - h, 0}, c, {0, 0}}, {{x, top, 0}, c, {0, 1}}, {{x + w, top, 0}, c, {1, 1}}, {{x + w, top - h, 0}, c, {1, 0}}};
     mesh.AddQuad(q);
 }
 

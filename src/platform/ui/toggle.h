@@ -14,7 +14,7 @@ class ToggleGroup;
 
 class Toggle : public Selectable, public IPointerClickHandler {
 public:
-    Ref<Graphic> graphic;    // shown while on
+    Ref<Graphic> graphic;  // shown while on
     EventList onValueChanged;
 
     static void Describe(Fields& f);

@@ -8,8 +8,7 @@
 namespace platform {
 
 void ToggleGroup::Describe(Fields& f) {
-    f.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
-        .Method("SetAllTogglesOff", &ToggleGroup::TurnAllOff);
+    f.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff).Method("SetAllTogglesOff", &ToggleGroup::TurnAllOff);
 }
 
 void ToggleGroup::RegisterToggle(Toggle* toggle) {

@@ -21,9 +21,8 @@ protected:
             SceneObject* o = ImageBox(name, g, 200.0f * i, 0, 200.0f * i + 180, 100);
             auto* t = o->AddComponent<Toggle>();
             t->SetGroup(group);
-            t->onValueChanged.AddListener([this, name](const EventArg& a) {
-                reports.push_back(name + (std::get<bool>(a) ? " on" : " off"));
-            });
+            t->onValueChanged.AddListener(
+                [this, name](const EventArg& a) { reports.push_back(name + (std::get<bool>(a) ? " on" : " off")); });
             toggles.push_back(t);
         }
         Step();

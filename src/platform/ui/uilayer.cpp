@@ -45,7 +45,8 @@ bool IsUprightQuads(const std::vector<DrawVertex>& v, const std::vector<uint32_t
     if (idx.size() % 6 != 0) return false;
     for (size_t i = 0; i < idx.size(); i += 6) {
         const uint32_t o = idx[i];
-        if (idx[i + 1] != o + 1 || idx[i + 2] != o + 3 || idx[i + 3] != o + 1 || idx[i + 4] != o + 2 || idx[i + 5] != o + 3) return false;
+        if (idx[i + 1] != o + 1 || idx[i + 2] != o + 3 || idx[i + 3] != o + 1 || idx[i + 4] != o + 2 || idx[i + 5] != o + 3)
+            return false;
         if (o + 3 >= v.size()) return false;
         const DrawVertex &bl = v[o], &tl = v[o + 1], &tr = v[o + 2], &br = v[o + 3];
         if (bl.position.x != tl.position.x || tr.position.x != br.position.x || tl.position.y != tr.position.y ||

@@ -20,21 +20,20 @@
 
 namespace platform {
 
-
 enum class UiRenderMode { Overlay, Camera };
 enum class UiScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class UiLayer : public Component, public LayerDrawer {
 public:
     UiRenderMode renderMode = UiRenderMode::Overlay;
-    Ref<Camera> camera;          // camera mode: the camera it is drawn through
-    float planeDistance = 100;   // camera mode: distance of the layer in front of the camera
+    Ref<Camera> camera;         // camera mode: the camera it is drawn through
+    float planeDistance = 100;  // camera mode: distance of the layer in front of the camera
     int sortingOrder = 0;
     UiScaleMode scaleMode = UiScaleMode::ConstantPixelSize;
-    float scaleFactor = 1;       // constant pixel size: canvas units to pixels
+    float scaleFactor = 1;  // constant pixel size: canvas units to pixels
     Vector2 referenceResolution{800, 600};
     float matchWidthOrHeight = 0;  // 0: match the width, 1: the height, between: a logarithmic blend
-    bool pointerInput = true;    // its elements can be hit by pointers
+    bool pointerInput = true;      // its elements can be hit by pointers
 
     static void Describe(Fields& f);
 
@@ -68,9 +67,9 @@ public:
     struct Element {
         Ref<Graphic> graphic;
         glm::mat4 world{1.0f};
-        Rect rect;                       // the element's own rectangle
-        std::array<Vector2, 4> screen;   // its corners on screen: bottom-left, top-left, top-right, bottom-right
-        std::optional<Rect> clip;        // screen pixels; set under a rectangular clip
+        Rect rect;                      // the element's own rectangle
+        std::array<Vector2, 4> screen;  // its corners on screen: bottom-left, top-left, top-right, bottom-right
+        std::optional<Rect> clip;       // screen pixels; set under a rectangular clip
     };
     const std::vector<Element>& Elements() const { return elements_; }
 

@@ -82,7 +82,8 @@ TEST_F(UiLayerTest, DrawsElementsInScreenPixelsInHierarchyOrderWithClips) {
 
 TEST_F(UiLayerTest, ImagesOfOneTextureShareOneBatch) {
     auto sprite = Sprite::Create(std::make_shared<Texture2D>(8, 8));
-    for (int i = 0; i < 50; ++i) ImageBox("I" + std::to_string(i), canvas, i * 10.0f, 0, i * 10.0f + 8, 8)->GetComponent<Image>()->SetSprite(sprite);
+    for (int i = 0; i < 50; ++i)
+        ImageBox("I" + std::to_string(i), canvas, i * 10.0f, 0, i * 10.0f + 8, 8)->GetComponent<Image>()->SetSprite(sprite);
     Step();
     DrawList list;
     layer->Draw(list);

@@ -57,8 +57,8 @@ Rect UiLayout::OwnRect(const UiRect& r, const Rect& parentRect) {
 }
 
 std::array<Vector3, 4> UiLayout::Corners(const Rect& own) {
-    return {Vector3(own.x, own.y, 0), Vector3(own.x, own.y + own.height, 0),
-            Vector3(own.x + own.width, own.y + own.height, 0), Vector3(own.x + own.width, own.y, 0)};
+    return {Vector3(own.x, own.y, 0), Vector3(own.x, own.y + own.height, 0), Vector3(own.x + own.width, own.y + own.height, 0),
+            Vector3(own.x + own.width, own.y, 0)};
 }
 
 Rect UiLayout::Place(SceneObject* object, const Rect& parentRect) {

@@ -84,9 +84,7 @@ void HandleEvent(const SDL_Event& e) {
             }
             return;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_TERMINATING:
-            Input::InjectCancelAll();
-            return;
+        case SDL_APP_TERMINATING: Input::InjectCancelAll(); return;
         default: return;
     }
 }

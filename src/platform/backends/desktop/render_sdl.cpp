@@ -117,13 +117,15 @@ void Upload(Texture2D& t, GpuTexture* g, const PixelRect& rect) {
     if (SDL_LockTexture(g->texture, &r, &dst, &pitch) == 0) {
         auto* d = static_cast<uint8_t*>(dst);
         for (int y = 0; y < rect.height; ++y)
-            RgbaToArgbRow(src + static_cast<size_t>(y) * srcPitch, d + static_cast<size_t>(rect.height - 1 - y) * static_cast<size_t>(pitch), rect.width);
+            RgbaToArgbRow(src + static_cast<size_t>(y) * srcPitch,
+                          d + static_cast<size_t>(rect.height - 1 - y) * static_cast<size_t>(pitch), rect.width);
         SDL_UnlockTexture(g->texture);
     } else {
         std::vector<uint8_t> rows(static_cast<size_t>(rect.width) * static_cast<size_t>(rect.height) * 4);
         const size_t rowBytes = static_cast<size_t>(rect.width) * 4;
         for (int y = 0; y < rect.height; ++y)
-            RgbaToArgbRow(src + static_cast<size_t>(y) * srcPitch, rows.data() + static_cast<size_t>(rect.height - 1 - y) * rowBytes, rect.width);
+            RgbaToArgbRow(src + static_cast<size_t>(y) * srcPitch,
+                          rows.data() + static_cast<size_t>(rect.height - 1 - y) * rowBytes, rect.width);
         if (SDL_UpdateTexture(g->texture, &r, rows.data(), static_cast<int>(rowBytes)) != 0) {
             LogError(std::string("A texture upload failed: ") + SDL_GetError());
             return;
@@ -176,7 +178,8 @@ struct SoftwareRectangle {
 
 // Pairs triangles the way SDL does: a triangle sharing exactly two indices with the one before it
 // completes a quad, and the search starts afresh after each quad.
-void FindSoftwareRectangles(const std::vector<float>& xy, std::span<const uint32_t> indices, std::vector<SoftwareRectangle>& out) {
+void FindSoftwareRectangles(const std::vector<float>& xy, std::span<const uint32_t> indices,
+                            std::vector<SoftwareRectangle>& out) {
     const size_t vertexCount = xy.size() / 2;
     bool havePrev = false;
     uint32_t prev[3] = {0, 0, 0};
@@ -197,7 +200,13 @@ void FindSoftwareRectangles(const std::vector<float>& xy, std::span<const uint32
             havePrev = true;
             continue;
         }
-        SoftwareRectangle r{{prev[0], prev[1], prev[2], extra}, {0, 0, 0, 0}, xy[2 * prev[0]], xy[2 * prev[0] + 1], xy[2 * prev[0]], xy[2 * prev[0] + 1], i - 3};
+        SoftwareRectangle r{{prev[0], prev[1], prev[2], extra},
+                            {0, 0, 0, 0},
+                            xy[2 * prev[0]],
+                            xy[2 * prev[0] + 1],
+                            xy[2 * prev[0]],
+                            xy[2 * prev[0] + 1],
+                            i - 3};
         for (uint32_t k : r.v) {
             r.x0 = std::min(r.x0, xy[2 * k]), r.x1 = std::max(r.x1, xy[2 * k]);
             r.y0 = std::min(r.y0, xy[2 * k + 1]), r.y1 = std::max(r.y1, xy[2 * k + 1]);
@@ -264,7 +273,8 @@ void SnapSoftwareRectangles(std::vector<float>& xy, std::vector<float>& uv, std:
         return range.second - range.first > 1;
     };
     for (const SoftwareRectangle& r : rects)
-        if (shared(r.x0, r.y0) || shared(r.x1, r.y0) || shared(r.x0, r.y1) || shared(r.x1, r.y1)) SnapRectangle(r, xy, uv, texture);
+        if (shared(r.x0, r.y0) || shared(r.x1, r.y0) || shared(r.x0, r.y1) || shared(r.x1, r.y1))
+            SnapRectangle(r, xy, uv, texture);
 }
 
 bool IsSoftwareRenderer(SDL_Renderer* r) {
@@ -303,7 +313,8 @@ void CutToVisible(const DrawList& list, int targetWidth, int targetHeight, Visib
     auto clipOf = [&](const DrawBatch& batch) { return GeometryClip{VisibleBounds(batch, targetWidth, targetHeight)}; };
     auto span = [&](const DrawBatch& batch) {
         const size_t first = std::min<size_t>(batch.firstIndex, list.Indices().size());
-        return std::span<const uint32_t>(list.Indices().data() + first, std::min<size_t>(batch.indexCount, list.Indices().size() - first));
+        return std::span<const uint32_t>(list.Indices().data() + first,
+                                         std::min<size_t>(batch.indexCount, list.Indices().size() - first));
     };
     for (size_t b = 0; b < batches.size(); ++b) {
         out.ranges[b] = {batches[b].firstIndex, batches[b].indexCount};
@@ -366,8 +377,8 @@ SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, i
     auto& copies = ScaledCopies();
     ScaledCopy* found = nullptr;
     for (ScaledCopy& c : copies)
-        if (c.source == g && c.renderer == r && c.width == w && c.height == h && c.src.x == src.x && c.src.y == src.y && c.src.w == src.w &&
-            c.src.h == src.h && c.scaleMode == g->scaleMode) {
+        if (c.source == g && c.renderer == r && c.width == w && c.height == h && c.src.x == src.x && c.src.y == src.y &&
+            c.src.w == src.w && c.src.h == src.h && c.scaleMode == g->scaleMode) {
             found = &c;
             break;
         }
@@ -452,7 +463,8 @@ void CopyTexels(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& s, const SDL_Rec
 
 // Whether the pair of triangles found as `rect` can be one copy: one colour on its corners and, when
 // textured, texture coordinates that follow the corners (one u per column, one v per row).
-bool CopiesAsRectangle(const SoftwareRectangle& rect, const std::vector<DrawVertex>& verts, const std::vector<float>& uv, bool textured) {
+bool CopiesAsRectangle(const SoftwareRectangle& rect, const std::vector<DrawVertex>& verts, const std::vector<float>& uv,
+                       bool textured) {
     const Color32 c = verts[rect.v[0]].color;
     float u[2] = {0, 0}, v[2] = {0, 0};
     bool haveU[2] = {false, false}, haveV[2] = {false, false};
@@ -474,8 +486,8 @@ bool CopiesAsRectangle(const SoftwareRectangle& rect, const std::vector<DrawVert
 // bottom-right corners. Those numbers are worked out here on the texture coordinates as they ran
 // before the textures were stored top-down (`uv`, v up), then turned into rows of the top-down
 // texture, so that every rectangle covers exactly the pixels and texels it always did.
-void CopyRectangle(SDL_Renderer* r, const SoftwareRectangle& rect, const std::vector<float>& xy, const std::vector<float>& uv, Color32 c,
-                   SDL_Texture* tex, GpuTexture* g, BlendMode batchBlend) {
+void CopyRectangle(SDL_Renderer* r, const SoftwareRectangle& rect, const std::vector<float>& xy, const std::vector<float>& uv,
+                   Color32 c, SDL_Texture* tex, GpuTexture* g, BlendMode batchBlend) {
     uint32_t topLeft = rect.v[0], bottomRight = rect.v[0];
     for (int j = 0; j < 4; ++j) {
         if (rect.corner[j] == 0) topLeft = rect.v[j];
@@ -574,7 +586,8 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         rectsOfBatch[b].clear();
         const auto [first, count] = visible.ranges[b];
         if (!software || first + static_cast<size_t>(count) > indices.size()) continue;
-        SnapSoftwareRectangles(xy, engineUv, std::span<const uint32_t>(indices.data() + first, count), batches[b].texture, rectsOfBatch[b]);
+        SnapSoftwareRectangles(xy, engineUv, std::span<const uint32_t>(indices.data() + first, count), batches[b].texture,
+                               rectsOfBatch[b]);
     }
     for (size_t i = 0; i < verts.size(); ++i) {
         sdlUv[2 * i] = engineUv[2 * i];
@@ -618,8 +631,9 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
                 SDL_SetTextureColorMod(tex, 255, 255, 255);
                 SDL_SetTextureAlphaMod(tex, 255);
             }
-            if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors, static_cast<int>(sizeof(DrawVertex)),
-                                      tex ? uvs : nullptr, static_cast<int>(2 * sizeof(float)), static_cast<int>(verts.size()), idx,
+            if (SDL_RenderGeometryRaw(r, tex, xy.data(), static_cast<int>(2 * sizeof(float)), colors,
+                                      static_cast<int>(sizeof(DrawVertex)), tex ? uvs : nullptr,
+                                      static_cast<int>(2 * sizeof(float)), static_cast<int>(verts.size()), idx,
                                       static_cast<int>(n), 4) != 0) {
                 static int reported = 0;
                 if (reported++ < 5) LogError(std::string("Drawing a batch failed: ") + SDL_GetError());
@@ -635,7 +649,8 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         size_t next = 0;
         for (size_t i = 0; i + 2 < indexCount; i += 3) {
             while (next < rects.size() && rects[next].first < i) ++next;
-            if (next < rects.size() && rects[next].first == i && CopiesAsRectangle(rects[next], verts, engineUv, tex != nullptr)) {
+            if (next < rects.size() && rects[next].first == i &&
+                CopiesAsRectangle(rects[next], verts, engineUv, tex != nullptr)) {
                 drawTriangles(pending.data(), pending.size());
                 pending.clear();
                 CopyRectangle(r, rects[next], xy, engineUv, verts[rects[next].v[0]].color, tex, g, batch.blend);
@@ -653,7 +668,9 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
 // Makes `target` SDL's target for the scope and puts the previous one back.
 class TargetScope {
 public:
-    TargetScope(SDL_Renderer* r, SDL_Texture* t) : r_(r), previous_(SDL_GetRenderTarget(r)) { ok_ = SDL_SetRenderTarget(r, t) == 0; }
+    TargetScope(SDL_Renderer* r, SDL_Texture* t) : r_(r), previous_(SDL_GetRenderTarget(r)) {
+        ok_ = SDL_SetRenderTarget(r, t) == 0;
+    }
     ~TargetScope() { SDL_SetRenderTarget(r_, previous_); }
     bool ok() const { return ok_; }
 
@@ -679,7 +696,8 @@ void TextureAccess::WriteRows(Texture2D& t, int x, int y, int width, int height,
     int x1 = std::min(t.width(), x + width), y1 = std::min(t.height(), y + height);
     if (x1 <= x0 || y1 <= y0) return;
     for (int row = y0; row < y1; ++row)
-        std::memcpy(&t.WritableTexels()[t.Offset(x0, row)], rows + static_cast<size_t>(row - y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0 - x) * 4,
+        std::memcpy(&t.WritableTexels()[t.Offset(x0, row)],
+                    rows + static_cast<size_t>(row - y) * static_cast<size_t>(pitch) + static_cast<size_t>(x0 - x) * 4,
                     static_cast<size_t>(x1 - x0) * 4);
     t.MarkDirty({x0, y0, x1 - x0, y1 - y0});
 }

@@ -80,8 +80,8 @@ bool SaveScreenshotNow(const std::filesystem::path& path) {
     std::optional<FramePixels> frame = ReadScreen(what);
     if (!frame) return false;
     bool ok = false;
-    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgba.data(), frame->width, frame->height, 32,
-                                                            frame->width * 4, SDL_PIXELFORMAT_RGBA32)) {
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(frame->rgba.data(), frame->width, frame->height, 32, frame->width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32)) {
         if (IMG_SavePNG(s, path.string().c_str()) != 0) {
             LogError(what + ": " + IMG_GetError());
         } else {

@@ -49,8 +49,8 @@ TextResult RenderText(const TextRequest& request) {
                                   : request.align == LineAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                       : TTF_WRAPPED_ALIGN_LEFT);
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(), white,
-                                                           static_cast<Uint32>(std::max(0, request.wrapWidth)));
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended_Wrapped(font, request.text.c_str(), white, static_cast<Uint32>(std::max(0, request.wrapWidth)));
     if (!rendered) {
         result.error = std::string("Text could not be rendered: ") + TTF_GetError();
         return result;
@@ -70,7 +70,8 @@ TextResult RenderText(const TextRequest& request) {
     const size_t row = static_cast<size_t>(img.width) * 4;
     // SDL surfaces are top row first; textures here are bottom row first.
     for (int y = 0; y < img.height; ++y)
-        std::memcpy(img.rgba.data() + static_cast<size_t>(img.height - 1 - y) * row, src + static_cast<size_t>(y) * surface->pitch, row);
+        std::memcpy(img.rgba.data() + static_cast<size_t>(img.height - 1 - y) * row,
+                    src + static_cast<size_t>(y) * surface->pitch, row);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     result.image = std::move(img);

@@ -120,9 +120,7 @@ std::string TakeJsString(char* text) {
     return out;
 }
 
-int ClampMs(std::chrono::milliseconds ms) {
-    return static_cast<int>(std::clamp<long long>(ms.count(), 1, 24LL * 3600 * 1000));
-}
+int ClampMs(std::chrono::milliseconds ms) { return static_cast<int>(std::clamp<long long>(ms.count(), 1, 24LL * 3600 * 1000)); }
 
 }  // namespace
 
@@ -138,7 +136,8 @@ ParsedAddress ParseAddress(std::string_view url) {
     std::string parts = TakeJsString(raw);
     std::vector<std::string> fields;
     size_t start = 0;
-    for (size_t at; (at = parts.find('\n', start)) != std::string::npos; start = at + 1) fields.push_back(parts.substr(start, at - start));
+    for (size_t at; (at = parts.find('\n', start)) != std::string::npos; start = at + 1)
+        fields.push_back(parts.substr(start, at - start));
     fields.push_back(parts.substr(start));
     if (fields.size() != 4) return out;
     out = {true, fields[0], fields[1], fields[2], fields[3].empty() ? "/" : fields[3]};

@@ -66,7 +66,8 @@ ShareResult WebShareBackend::Share(const ShareRequest& request) {
     std::string type = file ? MimeType(file->name) : "";
     int how = hb_share(request.text.c_str(), file ? file->name.c_str() : nullptr, file ? file->bytes.data() : nullptr,
                        file ? static_cast<int>(file->bytes.size()) : 0, type.c_str());
-    LogInfo(how == 1 ? "Shared through the browser's share sheet." : "Shared as a download of " + (file ? file->name : std::string("nothing")) + ".");
+    LogInfo(how == 1 ? "Shared through the browser's share sheet."
+                     : "Shared as a download of " + (file ? file->name : std::string("nothing")) + ".");
     ShareResult result;
     result.ok = true;
     return result;

@@ -33,8 +33,8 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL};
 constexpr size_t kFolderCapacity = 4096;
 
-char gFolder[kFolderCapacity];            // written before the handlers exist, then only read
-volatile sig_atomic_t gHandling = 0;      // a second fault inside the handler just ends the program
+char gFolder[kFolderCapacity];              // written before the handlers exist, then only read
+volatile sig_atomic_t gHandling = 0;        // a second fault inside the handler just ends the program
 volatile sig_atomic_t gTerminateWrote = 0;  // std::terminate wrote the report; its abort() must not
 
 // ---- async-signal-safe helpers -------------------------------------------------------------

@@ -81,8 +81,8 @@ struct CurlTransfer : HttpTransfer {
         } else if (overCap || code == CURLE_FILESIZE_EXCEEDED) {
             r.ending = HttpTransferResult::Ending::BodyTooLarge;
         } else {
-            r.ending = code == CURLE_BAD_CONTENT_ENCODING ? HttpTransferResult::Ending::BadEncoding
-                                                          : HttpTransferResult::Ending::Failed;
+            r.ending =
+                code == CURLE_BAD_CONTENT_ENCODING ? HttpTransferResult::Ending::BadEncoding : HttpTransferResult::Ending::Failed;
             r.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
         }
         result = std::move(r);
