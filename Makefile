@@ -34,7 +34,7 @@ test: build
 
 # The house style (.clang-format): lists each file clang-format would change, and fails if any.
 FORMAT_SOURCES = $(shell find src bench fuzz tests -name '*.cpp' -o -name '*.h' | sort)
-format-check:
+format-check: deps
 	@clang-format-14 --dry-run -Werror $(FORMAT_SOURCES) && echo "format-check: $(words $(FORMAT_SOURCES)) files keep the house style"
 
 bench: configure

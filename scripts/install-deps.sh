@@ -15,7 +15,7 @@ packages=(
   libturbojpeg0-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  clang-14 libclang-rt-14-dev hyperfine
+  clang-14 libclang-rt-14-dev clang-format-14 hyperfine strace
   fonts-comfortaa
   libmypaint-dev mypaint-brushes
 )

@@ -153,8 +153,8 @@ const settle = () => sleep(1200);
 const YELLOW = "FFD84D";
 const P = {
   splashTile: [1837, 612], galleryArrow: [1535, 944], bucketTile: [944, 704], garden: [1198, 582],
-  helpClose: [1786, 118], helpCloseColour: [1760, 118], palette: [122, 957], yellowSwatch: [1127, 957],
-  sun: [857, 306], white: [1546, 459], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
+  helpClose: [1786, 118], helpCloseColour: [1760, 118], palette: [122, 957], yellowSwatch: [1271, 957],
+  sun: [738, 176], white: [1700, 300], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
 };
 
 async function openMenu(label) {
