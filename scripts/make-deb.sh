@@ -19,7 +19,7 @@ deb="$out/huebloom_${version}_${arch}.deb"
 today="$(date -u +%Y-%m-%d)"
 
 cmake -S . -B "$out/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DHUEBLOOM_RESOURCES_DIR=/usr/share/huebloom/resources -DHUEBLOOM_DEV_SCENES=OFF >/dev/null
+  -DHUEBLOOM_RESOURCES_DIR=/usr/share/huebloom/resources -DHUEBLOOM_DEV_SCENES=OFF -DHUEBLOOM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out/build" -j "$jobs" --target huebloom
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$out/build" --strip >/dev/null

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 out="$root/build-kids"
-cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUEBLOOM_KIDS=ON -DHUEBLOOM_DEV_SCENES=OFF >/dev/null
+cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHUEBLOOM_KIDS=ON -DHUEBLOOM_DEV_SCENES=OFF -DHUEBLOOM_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out" -j "${JOBS:-$(nproc)}" --target huebloom >/dev/null
 app="$out/huebloom"
 

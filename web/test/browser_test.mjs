@@ -2,7 +2,8 @@
 // protocol, emulating a 2400 x 1080 touch phone in landscape (960 x 432 CSS pixels at a device pixel
 // ratio of 2.5). It walks the bucket mode with real touch events — gallery, page, fill with a tap,
 // back, Yes, the thumbnail shows the fill, reopen, restored — then reloads the page and finds the
-// fill again (so it came back from IndexedDB), and pinches to zoom. Screenshots go to
+// fill again (so it came back from IndexedDB), pinches to zoom, and goes offline to open the page
+// once more (every file from the service worker's cache). Screenshots go to
 // <build>/test-web/; the figures it measured are printed at the end.
 //
 // Usage: node web/test/browser_test.mjs BUILD_DIR     (exit status 0 when every check passed)
@@ -260,6 +261,16 @@ try {
   await shot("web-8-pinched.png");
   check(after > before * 1.5, `a pinch zooms the page in (yellow pixels ${before} before, ${after} after)`);
   check(viewportScale === 1, `the browser's own zoom stays off (visual viewport scale ${viewportScale})`);
+
+  // Offline: the service worker serves every file of the app, and the saved page opens with its fill.
+  check(await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 60000, polling: 100 })
+    .then(() => true, () => false), "the page is served by its service worker");
+  await page.setOfflineMode(true);
+  await openMenu("offline");
+  await openGarden("offline");
+  await expectColour(...P.sun, YELLOW, 8, "offline, the saved page opens with its fill");
+  await shot("web-9-offline.png");
+  await page.setOfflineMode(false);
   check(pageErrors.length === 0, `no page errors${pageErrors.length ? ": " + pageErrors.join(" | ") : ""}`);
 } catch (e) {
   check(false, `the walk stopped: ${e.stack || e}`);
