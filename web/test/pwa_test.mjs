@@ -9,8 +9,8 @@ import { execFileSync } from "node:child_process";
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import puppeteer from "puppeteer-core";
 import { startServer } from "../serve.mjs";
+import { launch as launchChromium } from "./phone.mjs";
 
 const build = resolve(process.argv[2] || "build-web");
 let failed = 0;
@@ -18,12 +18,6 @@ function check(ok, what) {
   console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
   if (!ok) failed++;
   return ok;
-}
-function chromiumPath() {
-  for (const name of ["chromium", "chromium-browser"]) {
-    try { return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim(); } catch { /* next */ }
-  }
-  throw new Error("chromium is not on PATH: run scripts/install-deps.sh --web");
 }
 // Waits for a page condition, checked every 100 ms; the last-resort limit is generous, the page's own
 // state is what ends the wait.
@@ -46,10 +40,8 @@ const firstVersion = readFileSync(join(site, "version.txt"), "utf8").trim();
 const server = await startServer(site, 0);
 const address = `http://127.0.0.1:${server.address().port}/huebloom.html`;
 const profile = mkdtempSync(join(tmpdir(), "huebloom-pwa-chromium-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--enable-unsafe-swiftshader"];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-const launch = () => puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, protocolTimeout: 120000 });
+// The same profile for both starts: the second finds the first one's service worker and caches.
+const launch = () => launchChromium(profile);
 
 const appStarted = () => (window.huebloomLog || []).some((l) => l.includes("Crash reporting started"));
 const controlled = () => !!navigator.serviceWorker.controller;
