@@ -54,12 +54,12 @@ public:
         }
         std::optional<HttpTransferResult> Take() override { return std::exchange(ending, std::nullopt); }
     };
-    std::vector<HttpTransferSpec> started;
+    std::vector<HttpTransferSetup> started;
     HttpTransferResult next{HttpTransferResult::Ending::Answered, 200, "fine", {}, {}};
     bool released = false;
 
-    std::unique_ptr<HttpTransfer> Start(const HttpTransferSpec& spec, std::string&) override {
-        started.push_back(spec);
+    std::unique_ptr<HttpTransfer> Start(const HttpTransferSetup& setup, std::string&) override {
+        started.push_back(setup);
         auto t = std::make_unique<Transfer>();
         t->released = &released;
         pending_.push_back(t.get());

@@ -17,7 +17,7 @@
 namespace platform {
 
 // What the client hands over once an address has passed its checks.
-struct HttpTransferSpec {
+struct HttpTransferSetup {
     std::string url;
     bool loopbackHttp = false;  // plain http to a loopback host, allowed for a test
     HttpSettings settings;
@@ -51,7 +51,7 @@ public:
     // The address as this transport's own parser reads it, so that what is checked is what is fetched.
     virtual ParsedAddress Parse(std::string_view url) const { return ParseAddress(url); }
     // Null, with the reason, when the transfer could not be started.
-    virtual std::unique_ptr<HttpTransfer> Start(const HttpTransferSpec& spec, std::string& error) = 0;
+    virtual std::unique_ptr<HttpTransfer> Start(const HttpTransferSetup& setup, std::string& error) = 0;
     // Moves every transfer on; may sleep up to waitAtMost for network activity where it can block.
     virtual void Advance(std::chrono::milliseconds waitAtMost) = 0;
 };

@@ -180,10 +180,10 @@ struct FetchTransfer : HttpTransfer {
 
 class FetchTransport : public HttpTransport {
 public:
-    std::unique_ptr<HttpTransfer> Start(const HttpTransferSpec& spec, std::string&) override {
+    std::unique_ptr<HttpTransfer> Start(const HttpTransferSetup& setup, std::string&) override {
         auto transfer = std::make_unique<FetchTransfer>();
-        const HttpSettings& s = spec.settings;
-        transfer->id = hb_fetch_start(spec.url.c_str(), ClampMs(s.connectTimeout), ClampMs(s.totalTimeout),
+        const HttpSettings& s = setup.settings;
+        transfer->id = hb_fetch_start(setup.url.c_str(), ClampMs(s.connectTimeout), ClampMs(s.totalTimeout),
                                       ClampMs(s.lowSpeedTime), static_cast<double>(s.maxBodyBytes));
         return transfer;
     }

@@ -93,25 +93,25 @@ class CurlTransport : public HttpTransport {
 public:
     CurlTransport() : multi_(std::make_shared<Multi>()) {}
 
-    std::unique_ptr<HttpTransfer> Start(const HttpTransferSpec& spec, std::string& error) override {
+    std::unique_ptr<HttpTransfer> Start(const HttpTransferSetup& setup, std::string& error) override {
         if (!multi_->handle) {
             error = "the HTTP client could not start";
             return nullptr;
         }
         auto transfer = std::make_unique<CurlTransfer>();
         transfer->multi = multi_;
-        transfer->maxBody = spec.settings.maxBodyBytes;
+        transfer->maxBody = setup.settings.maxBodyBytes;
         transfer->easy = curl_easy_init();
         if (!transfer->easy) {
             error = "the HTTP client could not start";
             return nullptr;
         }
-        const HttpSettings& settings = spec.settings;
+        const HttpSettings& settings = setup.settings;
         CURL* e = transfer->easy;
-        curl_easy_setopt(e, CURLOPT_URL, spec.url.c_str());
+        curl_easy_setopt(e, CURLOPT_URL, setup.url.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, spec.loopbackHttp ? "http" : "https");
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, setup.loopbackHttp ? "http" : "https");
         // Redirects stay on https even for a loopback test: a redirect is where a downgrade would hide.
         curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
@@ -129,7 +129,7 @@ public:
         curl_easy_setopt(e, CURLOPT_PRIVATE, transfer.get());
         curl_easy_setopt(e, CURLOPT_USERAGENT, "Huebloom/" HUEBLOOM_VERSION);
         // A proxy taken from the environment must not carry a test's loopback traffic elsewhere.
-        if (spec.loopbackHttp) curl_easy_setopt(e, CURLOPT_PROXY, "");
+        if (setup.loopbackHttp) curl_easy_setopt(e, CURLOPT_PROXY, "");
         if (curl_multi_add_handle(multi_->handle, e) != CURLM_OK) {
             curl_easy_cleanup(e);
             transfer->easy = nullptr;
