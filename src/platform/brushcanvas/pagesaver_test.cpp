@@ -1,10 +1,12 @@
 #include "platform/brushcanvas/pagesaver.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/data/storage.h"
@@ -13,9 +15,16 @@
 namespace platform {
 namespace {
 
+// A new empty folder for one test's data: ctest runs these tests side by side.
+std::filesystem::path FreshFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "huebloom-pagesaver-XXXXXX").string();
+    const char* made = ::mkdtemp(tmpl.data());
+    EXPECT_NE(made, nullptr);
+    return made ? std::filesystem::path(made) : std::filesystem::path(tmpl);
+}
+
 void SavesHandedOverQuicklyAreCoalesced(PageSaver::Mode mode) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "huebloom-pagesaver-test";
-    std::filesystem::remove_all(folder);
+    const std::filesystem::path folder = FreshFolder();
     const std::filesystem::path previous = Storage::DataFolder();
     Storage::SetDataFolder(folder);
     PageSaveTarget target{"page", "Saves/page.jpg", "icons/page.jpg", 256, 128, nullptr};
@@ -60,8 +69,7 @@ TEST(PageSaver, SavesHandedOverQuicklyAreCoalescedAndTheLastOneIsOnDiskInSlices)
 // The browser's saver: the same files as the whole write, made over many short calls, none of which
 // does more than one slice when given no time.
 TEST(PageSaver, InSlicesWritesTheSameFilesAsTheWholeWriteOneSliceAtATime) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "huebloom-pagesaver-slices-test";
-    std::filesystem::remove_all(folder);
+    const std::filesystem::path folder = FreshFolder();
     const std::filesystem::path previous = Storage::DataFolder();
     Storage::SetDataFolder(folder);
     constexpr int kWidth = 700, kHeight = 500;
