@@ -42,6 +42,14 @@ bool ColorByNumber::IsDone(int x, int y, Color32 painted) const {
     return Transparent(wanted) || wanted == painted;
 }
 
+bool ColorByNumber::Finished(std::span<const Color32> picture, std::span<const Color32> painting) {
+    if (picture.size() > painting.size()) return false;
+    for (size_t i = 0; i < picture.size(); ++i) {
+        if (!Transparent(picture[i]) && picture[i] != painting[i]) return false;
+    }
+    return true;
+}
+
 PictureProgress ColorByNumber::Measure(std::span<const Color32> painting) const {
     PictureProgress p;
     p.total = static_cast<int>(cells_.size());

@@ -37,6 +37,9 @@ public:
 
     // `painting`: the painted cells, laid out as the picture's.
     PictureProgress Measure(std::span<const platform::Color32> painting) const;
+    // Whether a painting has every cell of a picture laid out the same way (a list shorter than the
+    // painting leaves the rest of the picture transparent).
+    static bool Finished(std::span<const platform::Color32> picture, std::span<const platform::Color32> painting);
 
 private:
     size_t Index(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(width_); }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "pixel/ColorByNumber.h"
 #include "pixel/PixelIconController.h"
+#include "pixel/PixelSaveFile.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
@@ -14,7 +16,8 @@ namespace huebloom {
 std::vector<PixelArtResource> ColoringBookPixel::pixelArtJson;
 
 void ColoringBookPixel::Describe(platform::Fields& f) {
-    f.Field("content", &ColoringBookPixel::content)
+    f.Field("finishedMark", &ColoringBookPixel::finishedMark)
+        .Field("content", &ColoringBookPixel::content)
         .Field("thicknessOfLine", &ColoringBookPixel::thicknessOfLine)
         .Field("iconTemplate", &ColoringBookPixel::iconTemplate);
 }
@@ -90,6 +93,8 @@ void ColoringBookPixel::GetJsonData() {
         } else {
             platform::LogError("Pixel gallery icon " + std::to_string(i) + " has no image to show its picture");
         }
+        const std::optional<std::vector<platform::Color32>> saved = PixelSaveFile::Load(i, w, h);
+        if (saved && ColorByNumber::Finished(picture->cells, *saved)) ShowFinished(i);
     }
 }
 
@@ -118,6 +123,22 @@ void ColoringBookPixel::ShowCannotOpen(int i, PixelArtRefusal refusal) {
         image->preserveAspect = true;
         image->SetDirty();
     }
+}
+
+void ColoringBookPixel::ShowFinished(int i) {
+    platform::SceneObject* icon = pixelArt[static_cast<size_t>(i)].Get();
+    if (!icon || icon->FindChild(kFinishedMarkName)) return;
+    // The last child: the grid overlay stays the first, and the mark never takes the icon's taps.
+    platform::SceneObject* mark = platform::CreateObject(kFinishedMarkName, icon);
+    platform::UiRect& rect = mark->AddRect();
+    rect.anchorMin = rect.anchorMax = {1, 1};
+    rect.pivot = {0.5f, 0.5f};
+    rect.anchoredPosition = {-36, -36};
+    rect.sizeDelta = {110, 110};
+    auto* image = mark->AddComponent<platform::Image>();
+    image->sprite = finishedMark;
+    image->raycastTarget = false;
+    platform::LogInfo("The pixel gallery marks picture " + std::to_string(i) + " as finished");
 }
 
 void ColoringBookPixel::GetWidthHeightFromJson(int i, const PixelArtPicture& picture) {

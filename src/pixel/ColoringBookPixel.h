@@ -4,7 +4,8 @@
 // of its own holding the point-filtered picture (shown with its aspect kept), and the grid overlay
 // on the icon's first child gets the picture's size. A file that breaks the format keeps its icon,
 // which shows a broken-picture mark and tells why it cannot open when tapped; files beyond the icons
-// are left out with an error. Relies on PixelArtFile, UIGridRenderer and PixelIconController.
+// are left out with an error. A picture whose save has every cell right wears a finished mark. Relies on PixelArtFile,
+// UIGridRenderer and PixelIconController.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@ namespace platform {
 class Fields;
 class Image;
 class Material;
+class Sprite;
 class Texture2D;
 }  // namespace platform
 
@@ -28,12 +30,15 @@ class UIGridRenderer;
 class ColoringBookPixel : public platform::Component {
 public:
     static constexpr const char* kLineMaterial = "Materials/LineMaterial";
+    static constexpr const char* kFinishedMarkName = "FinishedMark";
 
     platform::Ref<platform::SceneObject> content;
     float thicknessOfLine = 2.0f;
     // Copied into `content` until there is one icon per file (empty: the layout's icons only).
     std::string iconTemplate;
     int pixelArtCount = 0;
+    // Laid over the corner of an icon whose saved painting has every cell of its picture.
+    std::shared_ptr<platform::Sprite> finishedMark;
     std::vector<platform::Ref<platform::SceneObject>> pixelArt;
     std::vector<platform::Ref<UIGridRenderer>> uiGridRenderers;
     std::vector<platform::Ref<platform::Image>> imagePixel;
@@ -65,6 +70,7 @@ public:
 private:
     void MakeIcons();
     void ShowCannotOpen(int i, PixelArtRefusal refusal);
+    void ShowFinished(int i);
 };
 
 }  // namespace huebloom

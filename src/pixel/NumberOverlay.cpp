@@ -6,6 +6,7 @@
 
 #include "pixel/ColorCode.h"
 #include "pixel/PixelPaint.h"
+#include "pixel/WellDonePopUp.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/core/tween.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/textimage.h"
 #include "shell/AudioManager.h"
+#include "shell/GameController.h"
 #include "shell/GlobalVariables.h"
 
 namespace huebloom {
@@ -104,12 +106,6 @@ void NumberOverlay::Refresh() {
         if (!numbers_.HasPicture()) return;
         dirty_ = true;
     }
-    if (!on_) {
-        if (!mesh_->vertices.empty()) mesh_->Clear();
-        numberedCells_ = tintedCells_ = 0;
-        return;
-    }
-    if (paletteLabels_.empty()) ShowPaletteNumbers();
     const std::span<const uint8_t> raw = paint->texture->GetRawTextureData();
     const Color32 chosen = Color32::From(paint->paintColor);
     const bool paintingChanged =
@@ -119,8 +115,15 @@ void NumberOverlay::Refresh() {
     std::memcpy(lastPainting_.data(), raw.data(), raw.size());
     lastChosen_ = chosen;
     dirty_ = false;
-    Rebuild(lastPainting_, chosen);
+    if (on_) {
+        if (paletteLabels_.empty()) ShowPaletteNumbers();
+        Rebuild(lastPainting_, chosen);
+    } else {
+        if (!mesh_->vertices.empty()) mesh_->Clear();
+        numberedCells_ = tintedCells_ = 0;
+    }
 
+    // A picture copied from the hint is finished too, with the numbers shown or not.
     progress_ = numbers_.Measure(lastPainting_);
     if (platform::Image* fill = progressFill.Get()) fill->fillAmount = progress_.Fraction();
     if (!progress_.Complete()) sawUnfinished_ = true;
@@ -245,6 +248,7 @@ void NumberOverlay::Celebrate() {
     ++celebrations_;
     PlayBrushClickIfSoundOn();
     platform::LogInfo("The pixel picture is finished");
+    StartRoutine(OfferWhatNext());
     platform::SceneObject* parent = celebrationParent.Get();
     if (!parent) return;
     for (int i = 0; i < kStarCount; ++i) {
@@ -261,6 +265,13 @@ void NumberOverlay::Celebrate() {
         platform::TweenScale(star, {1.1f, 1.1f, 1}, 0.7f);
         StartRoutine(RemoveAfter(platform::Ref<platform::SceneObject>(star), kCelebrationTime));
     }
+}
+
+platform::Routine NumberOverlay::OfferWhatNext() {
+    // After the stars have flown out, so the child sees them first.
+    co_await platform::WaitForSeconds(kWellDoneDelay);
+    if (GameController* controller = GameController::Instance.Get()) controller->OpenPopUp(WellDonePopUp::kName);
+    else platform::LogWarning("No game controller to open the well-done popup");
 }
 
 platform::Routine NumberOverlay::RemoveAfter(platform::Ref<platform::SceneObject> object, float seconds) {

@@ -1,8 +1,9 @@
 // The pixel screen's colour-by-number helper: while switched on (off by default, kept in the stored
 // settings) it lays the palette number of each still-wrong cell over the painting grid as text,
 // tints gently the wrong cells of the chosen colour, numbers the palette entries, fills a thin
-// progress bar with the share of cells that match the picture, and plays one celebration (stars and
-// the brush click) when the picture is finished. Numbers are drawn with the grid lines as one mesh
+// progress bar with the share of cells that match the picture. Whether it is on or not, it plays one
+// celebration (stars and the brush click) when the picture is finished, and then opens the
+// well-done popup. Numbers are drawn with the grid lines as one mesh
 // over a digit atlas from the engine's text rasteriser, rebuilt only when the painting or the
 // chosen colour change. Relies on PixelPaint, ColorByNumber and ui/textimage.h.
 #pragma once
@@ -32,6 +33,7 @@ public:
     static constexpr const char* kSettingKey = "ColorByNumber";
     static constexpr int kStarCount = 10;
     static constexpr float kCelebrationTime = 1.6f;
+    static constexpr float kWellDoneDelay = 0.9f;
     // Digit height as a share of a cell's side.
     static constexpr float kDigitHeight = 0.62f;
     // The widest a number may be, as a share of a cell's side.
@@ -73,6 +75,7 @@ private:
     void ShowPaletteNumbers();
     void ShowControls();
     void Celebrate();
+    platform::Routine OfferWhatNext();
     platform::Routine RemoveAfter(platform::Ref<platform::SceneObject> object, float seconds);
 
     ColorByNumber numbers_;

@@ -4,6 +4,8 @@
 
 #include "pixel/ColorCode.h"
 #include "pixel/PixelTestSupport.h"
+#include "pixel/WellDonePopUp.h"
+#include "platform/ui/button.h"
 #include "platform/render/material.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -44,6 +46,11 @@ TEST(ColorByNumberTest, NumbersFollowThePaletteOrderAndTransparentCellsNeedNoCol
     };
     for (const Case& c : cases) EXPECT_EQ(c.expected, n.Measure(c.painting)) << c.name;
     EXPECT_TRUE(n.Measure(cases[2].painting).Complete());
+    // The same rule on two lists laid out alike, as the gallery compares a save with its picture.
+    const std::vector<Color32> whole{kClear, kGreen, kRed, kRed}, picture{kClear, kGreen, kRed};
+    for (const Case& c : cases) EXPECT_EQ(c.expected.Complete(), ColorByNumber::Finished(whole, c.painting)) << c.name;
+    EXPECT_TRUE(ColorByNumber::Finished(picture, std::vector<Color32>{kWhite, kGreen, kRed, kWhite}))
+        << "a picture list shorter than the painting leaves the rest transparent";
 }
 
 // The smile (picture 1, 8 x 8, three colours) on the real screen.
@@ -145,6 +152,37 @@ TEST_F(NumberOverlayTest, AFinishedPictureFillsTheBarAndCelebratesOnce) {
     EXPECT_TRUE(overlay->Progress().Complete());
     EXPECT_EQ(1, overlay->CelebrationCount());
     EXPECT_EQ(platform::FindObject("CelebrationStar"), nullptr);
+}
+
+// Copied from the hint with the numbers off, the picture is finished all the same: "Well done!"
+// opens after the stars, and its next picture takes this screen's place, this painting saved.
+TEST_F(NumberOverlayTest, AFinishedPictureOffersTheNextPictureInPlaceOfThisOne) {
+    testing::PixelOptions o;
+    o.picture = 1;
+    o.withGameController = true;
+    p = std::make_unique<PixelApp>(o);
+    platform::StoredSettings::SetInt(NumberOverlay::kSettingKey, 0);
+    p->Open();
+    p->app->Step();
+    overlay = GlobalVariables::FindObjectWithComponent<NumberOverlay>("NumberOverlay");
+    ASSERT_NE(overlay, nullptr);
+    picture = GlobalVariables::pixelImageMaterial->MainTexture();
+    PaintAll();
+    EXPECT_EQ(1, overlay->CelebrationCount());
+    EXPECT_EQ(platform::FindObject(WellDonePopUp::kName), nullptr) << "the stars come first";
+    p->app->RunFor(1.2f);
+    auto* next = GlobalVariables::FindObjectWithComponent<platform::Button>("Button_NextPicture");
+    ASSERT_NE(next, nullptr);
+    next->onClick.Invoke();
+    p->app->RunFor(3.5f);
+    EXPECT_EQ(GlobalVariables::drawingNo, 2);
+    EXPECT_EQ(GlobalVariables::currentScene, (std::vector<std::string>{"2.MainMenu", "3.DrawingMenu", "6.Pixel"}));
+    ASSERT_TRUE(p->Paint() && p->Paint()->texture);
+    EXPECT_EQ(p->Paint()->texture->width(), GridSizeHolder::gridSize.x);
+    auto saved = PixelSaveFile::Load(1, 8, 8);
+    ASSERT_TRUE(saved) << "the finished painting was saved as its screen went";
+    EXPECT_TRUE(ColorByNumber::Finished(PixelArtFile::Decode(PixelArtFile::LoadFolder().at(1))->cells, *saved));
+    EXPECT_FALSE(platform::Storage::Exists(PixelSaveFile::PathFor(2))) << "nothing was written for the new picture";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pixel/HoldRing.h"
 #include "pixel/PixelArtFile.h"
 #include "pixel/PixelColorToggleController.h"
+#include "pixel/PixelIconController.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
@@ -35,6 +36,7 @@
 #include "shell/GlobalVariables.h"
 #include "shell/GrownUpsGate.h"
 #include "shell/SaveKeeper.h"
+#include "shell/SceneFader.h"
 #include "shell/ShareNotice.h"
 
 namespace huebloom {
@@ -113,6 +115,39 @@ platform::Routine PixelPaint::ShowBanner() {
     platform::Ads::ShowBanner();
 }
 
+std::optional<PixelPaint::ChosenPicture> PixelPaint::nextPicture_;
+
+std::optional<PixelPaint::ChosenPicture> PixelPaint::PictureAfter(int number) {
+    const std::vector<PixelArtResource> files = PixelArtFile::LoadFolder();
+    const int count = static_cast<int>(files.size());
+    for (int step = 1; step <= count; ++step) {
+        const int candidate = ((number + step) % count + count) % count;
+        std::optional<PixelArtPicture> picture = PixelArtFile::Decode(files[static_cast<size_t>(candidate)]);
+        if (!picture) continue;  // the gallery marks it as broken; it is skipped here too
+        auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured, "PixelArt");
+        material->SetMainTexture(PixelArtFile::ToTexture(*picture));
+        return ChosenPicture{candidate, std::move(material), {picture->width, picture->height}};
+    }
+    return std::nullopt;
+}
+
+void PixelPaint::OpenNextPicture() {
+    std::optional<ChosenPicture> next = PictureAfter(GlobalVariables::drawingNo);
+    if (!next) {
+        LogError("PixelPaint: there is no other pixel picture to open");
+        return;
+    }
+    PlayClickIfSoundOn();
+    LogInfo("Opening the next pixel picture, number " + std::to_string(next->number));
+    AnalyticsEvents::LogPixelArtSelection(next->number + 1);
+    SceneFader::PlayTransition(PixelIconController::kPaintingScene, GameController::TransitionSeconds(),
+                               [next = std::move(*next)] {
+                                   // In place of this screen on the stack, so back leads to the gallery.
+                                   if (!GlobalVariables::currentScene.empty()) GlobalVariables::currentScene.pop_back();
+                                   nextPicture_ = next;
+                               });
+}
+
 void PixelPaint::UsePackedPictureIfNoneChosen() {
     if (GlobalVariables::pixelImageMaterial) return;
     const std::vector<PixelArtResource> files = PixelArtFile::LoadFolder();
@@ -132,6 +167,12 @@ void PixelPaint::UsePackedPictureIfNoneChosen() {
 }
 
 void PixelPaint::Init() {
+    if (nextPicture_) {
+        GlobalVariables::drawingNo = nextPicture_->number;
+        GlobalVariables::pixelImageMaterial = nextPicture_->material;
+        GridSizeHolder::gridSize = nextPicture_->grid;
+        nextPicture_.reset();
+    }
     UsePackedPictureIfNoneChosen();
     platform::Image* hint = hintImage.Get();
     if (!hint) {

@@ -101,6 +101,9 @@ public:
     void Undo();
     void Redo();
     PixelHistory& History() { return history_; }
+    // Fades over to the next picture of the packed folder (after the last, the first), in place of
+    // this one: back still leads to the gallery. This painting is saved as the screen goes.
+    void OpenNextPicture();
 
     // Every save goes through here: builds the record from the texture and writes it atomically.
     // Fails (logged with the cause) before the texture exists or when the write fails.
@@ -117,6 +120,15 @@ public:
     bool HasUnsavedChanges() const;
 
 private:
+    struct ChosenPicture {
+        int number = 0;
+        std::shared_ptr<platform::Material> material;
+        platform::Vector2Int grid;
+    };
+    // Handed from the screen being left to the one that opens, as a gallery tap hands it.
+    static std::optional<ChosenPicture> nextPicture_;
+    // The first picture after `number` that decodes, or nothing when none does.
+    static std::optional<ChosenPicture> PictureAfter(int number);
     platform::Routine ShowBanner();
     void ShowTutorialOnFirstVisit();
     // Without a gallery choice (a screen opened by itself): picture drawingNo of the packed folder.

@@ -11,6 +11,7 @@
 #include "pixel/PixelIconController.h"
 #include "pixel/PixelPaint.h"
 #include "pixel/UIGridRenderer.h"
+#include "pixel/WellDonePopUp.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "shell/ModeHooks.h"
@@ -28,6 +29,7 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::PixelIconController>("PixelIconController");
     ComponentRegistry::Register<huebloom::NumberOverlay>("NumberOverlay");
     ComponentRegistry::Register<huebloom::HoldRing>("HoldRing");
+    ComponentRegistry::Register<huebloom::WellDonePopUp>("WellDonePopUp");
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

@@ -23,9 +23,12 @@ void SceneFader::OnCreate() {
     canvasObject = layerObject;
 }
 
-void SceneFader::PlayTransition(const std::string& sceneName, float duration) {
+void SceneFader::PlayTransition(const std::string& sceneName, float duration) { PlayTransition(sceneName, duration, nullptr); }
+
+void SceneFader::PlayTransition(const std::string& sceneName, float duration, std::function<void()> beforeLoad) {
     platform::SceneObject* faderObject = platform::CreateObject("SceneFader");
     auto* fader = faderObject->AddComponent<SceneFader>();
+    fader->beforeLoad_ = std::move(beforeLoad);
     fader->StartFading(duration, platform::Color(1, 1, 1, 1), sceneName);
     if (canvasObject) faderObject->SetParent(canvasObject.Get(), platform::ParentMode::KeepLocal);
     platform::Ads::DestroyBanner();
@@ -70,6 +73,7 @@ platform::Routine SceneFader::IEStartFading(float duration, platform::Color fade
     platform::TweenScale(overlayObject, {kOverlayPeakScale, kOverlayPeakScale, kOverlayPeakScale}, half);
     co_await platform::WaitForSeconds(half);
 
+    if (beforeLoad_) beforeLoad_();
     if (GlobalVariables::isGoingBack) LoadPreviousScene();
     else LoadNextScene(sceneName);
     if (overlay) image->SetColor(fadeColor);

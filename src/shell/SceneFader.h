@@ -5,6 +5,7 @@
 // and the game controller's fader sprite.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/routine.h"
@@ -29,6 +30,9 @@ public:
     // set at the midpoint (then callers pass ""). Every caller passes
     // GameController::TransitionSeconds().
     static void PlayTransition(const std::string& sceneName, float duration);
+    // The same, running `beforeLoad` at the midpoint, just before the next scene is asked for:
+    // the screen being left is still there and sees the state it opened with.
+    static void PlayTransition(const std::string& sceneName, float duration, std::function<void()> beforeLoad);
     void StartFading(float duration, platform::Color fadeColor, std::string sceneName);
 
     // Push then load; pop then load the new top and clear isGoingBack.
@@ -38,6 +42,7 @@ public:
     void OnCreate() override;
 
 private:
+    std::function<void()> beforeLoad_;
     platform::Routine IEStartFading(float duration, platform::Color fadeColor, std::string sceneName);
 };
 
