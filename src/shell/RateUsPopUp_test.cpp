@@ -13,6 +13,10 @@
 #include "platform/services/share.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
+#include "platform/ui/uilayer.h"
+#include "platform/ui/uilayout.h"
+#include "platform/input/input.h"
+#include "platform/core/time.h"
 #include "services/APIManager.h"
 #include "shell/ButtonRateUs.h"
 #include "shell/ExitPopUp.h"
@@ -246,6 +250,39 @@ TEST_F(RateUsFlowTest, IntervalsThatDoNotPromptOnTheFirstReturnCountItOrNot) {
         EXPECT_FALSE(RateUsShown());
         EXPECT_EQ(GameController::Instance->ratingCounter, c.counted);
     }
+}
+
+// The prompt opens 0.2 s after the gallery starts, under the transition's overlay, which takes every
+// touch while it is there. A touch that began before the popup showed is never taken as an answer,
+// wherever it ends; the first touch after the overlay has gone is.
+TEST_F(RateUsFlowTest, ATouchThatBeganBeforeThePromptShowedIsNotAnAnswer) {
+    APIManager::Instance->ratingCounter = 1;
+    GlobalVariables::currentPaintCategory = "Bucket";
+    Move("3.DrawingMenu");
+    Move("5.Bucket");
+    ReturnThroughExit();
+    const auto centreOf = [](const char* name) {
+        platform::SceneObject* o = platform::FindObject(name);
+        const auto corners = platform::UiLayout::WorldCorners(o);
+        return platform::UiLayer::Of(o)->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+    };
+    platform::Input::InjectTouchDown(0, {640, 300});
+    app->RunFor(0.3f);
+    ASSERT_TRUE(RateUsShown());
+    auto* popUp = platform::FindObject("RateUsPopUp")->GetComponent<RateUsPopUp>();
+    app->RunFor(2.0f);  // the overlay has gone
+    ASSERT_EQ(SceneFader::canvasObject.Get(), nullptr);
+    platform::Input::InjectTouchMove(0, centreOf("Star_2"));
+    app->Step(2);
+    platform::Input::InjectTouchUp(0);
+    app->Step(2);
+    EXPECT_EQ(popUp->ratedStar, 0) << "released on a star, but pressed before the popup showed";
+
+    platform::Input::InjectTouchDown(0, centreOf("Star_4"));
+    app->Step(2);
+    platform::Input::InjectTouchUp(0);
+    app->Step(2);
+    EXPECT_EQ(popUp->ratedStar, 4) << "the first tap after the overlay is taken";
 }
 
 TEST_F(RateUsFlowTest, TheMainMenuButtonClosesTheSideMenuAndOpensThePopUpFromSetting) {
