@@ -5,6 +5,8 @@
 #include "bucket/BucketTestSupport.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/uilayer.h"
+#include "platform/ui/uilayout.h"
 
 namespace huebloom {
 namespace {
@@ -70,6 +72,43 @@ TEST_F(PaletteButtonTest, DragsOfTheListSetAndClearScrolling) {
     EXPECT_TRUE(GlobalVariables::isScrolling);
     animation->OnEndDrag();
     EXPECT_FALSE(GlobalVariables::isScrolling);
+}
+
+// A desktop user turns the wheel over the open strip, between its swatches: it scrolls the strip,
+// not the page, at every screen shape.
+TEST(PaletteButton, TheWheelOverTheOpenStripScrollsIt) {
+    for (const auto& [width, height] : testing::kScreenShapes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        testing::BucketOptions o;
+        o.width = width;
+        o.height = height;
+        BucketApp b(o);
+        ASSERT_TRUE(b.app->Ok());
+        b.LoadBucket();
+        platform::SceneObject* button = platform::FindObject("PaletteButton");
+        ASSERT_NE(button, nullptr);
+        button->GetComponent<platform::Button>()->onClick.Invoke();
+        b.app->RunFor(0.3f);
+        platform::SceneObject* viewport = button->Child(0)->FindChild("Viewport");
+        ASSERT_NE(viewport, nullptr);
+        platform::SceneObject* content = viewport->FindChild("Content");
+        ASSERT_NE(content, nullptr);
+        // Between the first two swatches, where no swatch takes the pointer.
+        const auto centreOf = [&](platform::SceneObject* o) {
+            const auto corners = platform::UiLayout::WorldCorners(o);
+            return platform::UiLayer::Of(viewport)->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+        };
+        const platform::Vector2 over = (centreOf(content->Child(0)) + centreOf(content->Child(1))) * 0.5f;
+        const float start = content->Rect()->anchoredPosition.x;
+        platform::Input::InjectMouseMove(over);
+        platform::Input::InjectScroll(-3);
+        b.app->RunFor(0.5f);
+        const float scrolled = content->Rect()->anchoredPosition.x;
+        EXPECT_LT(scrolled, start - 40) << "turned towards the user, the strip shows later colours";
+        platform::Input::InjectScroll(3);
+        b.app->RunFor(0.5f);
+        EXPECT_GT(content->Rect()->anchoredPosition.x, scrolled + 40);
+    }
 }
 
 TEST(PaletteButton, TheBackKeyFoldsAnOpenPaletteBeforeItAsksToLeave) {
