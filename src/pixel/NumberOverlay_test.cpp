@@ -5,6 +5,7 @@
 #include "pixel/ColorCode.h"
 #include "pixel/PixelTestSupport.h"
 #include "pixel/WellDonePopUp.h"
+#include "shell/GameController.h"
 #include "platform/ui/button.h"
 #include "platform/render/material.h"
 #include "platform/ui/image.h"
@@ -183,6 +184,26 @@ TEST_F(NumberOverlayTest, AFinishedPictureOffersTheNextPictureInPlaceOfThisOne) 
     ASSERT_TRUE(saved) << "the finished painting was saved as its screen went";
     EXPECT_TRUE(ColorByNumber::Finished(PixelArtFile::Decode(PixelArtFile::LoadFolder().at(1))->cells, *saved));
     EXPECT_FALSE(platform::Storage::Exists(PixelSaveFile::PathFor(2))) << "nothing was written for the new picture";
+    // The new picture's helper shows the state the user left it in, not the finished one's bar.
+    auto* fresh = GlobalVariables::FindObjectWithComponent<NumberOverlay>("NumberOverlay");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->HelperOn());
+    EXPECT_FALSE(fresh->Progress().Complete());
+    EXPECT_EQ(platform::FindObject("NumberProgress"), nullptr) << "the bar stays hidden with the helper off";
+    EXPECT_EQ(fresh->CelebrationCount(), 0);
+}
+
+TEST(WellDonePopUp, ItsButtonsAreFingerSizedOnEveryScreen) {
+    testing::ExpectEveryControlFingerSized<testing::PixelOptions>([](testing::PixelOptions o) {
+        o.picture = 1;
+        o.withGameController = true;
+        auto p = std::make_unique<PixelApp>(o);
+        p->Open();
+        GameController::Instance->OpenPopUp(WellDonePopUp::kName);
+        p->app->RunFor(0.5f);
+        EXPECT_NE(platform::FindObject("Button_NextPicture"), nullptr);
+        return p;
+    });
 }
 
 }  // namespace
