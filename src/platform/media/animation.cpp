@@ -300,10 +300,15 @@ std::optional<AnimationExportResult> AnimationExportJob::Poll() {
         }
         if (source_.FrameThreading() == AnimationFrameSource::Threading::MainThread) RenderForWorker();
     } else {
+        // The next step is taken only when one more like the last still fits in the budget.
         const auto start = std::chrono::steady_clock::now();
         const bool stepped = CallLogged("The animation export", [&] {
-            do Step(nullptr);
-            while (!encode_->done && std::chrono::steady_clock::now() - start < kSliceBudget);
+            for (auto stepStart = start;;) {
+                Step(nullptr);
+                const auto now = std::chrono::steady_clock::now();
+                if (encode_->done || (now - start) + (now - stepStart) >= kSliceBudget) break;
+                stepStart = now;
+            }
         });
         if (!stepped && !encode_->done) Finish(AnimationExportResult::Failure("the encode stopped on an exception"));
     }
