@@ -82,7 +82,7 @@ struct AnimationExported {
     AnimationFormat format = AnimationFormat::WebP;
     int width = 0;
     int height = 0;
-    int frames = 0;
+    int frames = 0;      // planned; libwebp shows two identical neighbours as one longer frame
     int durationMs = 0;  // the last frame's hold included
     int attempts = 0;    // encodes made: more than one when the first passed the byte cap
     bool cancelled = false;
@@ -92,8 +92,10 @@ using AnimationExportResult = Outcome<AnimationExported>;
 struct AnimationExportSettings {
     AnimationFormat format = AnimationFormat::WebP;
     AnimationLimits limits;
-    AnimationQuality quality;                      // the first encode's; later ones step down from it
-    std::optional<std::filesystem::path> writeTo;  // also written there (Storage::WriteFileAtomic), when given
+    AnimationQuality quality;  // the first encode's; later ones step down from it
+    // Also written there when given (Storage::WriteFileAtomic: relative paths are under the data
+    // folder); nothing is written for a failed or cancelled export.
+    std::optional<std::filesystem::path> writeTo;
 };
 
 class AnimationExportJob {
