@@ -112,6 +112,11 @@ AnimationExportJob::AnimationExportJob(AnimationFrameSource& source, AnimationEx
     encode_->attempts = Attempts(settings_.quality);
 }
 
+AnimationExportJob::AnimationExportJob(std::shared_ptr<AnimationFrameSource> source, AnimationExportSettings settings, Mode mode)
+    : AnimationExportJob(*source, std::move(settings), mode) {
+    ownedSource_ = std::move(source);
+}
+
 AnimationExportJob::~AnimationExportJob() {
     Cancel();
     if (worker_.joinable()) worker_.join();

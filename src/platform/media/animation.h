@@ -111,6 +111,9 @@ public:
 
     // The source must outlive the job. Nothing happens before the first Poll.
     AnimationExportJob(AnimationFrameSource& source, AnimationExportSettings settings, Mode mode = kDefaultMode);
+    // The same, keeping the source alive as long as the job (a job handed to a progress bar, which
+    // may outlive whoever made the source).
+    AnimationExportJob(std::shared_ptr<AnimationFrameSource> source, AnimationExportSettings settings, Mode mode = kDefaultMode);
     ~AnimationExportJob();  // cancels and waits for the worker
     AnimationExportJob(const AnimationExportJob&) = delete;
     AnimationExportJob& operator=(const AnimationExportJob&) = delete;
@@ -150,6 +153,7 @@ private:
     void RenderForWorker();
     void SetProgress(float value);
 
+    std::shared_ptr<AnimationFrameSource> ownedSource_;
     AnimationFrameSource& source_;
     const AnimationExportSettings settings_;
     const Mode mode_;

@@ -36,8 +36,10 @@ protected:
     void Track() {
         AnimationExportSettings settings;
         settings.format = AnimationFormat::Gif;
-        bar->Track(std::make_unique<AnimationExportJob>(source, settings, AnimationExportJob::Mode::Slices),
-                   [this](const AnimationExportResult& r) { result = r; });
+        // The job keeps the source: the bar may outlive whoever made it.
+        bar->Track(
+            std::make_unique<AnimationExportJob>(std::make_shared<GreySource>(), settings, AnimationExportJob::Mode::Slices),
+            [this](const AnimationExportResult& r) { result = r; });
     }
     // Frames until the job's result arrives; the bound only stops a job that never ends.
     void RunToTheEnd() {
@@ -50,7 +52,6 @@ protected:
     }
     SceneObject* Fill() { return bar->fillRect.Get(); }
 
-    GreySource source;
     ProgressBar* bar = nullptr;
     std::optional<AnimationExportResult> result;
     int cancels = 0;
