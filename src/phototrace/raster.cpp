@@ -1,37 +1,51 @@
 #include "phototrace/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace phototrace::raster {
 
+// Two passes: each pixel joins the area of its left or upper neighbour of the same key (areas that
+// meet from both sides are united), then areas are numbered in the order their first pixel is met.
 std::vector<int32_t> LabelAreas(int width, int height, const std::vector<int32_t>& keys, int* count) {
     const size_t n = static_cast<size_t>(width) * height;
     std::vector<int32_t> labels(n, -1);
-    std::vector<int32_t> stack;
-    int next = 0;
-    for (size_t start = 0; start < n; ++start) {
-        if (labels[start] != -1 || keys[start] < 0) continue;
-        const int32_t key = keys[start];
-        const int32_t label = next++;
-        labels[start] = label;
-        stack.push_back(static_cast<int32_t>(start));
-        while (!stack.empty()) {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            const int x = p % width;
-            const int y = p / width;
-            auto visit = [&](int32_t q) {
-                if (labels[q] == -1 && keys[q] == key) {
-                    labels[q] = label;
-                    stack.push_back(q);
-                }
-            };
-            if (x > 0) visit(p - 1);
-            if (x + 1 < width) visit(p + 1);
-            if (y > 0) visit(p - width);
-            if (y + 1 < height) visit(p + width);
+    std::vector<int32_t> parent;
+    auto find = [&](int32_t x) {
+        while (parent[x] != x) {
+            parent[x] = parent[parent[x]];
+            x = parent[x];
         }
+        return x;
+    };
+    for (int y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const size_t i = row + x;
+            const int32_t key = keys[i];
+            if (key < 0) continue;
+            const int32_t left = x > 0 && keys[i - 1] == key ? labels[i - 1] : -1;
+            const int32_t up = y > 0 && keys[i - width] == key ? labels[i - width] : -1;
+            if (left < 0 && up < 0) {
+                labels[i] = static_cast<int32_t>(parent.size());
+                parent.push_back(labels[i]);
+                continue;
+            }
+            labels[i] = left >= 0 ? left : up;
+            if (left >= 0 && up >= 0 && left != up) {
+                const int32_t a = find(left), b = find(up);
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    std::vector<int32_t> number(parent.size(), -1);
+    int next = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (labels[i] < 0) continue;
+        const int32_t root = find(labels[i]);
+        if (number[root] < 0) number[root] = next++;
+        labels[i] = number[root];
     }
     if (count) *count = next;
     return labels;
@@ -119,26 +133,39 @@ namespace {
 // into ink with a short ramp. An outline pixel's four sharp pixels all read at least 0.5625 (its
 // own weight), above the ramp's top, so they are opaque; stair steps get partly covered corners.
 std::vector<uint8_t> SharpOutline(int width, int height, const std::vector<uint8_t>& ink) {
+    static_assert(kSharpScale == 2, "the weights below are those of a doubling");
     const int sw = width * kSharpScale;
     const int sh = height * kSharpScale;
     std::vector<uint8_t> sharp(static_cast<size_t>(sw) * sh * 4, 0);
-    auto at = [&](int x, int y) -> float {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return ink[static_cast<size_t>(y) * width + x] ? 1.0f : 0.0f;
-    };
-    for (int sy = 0; sy < sh; ++sy) {
-        const float fy = (sy + 0.5f) / kSharpScale - 0.5f;
-        const int y0 = static_cast<int>(std::floor(fy));
-        const float ty = fy - y0;
-        for (int sx = 0; sx < sw; ++sx) {
-            const float fx = (sx + 0.5f) / kSharpScale - 0.5f;
-            const int x0 = static_cast<int>(std::floor(fx));
-            const float tx = fx - x0;
-            const float v = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) +
-                            (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
-            const float alpha = std::clamp((v - 0.25f) / 0.25f, 0.0f, 1.0f);
-            sharp[(static_cast<size_t>(sy) * sw + sx) * 4 + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+    // The ink with its edge pixels repeated one further on every side, so that every pixel has
+    // eight neighbours to read.
+    const int pw = width + 2;
+    std::vector<uint8_t> padded(static_cast<size_t>(pw) * (height + 2));
+    for (int y = -1; y <= height; ++y)
+        for (int x = -1; x <= width; ++x)
+            padded[static_cast<size_t>(y + 1) * pw + x + 1] =
+                ink[static_cast<size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)] ? 1 : 0;
+    // At twice the size a sample lies a quarter of a pixel from its pixel's centre, towards one
+    // neighbour across and one down: its bilinear weights are 9, 3, 3 and 1 sixteenths, so the
+    // enlarged value is a count of sixteenths and its ink one of 17 alphas.
+    std::array<uint8_t, 17> alpha{};
+    for (int v = 0; v <= 16; ++v) alpha[v] = static_cast<uint8_t>(std::lround(std::clamp((v - 4) / 4.0f, 0.0f, 1.0f) * 255.0f));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* above = &padded[static_cast<size_t>(y) * pw + 1];
+        const uint8_t* row = above + pw;
+        const uint8_t* below = row + pw;
+        for (int x = 0; x < width; ++x) {
+            if (!(above[x - 1] | above[x] | above[x + 1] | row[x - 1] | row[x] | row[x + 1] | below[x - 1] | below[x] |
+                  below[x + 1]))
+                continue;
+            for (int dy = 0; dy < 2; ++dy) {
+                const uint8_t* side = dy ? below : above;
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int nx = dx ? 1 : -1;
+                    const int v = 9 * row[x] + 3 * row[x + nx] + 3 * side[x] + side[x + nx];
+                    sharp[(static_cast<size_t>(2 * y + dy) * sw + 2 * x + dx) * 4 + 3] = alpha[v];
+                }
+            }
         }
     }
     return sharp;
