@@ -5,8 +5,8 @@ install-asset-deps.sh), each scaled once to at most 640 pixels on its long side;
 a few drawings are made here with assetlib, at the page's own size so that the
 gaps cut into their lines have exact widths. Writes tests/resources/photos/
 (never its import/ folder), the list of pictures (pictures.txt: kind, file,
-and for drawings with cut lines the points either side of each gap) and
-LICENSES.md. Deterministic: the same packages give the same files.
+and for drawings with cut lines the points either side of each gap), an
+animated PNG and a 20000 x 10 strip (no page is made of either) and LICENSES.md. Deterministic: the same packages give the same files.
 Usage: gen_photo_fixtures.py OUT_DIR
 """
 
@@ -190,7 +190,17 @@ def main(out):
     for name, draw in (("drawing-garden-shaded", garden), ("drawing-hatched", hatched)):
         save_jpeg(Image.fromarray(np.clip(draw(rng), 0, 255).astype(np.uint8)), f"{out}/{name}.jpg")
         rows.append(f"drawing {name}.jpg")
-    for name in ("drawing-cut-lines.jpg", "drawing-garden-shaded.jpg", "drawing-hatched.jpg"):
+    # An animated picture, which no page is made of: two frames of a sun.
+    frames = []
+    for r in (20, 26):
+        ink = Ink(64, 64)
+        ink.stroke(circle(32, 32, r), LINE)
+        frames.append(Image.fromarray(np.clip(lay_ink(np.full((64, 64, 3), 240.0), ink), 0, 255).astype(np.uint8)))
+    frames[0].save(f"{out}/animated.png", save_all=True, append_images=frames[1:], duration=300, loop=0)
+    # A strip far too long and thin for a page.
+    Image.new("L", (20000, 10), 200).save(f"{out}/strip-20000x10.png", optimize=True)
+    for name in ("drawing-cut-lines.jpg", "drawing-garden-shaded.jpg", "drawing-hatched.jpg", "animated.png",
+                 "strip-20000x10.png"):
         licences.append((name, "-", "-", made))
     with open(f"{out}/pictures.txt", "w") as f:
         f.write("# kind file [gap:inside_x,inside_y,outside_x,outside_y ...] (page pixels)\n")
