@@ -6,11 +6,17 @@
 
 namespace phototrace::raster {
 
-// Two passes: each pixel joins the area of its left or upper neighbour of the same key (areas that
-// meet from both sides are united), then areas are numbered in the order their first pixel is met.
+// Works on runs: the pixels of a row with one key side by side. Each run joins the runs of the row
+// above that it touches and that have its key (areas that meet from both sides are united), then
+// areas are numbered in the order their first run is met, which is the order of their first pixel.
 std::vector<int32_t> LabelAreas(int width, int height, const std::vector<int32_t>& keys, int* count) {
-    const size_t n = static_cast<size_t>(width) * height;
-    std::vector<int32_t> labels(n, -1);
+    struct Run {
+        int32_t start, end;  // [start, end) within the row
+        int32_t key;
+        int32_t area;  // provisional, then the union-find's
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> rowStart(static_cast<size_t>(height) + 1, 0);
     std::vector<int32_t> parent;
     auto find = [&](int32_t x) {
         while (parent[x] != x) {
@@ -20,32 +26,48 @@ std::vector<int32_t> LabelAreas(int width, int height, const std::vector<int32_t
         return x;
     };
     for (int y = 0; y < height; ++y) {
-        const size_t row = static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const size_t i = row + x;
-            const int32_t key = keys[i];
-            if (key < 0) continue;
-            const int32_t left = x > 0 && keys[i - 1] == key ? labels[i - 1] : -1;
-            const int32_t up = y > 0 && keys[i - width] == key ? labels[i - width] : -1;
-            if (left < 0 && up < 0) {
-                labels[i] = static_cast<int32_t>(parent.size());
-                parent.push_back(labels[i]);
-                continue;
+        rowStart[y] = runs.size();
+        const int32_t* row = keys.data() + static_cast<size_t>(y) * width;
+        size_t above = y > 0 ? rowStart[y - 1] : 0;
+        const size_t aboveEnd = y > 0 ? rowStart[y] : 0;
+        for (int x = 0; x < width;) {
+            const int32_t key = row[x];
+            int end = x + 1;
+            while (end < width && row[end] == key) ++end;
+            if (key >= 0) {
+                Run run{x, end, key, -1};
+                while (above < aboveEnd && runs[above].end <= x) ++above;
+                for (size_t a = above; a < aboveEnd && runs[a].start < end; ++a) {
+                    if (runs[a].key != key) continue;
+                    if (run.area < 0) {
+                        run.area = find(runs[a].area);
+                    } else {
+                        const int32_t p = find(runs[a].area), q = find(run.area);
+                        if (p != q) parent[std::max(p, q)] = std::min(p, q);
+                        run.area = std::min(p, q);
+                    }
+                }
+                if (run.area < 0) {
+                    run.area = static_cast<int32_t>(parent.size());
+                    parent.push_back(run.area);
+                }
+                runs.push_back(run);
             }
-            labels[i] = left >= 0 ? left : up;
-            if (left >= 0 && up >= 0 && left != up) {
-                const int32_t a = find(left), b = find(up);
-                if (a != b) parent[std::max(a, b)] = std::min(a, b);
-            }
+            x = end;
         }
     }
+    rowStart[height] = runs.size();
+    const size_t n = static_cast<size_t>(width) * height;
+    std::vector<int32_t> labels(n, -1);
     std::vector<int32_t> number(parent.size(), -1);
     int next = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (labels[i] < 0) continue;
-        const int32_t root = find(labels[i]);
-        if (number[root] < 0) number[root] = next++;
-        labels[i] = number[root];
+    for (int y = 0; y < height; ++y) {
+        int32_t* row = labels.data() + static_cast<size_t>(y) * width;
+        for (size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
+            const int32_t root = find(runs[r].area);
+            if (number[root] < 0) number[root] = next++;
+            std::fill(row + runs[r].start, row + runs[r].end, number[root]);
+        }
     }
     if (count) *count = next;
     return labels;
