@@ -76,9 +76,9 @@ int main(int argc, char** argv) {
         pagesOut = fs::absolute(*pagesOut);
         fs::create_directories(*pagesOut);
     }
-    std::printf("%-36s %-7s %5s %5s %5s %8s %8s %5s %6s %s\n", "picture", "kind", "r@0", "r@50", "r@100", "smallest", "minimum",
-                "leaks", "ink%", "cut lines closed / wide left open");
-    int missed = 0, photos = 0, drawings = 0;
+    std::printf("%-36s %-7s %-7s %5s %5s %5s %8s %8s %5s %6s %s\n", "picture", "kind", "guessed", "r@0", "r@50", "r@100",
+                "smallest", "minimum", "leaks", "ink%", "cut lines closed / wide left open");
+    int missed = 0, photos = 0, drawings = 0, wrongGuesses = 0;
     for (const Fixture& e : entries) {
         const std::optional<platform::DecodedImage> decoded =
             platform::DecodeImageFile(folder / e.file, platform::RowOrder::TopDown);
@@ -135,16 +135,21 @@ int main(int argc, char** argv) {
             }
         }
         missed += fails;
-        std::printf("%-36s %-7s %5d %5d %5d %8d %8d %5d %6s %s%s\n", e.file.c_str(), drawing ? "drawing" : "photo", regions[0],
-                    regions[1], regions[2], smallest, minimum, leaks, ink.c_str(), cuts.c_str(), fails ? "  MISSED" : "");
+        // The app's own guess of the kind, which the user may override.
+        const bool guessedDrawing = phototrace::LooksLikeDrawing(picture);
+        wrongGuesses += guessedDrawing != drawing;
+        std::printf("%-36s %-7s %-7s %5d %5d %5d %8d %8d %5d %6s %s%s\n", e.file.c_str(), drawing ? "drawing" : "photo",
+                    guessedDrawing ? "drawing" : "photo", regions[0], regions[1], regions[2], smallest, minimum, leaks,
+                    ink.c_str(), cuts.c_str(), fails ? "  MISSED" : "");
         if (pagesOut) {
             const fs::path out = *pagesOut / (fs::path(e.file).stem().string() + ".png");
             if (!WritePage(*middle, out)) std::fprintf(stderr, "could not write %s\n", out.c_str());
         }
     }
     std::printf(
-        "%d photos, %d drawings; %d missed a goal (regions %d..%d at detail 50, none under the minimum, no leak, "
+        "%d photos, %d drawings; %d guessed as the other kind; %d missed a goal (regions %d..%d at detail 50, none under the "
+        "minimum, no leak, "
         "ink kept >= %.0f %%, cut lines closed up to %.1f px)\n",
-        photos, drawings, missed, kFewestRegions, kMostRegions, 100 * kInkKept, phototrace::MaxClosedGap());
+        photos, drawings, wrongGuesses, missed, kFewestRegions, kMostRegions, 100 * kInkKept, phototrace::MaxClosedGap());
     return missed ? 1 : 0;
 }

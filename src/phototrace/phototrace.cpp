@@ -675,7 +675,8 @@ bool LooksLikeDrawing(const Picture& picture) {
         if (y >= 170 && hi - lo < 40) ++paper;
         if (y < 110) ++dark;
     }
-    return paper >= n * 6 / 10 && dark <= n / 4;
+    // Some ink must be there: a pale photo with no dark line in it (weathered wood, fog) is not one.
+    return paper >= n * 6 / 10 && dark <= n / 4 && dark >= n / 500;
 }
 
 Result MakePage(const Picture& picture, const Options& options) {

@@ -82,7 +82,7 @@ Result MakePage(const Picture& picture, const Options& options);
 std::optional<std::string> FileRefusal(std::span<const uint8_t> file);
 
 // A guess whether a picture is lines on paper: mostly bright, unsaturated pixels with a little
-// dark ink. Callers may let the user override it.
+// dark ink (at least a five-hundredth of the page). Callers may let the user override it.
 bool LooksLikeDrawing(const Picture& picture);
 
 }  // namespace phototrace

@@ -323,6 +323,7 @@ TEST(PhotoTrace, RealPhotosAndDrawingsBecomeClosedPagesOfAColourableNumberOfRegi
         ASSERT_TRUE(result.page) << result.error;
         ExpectSoundPage(*result.page);
         EXPECT_EQ(result.page->minRegionArea, MinRegionArea(c.detail, c.source));
+        EXPECT_EQ(LooksLikeDrawing(picture), c.source == Source::Drawing);
         const int regions = static_cast<int>(result.page->regions.size());
         EXPECT_GE(regions, c.minRegions);
         EXPECT_LE(regions, c.maxRegions);
