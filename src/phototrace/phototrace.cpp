@@ -526,7 +526,7 @@ Page PhotoPage(const Picture& page, int detail) {
     }
     std::vector<uint8_t> ink(labels.size(), 0);
     raster::MarkBorders(w, h, labels, ink);
-    return raster::FinishPage(w, h, std::move(ink), minArea);
+    return raster::FinishPage(w, h, std::move(ink), minArea, minArea / 8);
 }
 
 std::vector<float> Luminance(const Picture& p) {

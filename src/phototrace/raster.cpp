@@ -195,7 +195,7 @@ std::vector<uint8_t> SharpOutline(int width, int height, const std::vector<uint8
 
 }  // namespace
 
-Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea) {
+Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea, int largestIsland) {
     const size_t n = static_cast<size_t>(width) * height;
     std::vector<int32_t> keys(n);
     for (size_t i = 0; i < n; ++i) keys[i] = ink[i] ? -1 : 0;
@@ -204,6 +204,37 @@ Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea) {
     std::vector<int> area(count, 0);
     for (int32_t l : labels)
         if (l >= 0) ++area[l];
+    for (size_t i = 0; i < n; ++i)
+        if (labels[i] >= 0 && area[labels[i]] < minArea) {
+            ink[i] = 1;
+            labels[i] = -1;
+        }
+    if (largestIsland > 0) {
+        // Each 4-connected patch of ink, and the one area all its neighbours belong to (-1: none
+        // yet, -2: more than one). A patch with one such area separates nothing: it goes to it.
+        for (size_t i = 0; i < n; ++i) keys[i] = ink[i] ? 0 : -1;
+        int patches = 0;
+        const std::vector<int32_t> patch = LabelAreas(width, height, keys, &patches);
+        std::vector<int32_t> size(patches, 0), around(patches, -1);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t p = patch[i];
+            if (p < 0) continue;
+            ++size[p];
+            const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+            for (const ptrdiff_t d : {x > 0 ? -1 : 0, x + 1 < width ? 1 : 0, y > 0 ? -width : 0, y + 1 < height ? width : 0}) {
+                const int32_t l = d ? labels[i + d] : -1;
+                if (l < 0) continue;
+                around[p] = around[p] == -1 || around[p] == l ? l : -2;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t p = patch[i];
+            if (p < 0 || around[p] < 0 || size[p] > largestIsland) continue;
+            ink[i] = 0;
+            labels[i] = around[p];
+            ++area[around[p]];
+        }
+    }
     std::vector<int32_t> renumber(count, -1);
     Page page;
     page.width = width;
@@ -212,11 +243,6 @@ Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea) {
     for (size_t i = 0; i < n; ++i) {
         const int32_t l = labels[i];
         if (l < 0) continue;
-        if (area[l] < minArea) {
-            ink[i] = 1;
-            labels[i] = -1;
-            continue;
-        }
         if (renumber[l] < 0) {
             renumber[l] = static_cast<int32_t>(page.regions.size());
             page.regions.push_back({static_cast<int>(i % width), static_cast<int>(i / width), area[l]});
