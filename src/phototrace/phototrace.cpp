@@ -378,36 +378,38 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
     return labels;
 }
 
-// Each pixel takes the label most of its 3 × 3 neighbourhood has (its own on a tie): borders
-// between regions lose the one-pixel wiggles that noise leaves, which would otherwise become
-// stretches of outline, and pockets that would be too small after the outline.
-std::vector<int32_t> SmoothBorders(const std::vector<int32_t>& labels, int w, int h) {
+// Each pixel takes the label most of its (2r + 1)² neighbourhood has, if more than half of it does
+// (its own on a tie): borders between regions lose the wiggles that noise leaves, which would
+// otherwise become stretches of outline, and pockets that would be too small after the outline.
+std::vector<int32_t> SmoothBorders(const std::vector<int32_t>& labels, int w, int h, int r = 1) {
     std::vector<int32_t> out(labels);
-    for (int y = 1; y + 1 < h; ++y) {
-        for (int x = 1; x + 1 < w; ++x) {
+    const int side = 2 * r + 1;
+    std::vector<int32_t> seen(static_cast<size_t>(side) * side);
+    std::vector<int> votes(seen.size());
+    for (int y = r; y + r < h; ++y) {
+        for (int x = r; x + r < w; ++x) {
             const size_t i = Index(x, y, w);
             const int32_t centre = labels[i];
             if (labels[i - 1] == centre && labels[i + 1] == centre && labels[i - w] == centre && labels[i + w] == centre &&
                 labels[i - w - 1] == centre && labels[i - w + 1] == centre && labels[i + w - 1] == centre &&
                 labels[i + w + 1] == centre)
                 continue;  // inside a region: nothing to vote on
-            std::array<int32_t, 9> seen;
-            std::array<int, 9> votes{};
             int kinds = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
                     const int32_t l = labels[Index(x + dx, y + dy, w)];
                     int k = 0;
                     while (k < kinds && seen[k] != l) ++k;
-                    if (k == kinds) seen[kinds++] = l;
+                    if (k == kinds) {
+                        seen[kinds] = l;
+                        votes[kinds++] = 0;
+                    }
                     ++votes[k];
                 }
-            if (kinds == 1) continue;
-            const int32_t own = labels[Index(x, y, w)];
             int best = 0;
             for (int k = 1; k < kinds; ++k)
-                if (votes[k] > votes[best] || (votes[k] == votes[best] && seen[k] == own)) best = k;
-            if (votes[best] > 4) out[Index(x, y, w)] = seen[best];
+                if (votes[k] > votes[best] || (votes[k] == votes[best] && seen[k] == centre)) best = k;
+            if (2 * votes[best] > side * side) out[i] = seen[best];
         }
     }
     return out;
@@ -493,9 +495,9 @@ constexpr float kUsualSpread = 0.2f;
 constexpr int kFewestPhotoRegions = 24;
 constexpr float kLeastSimilar = 0.35f;
 
-// The most regions a photo page keeps at each detail: 50 at the least, 220 at the most, evenly on
+// The most regions a photo page keeps at each detail: 50 at the least, 200 at the most, evenly on
 // a log scale.
-int MaxPhotoRegions(int detail) { return static_cast<int>(std::lround(50.0 * std::pow(220.0 / 50.0, detail / 100.0))); }
+int MaxPhotoRegions(int detail) { return static_cast<int>(std::lround(50.0 * std::pow(200.0 / 50.0, detail / 100.0))); }
 
 Page PhotoPage(const Picture& page, int detail) {
     const int w = page.width, h = page.height;
@@ -521,7 +523,7 @@ Page PhotoPage(const Picture& page, int detail) {
         (0.08f - 0.045f * static_cast<float>(detail) / 100.0f) * std::clamp(spread / kUsualSpread, kLeastSimilar, 1.0f);
     labels =
         MergeSmallRegions(std::move(labels), count, lab, w, h, minArea, similar, kFewestPhotoRegions, MaxPhotoRegions(detail));
-    for (int pass = 0; pass < 2; ++pass) labels = SmoothBorders(labels, w, h);
+    labels = SmoothBorders(SmoothBorders(labels, w, h, 2), w, h);
     for (int pass = 0; pass < 2 && GivePocketsAway(labels, w, h, minArea); ++pass) {
     }
     std::vector<uint8_t> ink(labels.size(), 0);
