@@ -494,6 +494,10 @@ constexpr float kUsualSpread = 0.2f;
 // A photo page keeps at least this many regions where its colours allow (see MergeSmallRegions).
 constexpr int kFewestPhotoRegions = 24;
 constexpr float kLeastSimilar = 0.35f;
+// Colours are told apart with their chroma counted twice over their lightness: a change of hue (a
+// nose in fur, an eye) is a shape to colour, while light and shade across one surface mostly
+// change lightness.
+constexpr float kChromaWeight = 2.0f;
 
 // The most regions a photo page keeps at each detail: 50 at the least, 200 at the most, evenly on
 // a log scale.
@@ -506,7 +510,13 @@ Page PhotoPage(const Picture& page, int detail) {
     std::vector<Lab> lab(static_cast<size_t>(w) * h);
     for (size_t i = 0; i < lab.size(); ++i) {
         const uint8_t* px = &smooth[i * 4];
-        lab[i] = i > 0 && std::equal(px, px + 3, px - 4) ? lab[i - 1] : ToOklab(px[0], px[1], px[2]);
+        if (i > 0 && std::equal(px, px + 3, px - 4)) {
+            lab[i] = lab[i - 1];
+            continue;
+        }
+        lab[i] = ToOklab(px[0], px[1], px[2]);
+        lab[i].a *= kChromaWeight;
+        lab[i].b *= kChromaWeight;
     }
     // The colour map's lone pixels and one-pixel wiggles go before labelling: they would each be a
     // region of their own to merge away, and leave ragged borders.
