@@ -1,11 +1,17 @@
 // A 12-megapixel picture made into a bucket page: the fit to the page, the photo path (smoothing,
 // colour reduction, labelling, merging, outline, sharp outline), the drawing path, and the whole
 // way from a 12-megapixel JPEG file (decoded at the scale the page needs). Reports the time and the
-// peak of the heap during one run, counted by this program's own operator new.
+// peak of the heap during one run, counted by this program's own operator new, and the whole way's
+// time as a ratio (x_opencv) to OpenCV's pipeline of the same steps on the same file in this run.
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <string>
 
 #include "bench_support.h"
 #include "phototrace/phototrace.h"
@@ -98,13 +104,62 @@ void Run(benchmark::State& state, phototrace::Source source) {
 void BM_PhotoToPage12MP(benchmark::State& state) { Run(state, phototrace::Source::Photo); }
 void BM_DrawingToPage12MP(benchmark::State& state) { Run(state, phototrace::Source::Drawing); }
 
-void BM_JpegToPage12MP(benchmark::State& state) {
+const std::vector<uint8_t>& TwelveMegapixelJpeg() {
     static const std::vector<uint8_t> jpeg =
         *platform::EncodeJpeg(TwelveMegapixels().rgba, 4000, 3000, platform::PixelLayout::Rgba, platform::RowOrder::TopDown, 92);
+    return jpeg;
+}
+
+// The time this process has run on a core, as the reference counts its own.
+double CpuMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double openCvMillis = 0;  // the reference's mean time in this run, once it has run
+
+/* The reference: OpenCV's own steps from the same JPEG file to labelled regions (scaled decode,
+   area shrink, bilateral filter, k-means, connected components), on one thread, in Debian's
+   python3-opencv. The script times each of its runs in CPU time after a warm-up one; its
+   interpreter's start and imports are not counted. */
+void BM_OpenCvJpegToRegions12MP(benchmark::State& state) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "huebloom-bench-12mp.jpg";
+    {
+        const std::vector<uint8_t>& jpeg = TwelveMegapixelJpeg();
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
+    }
+    const int runs = static_cast<int>(state.max_iterations);
+    const std::string command = "/usr/bin/python3 " HUEBLOOM_OPENCV_REFERENCE " " + file.string() + " " + std::to_string(runs);
+    std::vector<double> millis;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[64];
+        while (std::fgets(line, sizeof line, pipe)) millis.push_back(std::atof(line));
+        pclose(pipe);
+    }
+    std::filesystem::remove(file);
+    if (static_cast<int>(millis.size()) != runs) {
+        state.SkipWithError("the OpenCV reference did not run (python3-opencv: tools/install-asset-deps.sh)");
+        return;
+    }
+    size_t i = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(millis[i] / 1000);
+        sum += millis[i++];
+    }
+    openCvMillis = sum / static_cast<double>(millis.size());
+}
+
+void BM_JpegToPage12MP(benchmark::State& state) {
+    const std::vector<uint8_t>& jpeg = TwelveMegapixelJpeg();
     int64_t peak = 0;
+    double cpuMillis = 0;
     for (auto _ : state) {
         const int64_t before = liveBytes.load();
         peakBytes = before;
+        const double start = CpuMillis();
         std::optional<platform::DecodedImage> decoded =
             platform::DecodeImageToCover(jpeg, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
         if (!decoded) {
@@ -114,10 +169,33 @@ void BM_JpegToPage12MP(benchmark::State& state) {
         const phototrace::Picture picture{decoded->width, decoded->height, std::move(decoded->rgba)};
         phototrace::Result result = phototrace::MakePage(picture, {phototrace::Source::Photo, 50});
         benchmark::DoNotOptimize(result);
+        cpuMillis += CpuMillis() - start;
         peak = std::max(peak, peakBytes.load() - before);
     }
     state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
     state.counters["jpeg_MB"] = static_cast<double>(jpeg.size()) / (1 << 20);
+    if (openCvMillis > 0) {
+        state.counters["opencv_ms"] = openCvMillis;
+        state.counters["x_opencv"] = cpuMillis / static_cast<double>(state.iterations()) / openCvMillis;
+    }
+}
+
+// The same, with the page's two pictures encoded as a save writes them (the mask and the sharp
+// outline as PNG), against the budget of a finished page.
+void BM_JpegToEncodedPage12MP(benchmark::State& state) {
+    const std::vector<uint8_t>& jpeg = TwelveMegapixelJpeg();
+    for (auto _ : state) {
+        std::optional<platform::DecodedImage> decoded =
+            platform::DecodeImageToCover(jpeg, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
+        const phototrace::Picture picture{decoded->width, decoded->height, std::move(decoded->rgba)};
+        const phototrace::Result result = phototrace::MakePage(picture, {phototrace::Source::Photo, 50});
+        const phototrace::Page& page = *result.page;
+        benchmark::DoNotOptimize(
+            platform::EncodePng(page.mask, page.width, page.height, platform::PixelLayout::Rgba, platform::RowOrder::TopDown));
+        benchmark::DoNotOptimize(platform::EncodePng(page.sharp, page.width * phototrace::kSharpScale,
+                                                     page.height * phototrace::kSharpScale, platform::PixelLayout::Rgba,
+                                                     platform::RowOrder::TopDown));
+    }
 }
 
 void BM_FitToPage12MP(benchmark::State& state) {
@@ -130,6 +208,9 @@ void BM_FitToPage12MP(benchmark::State& state) {
 BENCHMARK(BM_FitToPage12MP)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoToPage12MP)->Arg(0)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawingToPage12MP)->Arg(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JpegToPage12MP)->Unit(benchmark::kMillisecond);
+// The reference runs first, so that the page's time can be given as a ratio to it.
+BENCHMARK(BM_OpenCvJpegToRegions12MP)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegToPage12MP)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JpegToEncodedPage12MP)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 HUEBLOOM_BENCHMARK_MAIN()

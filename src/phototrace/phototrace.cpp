@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <queue>
+#include <string_view>
 #include <utility>
 
 #include "phototrace/raster.h"
@@ -82,12 +84,21 @@ const std::array<float, 256>& LinearTable() {
     return table;
 }
 
+// The cube root of v in [0, 1]: a first guess from the float's exponent bits, then Newton steps,
+// which double the correct digits each; three of them leave it within a float's rounding.
+float CubeRoot(float v) {
+    if (v <= 0) return 0;
+    float y = std::bit_cast<float>(std::bit_cast<uint32_t>(v) / 3 + 709921077u);
+    for (int i = 0; i < 3; ++i) y = (2 * y + v / (y * y)) / 3;
+    return y;
+}
+
 Lab ToOklab(uint8_t r8, uint8_t g8, uint8_t b8) {
     const auto& lin = LinearTable();
     const float r = lin[r8], g = lin[g8], b = lin[b8];
-    const float l = std::cbrt(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
-    const float m = std::cbrt(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
-    const float s = std::cbrt(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
+    const float l = CubeRoot(0.4122214708f * r + 0.5363325363f * g + 0.0514459929f * b);
+    const float m = CubeRoot(0.2119034982f * r + 0.6806995451f * g + 0.1073969566f * b);
+    const float s = CubeRoot(0.0883024619f * r + 0.2817188376f * g + 0.6299787005f * b);
     return {0.2104542553f * l + 0.7936177850f * m - 0.0040720468f * s, 1.9779984951f * l - 2.4285922050f * m + 0.4505937099f * s,
             0.0259040371f * l + 0.7827717662f * m - 0.8086757660f * s};
 }
@@ -95,51 +106,72 @@ Lab ToOklab(uint8_t r8, uint8_t g8, uint8_t b8) {
 /* Kuwahara smoothing: each pixel takes the mean colour of whichever of the four (r+1)² squares
    that have it as a corner varies least. Inside a flat area every square agrees; at an edge the
    square that lies wholly on the pixel's side wins, so edges stay where they are while texture and
-   noise flatten. Summed-area tables make each square's mean and variance four lookups. */
+   noise flatten. Every square of the picture is summed once (colour sums and the sum of squares,
+   running sums across and then down, on the picture with its edges repeated r pixels outwards), so
+   each pixel only compares the four squares it is a corner of. Integer sums: exact and the same
+   everywhere. */
 std::vector<uint8_t> Kuwahara(const Picture& p, int r) {
-    const int w = p.width, h = p.height;
-    const int sw = w + 1;
-    std::vector<std::array<uint32_t, 3>> sum(static_cast<size_t>(sw) * (h + 1), {0, 0, 0});
-    std::vector<uint64_t> sq(static_cast<size_t>(sw) * (h + 1), 0);
-    for (int y = 0; y < h; ++y) {
-        std::array<uint32_t, 3> row{0, 0, 0};
-        uint64_t rowSq = 0;
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* px = &p.rgba[Index(x, y, w) * 4];
-            for (int c = 0; c < 3; ++c) row[c] += px[c];
-            rowSq += uint64_t{px[0]} * px[0] + uint64_t{px[1]} * px[1] + uint64_t{px[2]} * px[2];
-            const size_t above = Index(x + 1, y, sw), here = Index(x + 1, y + 1, sw);
-            for (int c = 0; c < 3; ++c) sum[here][c] = sum[above][c] + row[c];
-            sq[here] = sq[above] + rowSq;
+    const int w = p.width, h = p.height, s = r + 1;
+    const int pw = w + 2 * r, ph = h + 2 * r;
+    auto source = [&](int x, int y) { return &p.rgba[Index(std::clamp(x - r, 0, w - 1), std::clamp(y - r, 0, h - 1), w) * 4]; };
+    // Sums across (each padded row's s pixels from x on), kept for the last s rows only, and summed
+    // down as they come: box[x, y] is the s × s square whose top-left corner is padded (x, y).
+    const int bw = pw - s + 1, bh = ph - s + 1;
+    std::vector<std::array<int32_t, 4>> across(static_cast<size_t>(bw) * s);
+    std::vector<std::array<int32_t, 4>> line(pw);  // one padded row's colours and squares
+    auto sumAcross = [&](int y, std::array<int32_t, 4>* row) {
+        for (int x = 0; x < pw; ++x) {
+            const uint8_t* px = source(x, y);
+            line[x] = {px[0], px[1], px[2], px[0] * px[0] + px[1] * px[1] + px[2] * px[2]};
+        }
+        std::array<int32_t, 4> sum{0, 0, 0, 0};
+        for (int x = 0; x < s; ++x)
+            for (int c = 0; c < 4; ++c) sum[c] += line[x][c];
+        for (int x = 0; x < bw; ++x) {
+            row[x] = sum;
+            if (x + s < pw)
+                for (int c = 0; c < 4; ++c) sum[c] += line[x + s][c] - line[x][c];
+        }
+    };
+    // A square's colour sums (at most 25 · 255, for the widest radius) and n² times its variance
+    // summed over the channels, n · Σv² − Σ(Σv)² (at most 25 · 25 · 3 · 255²): both fit in less
+    // than they are summed in, which keeps the arrays the smoothing writes small.
+    std::vector<std::array<uint16_t, 3>> box(static_cast<size_t>(bw) * bh);
+    std::vector<int32_t> spread(box.size());
+    const int32_t n = s * s;
+    std::vector<std::array<int32_t, 4>> column(bw, {0, 0, 0, 0});
+    for (int y = 0; y < s; ++y) {
+        std::array<int32_t, 4>* row = &across[Index(0, y, bw)];
+        sumAcross(y, row);
+        for (int x = 0; x < bw; ++x)
+            for (int c = 0; c < 4; ++c) column[x][c] += row[x][c];
+    }
+    for (int y = 0; y < bh; ++y) {
+        for (int x = 0; x < bw; ++x) {
+            const auto& b = column[x];
+            box[Index(x, y, bw)] = {static_cast<uint16_t>(b[0]), static_cast<uint16_t>(b[1]), static_cast<uint16_t>(b[2])};
+            spread[Index(x, y, bw)] = n * b[3] - (b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+        }
+        if (y + s < ph) {
+            // Row y leaves the window and row y + s joins it, in the ring slot row y had.
+            std::array<int32_t, 4>* row = &across[Index(0, y % s, bw)];
+            for (int x = 0; x < bw; ++x)
+                for (int c = 0; c < 4; ++c) column[x][c] -= row[x][c];
+            sumAcross(y + s, row);
+            for (int x = 0; x < bw; ++x)
+                for (int c = 0; c < 4; ++c) column[x][c] += row[x][c];
         }
     }
     std::vector<uint8_t> out(p.rgba.size());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            double best = std::numeric_limits<double>::max();
-            std::array<double, 3> mean{};
-            const int xs[2][2] = {{std::max(0, x - r), x}, {x, std::min(w - 1, x + r)}};
-            const int ys[2][2] = {{std::max(0, y - r), y}, {y, std::min(h - 1, y + r)}};
-            for (const auto& xr : xs) {
-                for (const auto& yr : ys) {
-                    const size_t a = Index(xr[0], yr[0], sw), b = Index(xr[1] + 1, yr[0], sw);
-                    const size_t c = Index(xr[0], yr[1] + 1, sw), d = Index(xr[1] + 1, yr[1] + 1, sw);
-                    const double n = static_cast<double>(xr[1] - xr[0] + 1) * (yr[1] - yr[0] + 1);
-                    std::array<double, 3> s{};
-                    double s2 = 0;
-                    for (int k = 0; k < 3; ++k)
-                        s[k] = static_cast<double>(int64_t{sum[d][k]} - sum[b][k] - sum[c][k] + sum[a][k]);
-                    const double q = static_cast<double>(int64_t(sq[d] - sq[b] - sq[c] + sq[a]));
-                    for (int k = 0; k < 3; ++k) s2 += s[k] * s[k];
-                    const double variance = (q - s2 / n) / n;
-                    if (variance < best) {
-                        best = variance;
-                        for (int k = 0; k < 3; ++k) mean[k] = s[k] / n;
-                    }
-                }
-            }
+            // Pixel (x, y) is padded (x + r, y + r): the corner of the squares at (x, y), (x + r, y),
+            // (x, y + r) and (x + r, y + r).
+            size_t best = Index(x, y, bw);
+            for (const size_t i : {Index(x + r, y, bw), Index(x, y + r, bw), Index(x + r, y + r, bw)})
+                if (spread[i] < spread[best]) best = i;
             uint8_t* o = &out[Index(x, y, w) * 4];
-            for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::lround(mean[k]));
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<uint8_t>((box[best][c] + n / 2) / n);
             o[3] = 255;
         }
     }
@@ -147,14 +179,14 @@ std::vector<uint8_t> Kuwahara(const Picture& p, int r) {
 }
 
 /* Colour reduction: k-means in Oklab, where distance follows how different colours look. It is
-   trained on a regular grid of samples (every fourth pixel each way) and then assigns every pixel
+   trained on a regular grid of samples (every sixth pixel each way) and then assigns every pixel
    to its nearest centre. Seeding is deterministic and needs no random numbers: the first centre
    is the samples' mean, each next one the sample farthest from all centres so far, so distinct
    colours of the picture each get a centre before any colour gets two. */
 std::vector<int32_t> ReduceColours(const std::vector<Lab>& lab, int w, int h, int k) {
     std::vector<Lab> samples;
-    for (int y = 1; y < h; y += 4)
-        for (int x = 1; x < w; x += 4) samples.push_back(lab[Index(x, y, w)]);
+    for (int y = 1; y < h; y += 6)
+        for (int x = 1; x < w; x += 6) samples.push_back(lab[Index(x, y, w)]);
     std::vector<Lab> centres;
     Lab mean{0, 0, 0};
     for (const Lab& s : samples) {
@@ -210,7 +242,11 @@ std::vector<int32_t> ReduceColours(const std::vector<Lab>& lab, int w, int h, in
                               static_cast<float>(acc[j][2] / acc[j][3])};
     }
     std::vector<int32_t> cluster(lab.size());
-    for (size_t i = 0; i < lab.size(); ++i) cluster[i] = nearestCentre(lab[i]);
+    // Smoothing leaves runs of one colour: a pixel like its left neighbour takes its centre.
+    for (size_t i = 0; i < lab.size(); ++i)
+        cluster[i] = i > 0 && lab[i].L == lab[i - 1].L && lab[i].a == lab[i - 1].a && lab[i].b == lab[i - 1].b
+                         ? cluster[i - 1]
+                         : nearestCentre(lab[i]);
     return cluster;
 }
 
@@ -221,7 +257,7 @@ std::vector<int32_t> ReduceColours(const std::vector<Lab>& lab, int w, int h, in
    a union-find; each keeps its area, the sum of its colours and a list of neighbours that may name
    merged regions (resolved through the union-find when read, tidied when it grows long). */
 std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, const std::vector<Lab>& lab, int w, int h,
-                                       int minArea, float similar) {
+                                       int minArea, float similar, int fewest, int maxRegions) {
     std::vector<int32_t> parent(count);
     for (int i = 0; i < count; ++i) parent[i] = i;
     auto find = [&](int32_t x) {
@@ -245,7 +281,9 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
         for (int x = 0; x < w; ++x) {
             const int32_t a = labels[Index(x, y, w)];
             auto add = [&](int32_t b) {
-                if (a != b) edges.push_back(uint64_t(std::min(a, b)) << 32 | uint32_t(std::max(a, b)));
+                if (a == b) return;
+                const uint64_t e = uint64_t(std::min(a, b)) << 32 | uint32_t(std::max(a, b));
+                if (edges.empty() || edges.back() != e) edges.push_back(e);  // a border's run, once
             };
             if (x + 1 < w) add(labels[Index(x + 1, y, w)]);
             if (y + 1 < h) add(labels[Index(x, y + 1, w)]);
@@ -290,21 +328,34 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
     }
     edges = {};
     std::sort(alike.begin(), alike.end());
+    // Two regions that are each big enough to keep stay apart once only `fewest` such are left: a
+    // photo of few strong colours (a dark sky, a close-up) keeps its subtler shapes.
+    int big = 0;
+    for (int32_t i = 0; i < count; ++i) big += area[i] >= minArea;
     for (const auto& [d, e] : alike) {
         const int32_t a = find(static_cast<int32_t>(e >> 32)), b = find(static_cast<int32_t>(e & 0xffffffffu));
         if (a == b || Distance2(meanOf(a), meanOf(b)) >= similar * similar) continue;
+        const int wereBig = (area[a] >= minArea) + (area[b] >= minArea);
+        if (wereBig == 2 && big <= fewest) continue;
         if (area[a] >= area[b]) merge(b, a);
         else merge(a, b);
+        big += (area[find(a)] >= minArea) - wereBig;
     }
     alike = {};
     using Entry = std::pair<int, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> heap;
+    int live = 0;
     for (int32_t i = 0; i < count; ++i)
-        if (find(i) == i && area[i] < minArea) heap.push({area[i], i});
+        if (find(i) == i) {
+            heap.push({area[i], i});
+            ++live;
+        }
+    // Past the minimum, the smallest regions keep joining their neighbours while there are more
+    // than `maxRegions`: a busy photo (grass, foliage) gives a page of a colourable number of areas.
     while (!heap.empty()) {
         const auto [size, r] = heap.top();
         heap.pop();
-        if (size >= minArea) break;
+        if (size >= minArea && live <= maxRegions) break;
         if (find(r) != r || area[r] != size) continue;
         const Lab own = meanOf(r);
         int32_t target = -1;
@@ -320,36 +371,45 @@ std::vector<int32_t> MergeSmallRegions(std::vector<int32_t> labels, int count, c
         }
         if (target < 0) continue;  // the only region of the picture
         merge(r, target);
-        if (area[target] < minArea) heap.push({area[target], target});
+        --live;
+        heap.push({area[target], target});
     }
     for (int32_t& l : labels) l = find(l);
     return labels;
 }
 
-// Each pixel takes the label most of its 3 × 3 neighbourhood has (its own on a tie): borders
-// between regions lose the one-pixel wiggles that noise leaves, which would otherwise become
-// stretches of outline, and pockets that would be too small after the outline.
-std::vector<int32_t> SmoothBorders(const std::vector<int32_t>& labels, int w, int h) {
+// Each pixel takes the label most of its (2r + 1)² neighbourhood has, if more than half of it does
+// (its own on a tie): borders between regions lose the wiggles that noise leaves, which would
+// otherwise become stretches of outline, and pockets that would be too small after the outline.
+std::vector<int32_t> SmoothBorders(const std::vector<int32_t>& labels, int w, int h, int r = 1) {
     std::vector<int32_t> out(labels);
-    for (int y = 1; y + 1 < h; ++y) {
-        for (int x = 1; x + 1 < w; ++x) {
-            std::array<int32_t, 9> seen;
-            std::array<int, 9> votes{};
+    const int side = 2 * r + 1;
+    std::vector<int32_t> seen(static_cast<size_t>(side) * side);
+    std::vector<int> votes(seen.size());
+    for (int y = r; y + r < h; ++y) {
+        for (int x = r; x + r < w; ++x) {
+            const size_t i = Index(x, y, w);
+            const int32_t centre = labels[i];
+            if (labels[i - 1] == centre && labels[i + 1] == centre && labels[i - w] == centre && labels[i + w] == centre &&
+                labels[i - w - 1] == centre && labels[i - w + 1] == centre && labels[i + w - 1] == centre &&
+                labels[i + w + 1] == centre)
+                continue;  // inside a region: nothing to vote on
             int kinds = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
                     const int32_t l = labels[Index(x + dx, y + dy, w)];
                     int k = 0;
                     while (k < kinds && seen[k] != l) ++k;
-                    if (k == kinds) seen[kinds++] = l;
+                    if (k == kinds) {
+                        seen[kinds] = l;
+                        votes[kinds++] = 0;
+                    }
                     ++votes[k];
                 }
-            if (kinds == 1) continue;
-            const int32_t own = labels[Index(x, y, w)];
             int best = 0;
             for (int k = 1; k < kinds; ++k)
-                if (votes[k] > votes[best] || (votes[k] == votes[best] && seen[k] == own)) best = k;
-            if (votes[best] > 4) out[Index(x, y, w)] = seen[best];
+                if (votes[k] > votes[best] || (votes[k] == votes[best] && seen[k] == centre)) best = k;
+            if (2 * votes[best] > side * side) out[i] = seen[best];
         }
     }
     return out;
@@ -367,9 +427,12 @@ bool GivePocketsAway(std::vector<int32_t>& labels, int w, int h, int minArea) {
     for (size_t i = 0; i < n; ++i) keys[i] = ink[i] ? -1 : 0;
     int count = 0;
     const std::vector<int32_t> pockets = raster::LabelAreas(w, h, keys, &count);
+    std::vector<int> size(count, 0);
+    for (const int32_t l : pockets)
+        if (l >= 0) ++size[l];
     std::vector<std::vector<int32_t>> members(count);
     for (size_t i = 0; i < n; ++i)
-        if (pockets[i] >= 0) members[pockets[i]].push_back(static_cast<int32_t>(i));
+        if (pockets[i] >= 0 && size[pockets[i]] < minArea) members[pockets[i]].push_back(static_cast<int32_t>(i));
     bool changed = false;
     std::vector<int32_t> group;
     for (const std::vector<int32_t>& pocket : members) {
@@ -409,25 +472,73 @@ bool GivePocketsAway(std::vector<int32_t>& labels, int w, int h, int minArea) {
     return changed;
 }
 
+// The root mean square Oklab distance of the picture's colours from their mean, over a grid of
+// samples: about 0.2 for a photo of the usual range of colours.
+float ColourSpread(const std::vector<Lab>& lab, int w, int h) {
+    double sum[3] = {0, 0, 0}, sq = 0;
+    size_t count = 0;
+    for (int y = 2; y < h; y += 8)
+        for (int x = 2; x < w; x += 8) {
+            const Lab& c = lab[Index(x, y, w)];
+            sum[0] += c.L;
+            sum[1] += c.a;
+            sum[2] += c.b;
+            sq += double{c.L} * c.L + double{c.a} * c.a + double{c.b} * c.b;
+            ++count;
+        }
+    const double n = static_cast<double>(count);
+    const double variance = sq / n - (sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) / (n * n);
+    return static_cast<float>(std::sqrt(std::max(0.0, variance)));
+}
+constexpr float kUsualSpread = 0.2f;
+// A photo page keeps at least this many regions where its colours allow (see MergeSmallRegions).
+constexpr int kFewestPhotoRegions = 24;
+constexpr float kLeastSimilar = 0.35f;
+// Colours are told apart with their chroma counted twice over their lightness: a change of hue (a
+// nose in fur, an eye) is a shape to colour, while light and shade across one surface mostly
+// change lightness.
+constexpr float kChromaWeight = 2.0f;
+
+// The most regions a photo page keeps at each detail: 50 at the least, 200 at the most, evenly on
+// a log scale.
+int MaxPhotoRegions(int detail) { return static_cast<int>(std::lround(50.0 * std::pow(200.0 / 50.0, detail / 100.0))); }
+
 Page PhotoPage(const Picture& page, int detail) {
     const int w = page.width, h = page.height;
     const int radius = 4 - (detail * 2 + 50) / 100;  // 4 at the least detail, 2 at the most
     const std::vector<uint8_t> smooth = Kuwahara(page, radius);
     std::vector<Lab> lab(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < lab.size(); ++i) lab[i] = ToOklab(smooth[i * 4], smooth[i * 4 + 1], smooth[i * 4 + 2]);
-    const std::vector<int32_t> cluster = ReduceColours(lab, w, h, ColourCount(detail));
+    for (size_t i = 0; i < lab.size(); ++i) {
+        const uint8_t* px = &smooth[i * 4];
+        if (i > 0 && std::equal(px, px + 3, px - 4)) {
+            lab[i] = lab[i - 1];
+            continue;
+        }
+        lab[i] = ToOklab(px[0], px[1], px[2]);
+        lab[i].a *= kChromaWeight;
+        lab[i].b *= kChromaWeight;
+    }
+    // The colour map's lone pixels and one-pixel wiggles go before labelling: they would each be a
+    // region of their own to merge away, and leave ragged borders.
+    const std::vector<int32_t> cluster = SmoothBorders(ReduceColours(lab, w, h, ColourCount(detail)), w, h);
     int count = 0;
     std::vector<int32_t> labels = raster::LabelAreas(w, h, cluster, &count);
     const int minArea = MinRegionArea(detail);
-    // Colours closer than this are one area: 0.08 at the least detail, 0.035 at the most.
-    const float similar = 0.08f - 0.045f * static_cast<float>(detail) / 100.0f;
-    labels = MergeSmallRegions(std::move(labels), count, lab, w, h, minArea, similar);
-    for (int pass = 0; pass < 2; ++pass) labels = SmoothBorders(labels, w, h);
-    for (int pass = 0; pass < 3 && GivePocketsAway(labels, w, h, minArea); ++pass) {
+    // Colours closer than this are one area: 0.08 at the least detail, 0.035 at the most, for a
+    // photo of the usual range of colours. A dull photo (mist, a close-up of wood) has all its
+    // colours that close: its threshold shrinks with its spread of colours, so it still gives a
+    // page worth colouring.
+    const float spread = ColourSpread(lab, w, h);
+    const float similar =
+        (0.08f - 0.045f * static_cast<float>(detail) / 100.0f) * std::clamp(spread / kUsualSpread, kLeastSimilar, 1.0f);
+    labels =
+        MergeSmallRegions(std::move(labels), count, lab, w, h, minArea, similar, kFewestPhotoRegions, MaxPhotoRegions(detail));
+    labels = SmoothBorders(SmoothBorders(labels, w, h, 2), w, h);
+    for (int pass = 0; pass < 2 && GivePocketsAway(labels, w, h, minArea); ++pass) {
     }
     std::vector<uint8_t> ink(labels.size(), 0);
     raster::MarkBorders(w, h, labels, ink);
-    return raster::FinishPage(w, h, std::move(ink), minArea);
+    return raster::FinishPage(w, h, std::move(ink), minArea, minArea / 8);
 }
 
 std::vector<float> Luminance(const Picture& p) {
@@ -513,16 +624,18 @@ Page DrawingPage(const Picture& page, int detail) {
     }
     std::vector<uint8_t> outline = ink;
     raster::MarkBorders(w, h, labels, outline);
-    return raster::FinishPage(w, h, std::move(outline), MinRegionArea(detail));
+    return raster::FinishPage(w, h, std::move(outline), MinRegionArea(detail, Source::Drawing));
 }
 
 }  // namespace
 
-int MinRegionArea(int detail) {
+int MinRegionArea(int detail, Source source) {
     detail = std::clamp(detail, 0, 100);
-    // 0.5 % of the page at the least detail, 0.04 % at the most, evenly on a log scale.
+    // 0.5 % of the page at the least detail, 0.04 % at the most, evenly on a log scale. A drawing's
+    // areas are the ones its lines enclose, small petals and window panes too: an eighth of that.
     const double most = 0.0004 * kPagePixels, least = 0.005 * kPagePixels;
-    return static_cast<int>(std::lround(least * std::pow(most / least, detail / 100.0)));
+    const double area = least * std::pow(most / least, detail / 100.0);
+    return static_cast<int>(std::lround(source == Source::Drawing ? area / 8 : area));
 }
 
 int ColourCount(int detail) { return 6 + (std::clamp(detail, 0, 100) * 6 + 50) / 100; }
@@ -555,7 +668,8 @@ Picture FitToPage(const Picture& picture) {
             float acc[3] = {0, 0, 0};
             for (const Tap& tx : across[x])
                 for (int c = 0; c < 3; ++c) acc[c] += tx.weight * row[tx.index * 3 + c];
-            for (int c = 0; c < 3; ++c) dst[x * 4 + c] = static_cast<uint8_t>(std::clamp(std::lround(acc[c]), 0L, 255L));
+            // The weights sum to one, so acc is within 0..255: rounding half up needs no library call.
+            for (int c = 0; c < 3; ++c) dst[x * 4 + c] = static_cast<uint8_t>(std::min(acc[c] + 0.5f, 255.0f));
         }
     }
     return page;
@@ -573,7 +687,8 @@ bool LooksLikeDrawing(const Picture& picture) {
         if (y >= 170 && hi - lo < 40) ++paper;
         if (y < 110) ++dark;
     }
-    return paper >= n * 6 / 10 && dark <= n / 4;
+    // Some ink must be there: a pale photo with no dark line in it (weathered wood, fog) is not one.
+    return paper >= n * 6 / 10 && dark <= n / 4 && dark >= n / 500;
 }
 
 Result MakePage(const Picture& picture, const Options& options) {
@@ -584,6 +699,28 @@ Result MakePage(const Picture& picture, const Options& options) {
     const Picture page = FitToPage(picture);
     const int detail = std::clamp(options.detail, 0, 100);
     return {options.source == Source::Drawing ? DrawingPage(page, detail) : PhotoPage(page, detail), {}};
+}
+
+std::optional<std::string> FileRefusal(std::span<const uint8_t> file) {
+    static constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || !std::equal(kPngSignature, kPngSignature + 8, file.begin())) return std::nullopt;
+    // An animated PNG says so in an acTL chunk before its first image data. Chunks are walked by
+    // their lengths, each checked against what is left of the file.
+    size_t at = 8;
+    while (file.size() - at >= 12) {
+        const uint32_t length =
+            uint32_t{file[at]} << 24 | uint32_t{file[at + 1]} << 16 | uint32_t{file[at + 2]} << 8 | file[at + 3];
+        const std::string_view type(reinterpret_cast<const char*>(file.data() + at + 4), 4);
+        if (type == "IDAT") break;
+        if (type == "acTL") {
+            const std::string why = "The picture is animated: only a still picture can become a page";
+            platform::LogError("No page made from the picture: " + why);
+            return why;
+        }
+        if (length > file.size() - at - 12) break;  // the decoder reports the damage
+        at += 12 + size_t{length};
+    }
+    return std::nullopt;
 }
 
 }  // namespace phototrace

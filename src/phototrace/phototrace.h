@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ struct Result {
 };
 
 // The smallest region a page keeps at this detail, in page pixels.
-int MinRegionArea(int detail);
+int MinRegionArea(int detail, Source source = Source::Photo);
 // How many colours the photo path reduces to at this detail (6..12).
 int ColourCount(int detail);
 // The longest gap in a drawn line that the drawing path closes, in page pixels (1.5 % of the width).
@@ -75,8 +76,13 @@ Picture FitToPage(const Picture& picture);
 // The whole pipeline. A refused picture gives no page and an error, which is also logged.
 Result MakePage(const Picture& picture, const Options& options);
 
+// Why a picture file cannot become a page whatever its pixels, judged from its bytes before it is
+// decoded (an animated PNG, whose decoder would give its first frame alone), or nothing. A refusal
+// is also logged.
+std::optional<std::string> FileRefusal(std::span<const uint8_t> file);
+
 // A guess whether a picture is lines on paper: mostly bright, unsaturated pixels with a little
-// dark ink. Callers may let the user override it.
+// dark ink (at least a five-hundredth of the page). Callers may let the user override it.
 bool LooksLikeDrawing(const Picture& picture);
 
 }  // namespace phototrace

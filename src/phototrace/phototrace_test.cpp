@@ -6,15 +6,39 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "phototrace_checks.h"
 #include "platform/core/log.h"
+#include "platform/media/codecs.h"
 
 namespace phototrace {
 namespace {
+
+using checks::FillFrom;
+using checks::LabelAt;
+
+const std::filesystem::path kFixtures = HUEBLOOM_PHOTO_FIXTURES;
+
+std::vector<uint8_t> FixtureBytes(const std::string& name) {
+    std::ifstream in(kFixtures / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fixture as an importer decodes it: at the scale that covers the page, rows from the top.
+Picture Fixture(const std::string& name) {
+    std::optional<platform::DecodedImage> decoded =
+        platform::DecodeImageToCover(FixtureBytes(name), {kPageWidth, kPageHeight}, platform::RowOrder::TopDown);
+    if (!decoded) return {};
+    return {decoded->width, decoded->height, std::move(decoded->rgba)};
+}
 
 // A deterministic noise source, so fixtures are the same on every run.
 struct Noise {
@@ -94,29 +118,6 @@ Picture HatchedCircle() {
         if (d < 240 && x > 520 && (x + y) % 9 < 2) v = 60;
         return {v, v, v};
     });
-}
-
-int LabelAt(const Page& page, int x, int y) { return page.labels[static_cast<size_t>(y) * page.width + x]; }
-
-// What the bucket's fill does: the 4-connected pixels of the seed's mask bytes.
-std::vector<int32_t> FillFrom(const Page& page, int sx, int sy) {
-    const int w = page.width, h = page.height;
-    std::vector<uint8_t> seen(static_cast<size_t>(w) * h, 0);
-    std::vector<int32_t> stack{sy * w + sx}, filled;
-    seen[stack[0]] = 1;
-    const uint8_t alpha = page.mask[static_cast<size_t>(stack[0]) * 4 + 3];
-    while (!stack.empty()) {
-        const int32_t p = stack.back();
-        stack.pop_back();
-        filled.push_back(p);
-        const int x = p % w, y = p / w;
-        for (const int32_t q : {x > 0 ? p - 1 : -1, x + 1 < w ? p + 1 : -1, y > 0 ? p - w : -1, y + 1 < h ? p + w : -1})
-            if (q >= 0 && !seen[q] && page.mask[static_cast<size_t>(q) * 4 + 3] == alpha) {
-                seen[q] = 1;
-                stack.push_back(q);
-            }
-    }
-    return filled;
 }
 
 // What every page must be: its buffers of the page's sizes, the labels and the mask in agreement,
@@ -253,6 +254,13 @@ TEST(PhotoTrace, TheSamePictureGivesTheSamePage) {
         EXPECT_EQ(a.page->mask, b.page->mask);
         EXPECT_EQ(a.page->sharp, b.page->sharp);
     }
+    // A real photo, decoded twice from its file.
+    const Result a = MakePage(Fixture("photo-cat.jpg"), {Source::Photo, 50});
+    const Result b = MakePage(Fixture("photo-cat.jpg"), {Source::Photo, 50});
+    ASSERT_TRUE(a.page && b.page);
+    EXPECT_EQ(a.page->mask, b.page->mask);
+    EXPECT_EQ(a.page->sharp, b.page->sharp);
+    EXPECT_EQ(a.page->labels, b.page->labels);
 }
 
 TEST(PhotoTrace, APictureThatCannotBeAPageIsRefusedWithAMessage) {
@@ -285,6 +293,96 @@ TEST(PhotoTrace, APictureThatCannotBeAPageIsRefusedWithAMessage) {
         EXPECT_TRUE(log.Contains(c.says));
         EXPECT_EQ(log.Count(platform::LogLevel::Error), 1u);
     }
+}
+
+TEST(PhotoTrace, RealPhotosAndDrawingsBecomeClosedPagesOfAColourableNumberOfRegions) {
+    struct Case {
+        const char* file;
+        Source source;
+        int detail;
+        int minRegions, maxRegions;
+    };
+    const std::vector<Case> cases = {
+        {"photo-cat.jpg", Source::Photo, 50, 20, 250},
+        {"photo-coffee.jpg", Source::Photo, 100, 20, 250},
+        {"photo-greenmeadow.jpg", Source::Photo, 100, 20, 250},  // grass: the most regions are capped
+        {"photo-wood.jpg", Source::Photo, 50, 20, 250},          // a dull picture still gives a page
+        {"drawing-hamburger-bw.png", Source::Drawing, 50, 20, 250},
+        {"drawing-pattern-puzzle-jigsaw-1.png", Source::Drawing, 0, 26, 40},
+        // Pen lines on shaded paper: five closed shapes and the sheet; the tone inside two of them,
+        // the light falling off across the sheet and the grain make no region.
+        {"drawing-cut-lines.jpg", Source::Drawing, 50, 6, 6},
+        // Pencil hatching and a soft tone: the circle's two halves, the box and the sheet.
+        {"drawing-hatched.jpg", Source::Drawing, 50, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Picture picture = Fixture(c.file);
+        ASSERT_GT(picture.width, 0);
+        const Result result = MakePage(picture, {c.source, c.detail});
+        ASSERT_TRUE(result.page) << result.error;
+        ExpectSoundPage(*result.page);
+        EXPECT_EQ(result.page->minRegionArea, MinRegionArea(c.detail, c.source));
+        EXPECT_EQ(LooksLikeDrawing(picture), c.source == Source::Drawing);
+        const int regions = static_cast<int>(result.page->regions.size());
+        EXPECT_GE(regions, c.minRegions);
+        EXPECT_LE(regions, c.maxRegions);
+    }
+}
+
+TEST(PhotoTrace, TheDrawnCutLinesCloseUpToTheLimitAndWiderOnesStayOpen) {
+    std::vector<checks::Probe> probes;
+    for (const checks::Fixture& f : checks::ReadFixtures(kFixtures))
+        if (f.file == "drawing-cut-lines.jpg") probes = f.probes;
+    ASSERT_EQ(probes.size(), 8u);
+    const Result result = MakePage(Fixture("drawing-cut-lines.jpg"), {Source::Drawing, 50});
+    ASSERT_TRUE(result.page);
+    int closable = 0;
+    for (const checks::Probe& p : probes) {
+        const bool closes = p.gap <= MaxClosedGap();
+        closable += closes;
+        EXPECT_EQ(checks::Separates(*result.page, p), closes) << "a gap of " << p.gap << " pixels";
+    }
+    EXPECT_GT(closable, 2);
+    EXPECT_LT(closable, 8);
+}
+
+// What an importer does with a file: refuse it by its bytes, decode it for the page, make the page.
+Result ImportFile(const std::vector<uint8_t>& file) {
+    if (std::optional<std::string> why = FileRefusal(file)) return {std::nullopt, *why};
+    std::optional<platform::DecodedImage> decoded =
+        platform::DecodeImageToCover(file, {kPageWidth, kPageHeight}, platform::RowOrder::TopDown);
+    if (!decoded) return {std::nullopt, "not decoded"};
+    return MakePage({decoded->width, decoded->height, std::move(decoded->rgba)}, {});
+}
+
+TEST(PhotoTrace, PictureFilesThatCannotBePagesGiveAMessageAndNoPage) {
+    std::vector<uint8_t> truncated = FixtureBytes("photo-cat.jpg");
+    truncated.resize(truncated.size() / 2);
+    const std::vector<uint8_t> animated = FixtureBytes("animated.png");
+    ASSERT_TRUE(platform::DecodeImage(animated)) << "its decoder would give the first frame";
+    const std::optional<std::vector<uint8_t>> dot = platform::EncodePng(std::vector<uint8_t>{90, 90, 90, 255}, 1, 1,
+                                                                        platform::PixelLayout::Rgba, platform::RowOrder::TopDown);
+    ASSERT_TRUE(dot);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a truncated JPEG", truncated, "Could not decode a JPEG picture"},
+        {"1 × 1", *dot, "too small for a page"},
+        {"20000 × 10", FixtureBytes("strip-20000x10.png"), "over the limit"},  // the decoder refuses it unread
+        {"an animated PNG", animated, "animated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::LogCapture log;
+        EXPECT_FALSE(ImportFile(c.file).page);
+        EXPECT_TRUE(log.Contains(c.says));
+    }
+    for (const char* still : {"photo-cat.jpg", "drawing-hamburger-bw.png"})
+        EXPECT_FALSE(FileRefusal(FixtureBytes(still))) << still;
 }
 
 TEST(PhotoTrace, LinesOnPaperLookLikeADrawingAndAPhotoDoesNot) {

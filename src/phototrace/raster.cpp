@@ -1,36 +1,72 @@
 #include "phototrace/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace phototrace::raster {
 
+// Works on runs: the pixels of a row with one key side by side. Each run joins the runs of the row
+// above that it touches and that have its key (areas that meet from both sides are united), then
+// areas are numbered in the order their first run is met, which is the order of their first pixel.
 std::vector<int32_t> LabelAreas(int width, int height, const std::vector<int32_t>& keys, int* count) {
+    struct Run {
+        int32_t start, end;  // [start, end) within the row
+        int32_t key;
+        int32_t area;  // provisional, then the union-find's
+    };
+    std::vector<Run> runs;
+    std::vector<size_t> rowStart(static_cast<size_t>(height) + 1, 0);
+    std::vector<int32_t> parent;
+    auto find = [&](int32_t x) {
+        while (parent[x] != x) {
+            parent[x] = parent[parent[x]];
+            x = parent[x];
+        }
+        return x;
+    };
+    for (int y = 0; y < height; ++y) {
+        rowStart[y] = runs.size();
+        const int32_t* row = keys.data() + static_cast<size_t>(y) * width;
+        size_t above = y > 0 ? rowStart[y - 1] : 0;
+        const size_t aboveEnd = y > 0 ? rowStart[y] : 0;
+        for (int x = 0; x < width;) {
+            const int32_t key = row[x];
+            int end = x + 1;
+            while (end < width && row[end] == key) ++end;
+            if (key >= 0) {
+                Run run{x, end, key, -1};
+                while (above < aboveEnd && runs[above].end <= x) ++above;
+                for (size_t a = above; a < aboveEnd && runs[a].start < end; ++a) {
+                    if (runs[a].key != key) continue;
+                    if (run.area < 0) {
+                        run.area = find(runs[a].area);
+                    } else {
+                        const int32_t p = find(runs[a].area), q = find(run.area);
+                        if (p != q) parent[std::max(p, q)] = std::min(p, q);
+                        run.area = std::min(p, q);
+                    }
+                }
+                if (run.area < 0) {
+                    run.area = static_cast<int32_t>(parent.size());
+                    parent.push_back(run.area);
+                }
+                runs.push_back(run);
+            }
+            x = end;
+        }
+    }
+    rowStart[height] = runs.size();
     const size_t n = static_cast<size_t>(width) * height;
     std::vector<int32_t> labels(n, -1);
-    std::vector<int32_t> stack;
+    std::vector<int32_t> number(parent.size(), -1);
     int next = 0;
-    for (size_t start = 0; start < n; ++start) {
-        if (labels[start] != -1 || keys[start] < 0) continue;
-        const int32_t key = keys[start];
-        const int32_t label = next++;
-        labels[start] = label;
-        stack.push_back(static_cast<int32_t>(start));
-        while (!stack.empty()) {
-            const int32_t p = stack.back();
-            stack.pop_back();
-            const int x = p % width;
-            const int y = p / width;
-            auto visit = [&](int32_t q) {
-                if (labels[q] == -1 && keys[q] == key) {
-                    labels[q] = label;
-                    stack.push_back(q);
-                }
-            };
-            if (x > 0) visit(p - 1);
-            if (x + 1 < width) visit(p + 1);
-            if (y > 0) visit(p - width);
-            if (y + 1 < height) visit(p + width);
+    for (int y = 0; y < height; ++y) {
+        int32_t* row = labels.data() + static_cast<size_t>(y) * width;
+        for (size_t r = rowStart[y]; r < rowStart[y + 1]; ++r) {
+            const int32_t root = find(runs[r].area);
+            if (number[root] < 0) number[root] = next++;
+            std::fill(row + runs[r].start, row + runs[r].end, number[root]);
         }
     }
     if (count) *count = next;
@@ -119,26 +155,39 @@ namespace {
 // into ink with a short ramp. An outline pixel's four sharp pixels all read at least 0.5625 (its
 // own weight), above the ramp's top, so they are opaque; stair steps get partly covered corners.
 std::vector<uint8_t> SharpOutline(int width, int height, const std::vector<uint8_t>& ink) {
+    static_assert(kSharpScale == 2, "the weights below are those of a doubling");
     const int sw = width * kSharpScale;
     const int sh = height * kSharpScale;
     std::vector<uint8_t> sharp(static_cast<size_t>(sw) * sh * 4, 0);
-    auto at = [&](int x, int y) -> float {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        return ink[static_cast<size_t>(y) * width + x] ? 1.0f : 0.0f;
-    };
-    for (int sy = 0; sy < sh; ++sy) {
-        const float fy = (sy + 0.5f) / kSharpScale - 0.5f;
-        const int y0 = static_cast<int>(std::floor(fy));
-        const float ty = fy - y0;
-        for (int sx = 0; sx < sw; ++sx) {
-            const float fx = (sx + 0.5f) / kSharpScale - 0.5f;
-            const int x0 = static_cast<int>(std::floor(fx));
-            const float tx = fx - x0;
-            const float v = (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) +
-                            (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
-            const float alpha = std::clamp((v - 0.25f) / 0.25f, 0.0f, 1.0f);
-            sharp[(static_cast<size_t>(sy) * sw + sx) * 4 + 3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+    // The ink with its edge pixels repeated one further on every side, so that every pixel has
+    // eight neighbours to read.
+    const int pw = width + 2;
+    std::vector<uint8_t> padded(static_cast<size_t>(pw) * (height + 2));
+    for (int y = -1; y <= height; ++y)
+        for (int x = -1; x <= width; ++x)
+            padded[static_cast<size_t>(y + 1) * pw + x + 1] =
+                ink[static_cast<size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)] ? 1 : 0;
+    // At twice the size a sample lies a quarter of a pixel from its pixel's centre, towards one
+    // neighbour across and one down: its bilinear weights are 9, 3, 3 and 1 sixteenths, so the
+    // enlarged value is a count of sixteenths and its ink one of 17 alphas.
+    std::array<uint8_t, 17> alpha{};
+    for (int v = 0; v <= 16; ++v) alpha[v] = static_cast<uint8_t>(std::lround(std::clamp((v - 4) / 4.0f, 0.0f, 1.0f) * 255.0f));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* above = &padded[static_cast<size_t>(y) * pw + 1];
+        const uint8_t* row = above + pw;
+        const uint8_t* below = row + pw;
+        for (int x = 0; x < width; ++x) {
+            if (!(above[x - 1] | above[x] | above[x + 1] | row[x - 1] | row[x] | row[x + 1] | below[x - 1] | below[x] |
+                  below[x + 1]))
+                continue;
+            for (int dy = 0; dy < 2; ++dy) {
+                const uint8_t* side = dy ? below : above;
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int nx = dx ? 1 : -1;
+                    const int v = 9 * row[x] + 3 * row[x + nx] + 3 * side[x] + side[x + nx];
+                    sharp[(static_cast<size_t>(2 * y + dy) * sw + 2 * x + dx) * 4 + 3] = alpha[v];
+                }
+            }
         }
     }
     return sharp;
@@ -146,7 +195,7 @@ std::vector<uint8_t> SharpOutline(int width, int height, const std::vector<uint8
 
 }  // namespace
 
-Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea) {
+Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea, int largestIsland) {
     const size_t n = static_cast<size_t>(width) * height;
     std::vector<int32_t> keys(n);
     for (size_t i = 0; i < n; ++i) keys[i] = ink[i] ? -1 : 0;
@@ -155,6 +204,37 @@ Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea) {
     std::vector<int> area(count, 0);
     for (int32_t l : labels)
         if (l >= 0) ++area[l];
+    for (size_t i = 0; i < n; ++i)
+        if (labels[i] >= 0 && area[labels[i]] < minArea) {
+            ink[i] = 1;
+            labels[i] = -1;
+        }
+    if (largestIsland > 0) {
+        // Each 4-connected patch of ink, and the one area all its neighbours belong to (-1: none
+        // yet, -2: more than one). A patch with one such area separates nothing: it goes to it.
+        for (size_t i = 0; i < n; ++i) keys[i] = ink[i] ? 0 : -1;
+        int patches = 0;
+        const std::vector<int32_t> patch = LabelAreas(width, height, keys, &patches);
+        std::vector<int32_t> size(patches, 0), around(patches, -1);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t p = patch[i];
+            if (p < 0) continue;
+            ++size[p];
+            const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+            for (const ptrdiff_t d : {x > 0 ? -1 : 0, x + 1 < width ? 1 : 0, y > 0 ? -width : 0, y + 1 < height ? width : 0}) {
+                const int32_t l = d ? labels[i + d] : -1;
+                if (l < 0) continue;
+                around[p] = around[p] == -1 || around[p] == l ? l : -2;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t p = patch[i];
+            if (p < 0 || around[p] < 0 || size[p] > largestIsland) continue;
+            ink[i] = 0;
+            labels[i] = around[p];
+            ++area[around[p]];
+        }
+    }
     std::vector<int32_t> renumber(count, -1);
     Page page;
     page.width = width;
@@ -163,11 +243,6 @@ Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea) {
     for (size_t i = 0; i < n; ++i) {
         const int32_t l = labels[i];
         if (l < 0) continue;
-        if (area[l] < minArea) {
-            ink[i] = 1;
-            labels[i] = -1;
-            continue;
-        }
         if (renumber[l] < 0) {
             renumber[l] = static_cast<int32_t>(page.regions.size());
             page.regions.push_back({static_cast<int>(i % width), static_cast<int>(i / width), area[l]});

@@ -20,8 +20,11 @@ std::vector<float> SquaredDistanceToMarked(int width, int height, const std::vec
 
 // A page from its outline pixels (ink[i] != 0): the areas between them are the regions; an area
 // smaller than `minArea` becomes outline too, so every region the page keeps has at least that many
-// pixels. Fills the mask, the labels, the regions and the sharp outline.
-Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea);
+// pixels. Then a patch of outline of at most `largestIsland` pixels that only one region touches (a
+// dot left where a speck of a photo was) separates nothing and becomes part of that region; 0
+// keeps every patch (a drawing's dots are drawn). Fills the mask, the labels, the regions and the
+// sharp outline.
+Page FinishPage(int width, int height, std::vector<uint8_t> ink, int minArea, int largestIsland = 0);
 
 // Marks every pixel that has a 4-neighbour of another label (both sides of each border): a border
 // two pixels wide that no 4-connected path between two labels can cross.
