@@ -181,6 +181,25 @@ TEST(PixelPaint, AMirroredTapPaintsEveryMirroredCellAndOneUndoTakesThemBack) {
     }
 }
 
+// The row of mirrors opens over the grid: the tap that chooses is the row's, never a cell's.
+TEST(PixelPaint, TheTapThatChoosesAMirrorOverTheGridPaintsNothing) {
+    PixelApp p;
+    p.Open();
+    auto* menu = GlobalVariables::FindObjectWithComponent<MirrorMenu>("Button_Mirror");
+    ASSERT_NE(menu, nullptr);
+    menu->Toggle();
+    p.app->Step();
+    platform::SceneObject* both = platform::FindObject("Mirror_both");
+    ASSERT_NE(both, nullptr);
+    const auto corners = platform::UiLayout::WorldCorners(both);
+    const platform::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    ASSERT_TRUE(p.Camera()->SeesScreenPoint(at)) << "the choice lies over the drawing area";
+    p.Tap(at);
+    EXPECT_EQ(p.Paint()->mirror.kind, platform::MirrorKind::Both);
+    EXPECT_FALSE(menu->IsOpen());
+    for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
+}
+
 // Zoomed in fully, the grid reaches past its drawing area towards the palette: the camera draws
 // only inside the area, and a tap on a cell hidden outside it paints nothing while one inside does.
 TEST(PixelPaint, ZoomedInCellsOutsideTheDrawingAreaAreHiddenAndTapsThereDoNotPaint) {
