@@ -3,12 +3,14 @@
 // converting and uploading only the tiles touched; undo and redo of a line that covered the whole
 // page; handing a save to the worker (the only part on the frame) and the worker's own write;
 // opening a saved page; and the peak resident memory with 50 undo steps held. Run with `make bench`.
-// Budgets: 4 ms a painting frame, 10 ms an undo or redo, 2 ms a save hand-off, 60 ms an open,
+// The painting frame is also measured with the largest brush turned 8 ways (beside the same brush
+// unmirrored). Budgets: 4 ms a painting frame (mirrored too), 10 ms an undo or redo, 2 ms a save hand-off, 60 ms an open,
 // 200 MB resident.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -115,6 +117,60 @@ void BM_PaintFrame(benchmark::State& state) {
     page.canvas->EndLine(0, point());
 }
 BENCHMARK(BM_PaintFrame)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The same painting frames with the largest brush turned 8 ways about the page centre, beside the
+// frames of the same brush without a mirror, interleaved line by line in one run (the reference):
+// counters give each in ms of the thread's CPU time and their ratio.
+void BM_PaintFrameTurned8Ways(benchmark::State& state) {
+    Page page;
+    BrushKind largest = BrushKind::Pencil;
+    for (int k = 0; k <= 6; ++k) {
+        const auto kind = static_cast<BrushKind>(k);
+        if (kind != BrushKind::Eraser && platform::PresetOf(kind).maxRadius > platform::PresetOf(largest).maxRadius)
+            largest = kind;
+    }
+    page.Use(largest, platform::PresetOf(largest).maxRadius);
+    state.SetLabel(platform::BrushKindName(largest) + std::string(" r=") +
+                   std::to_string(static_cast<int>(platform::PresetOf(largest).maxRadius)));
+    constexpr int kFramesPerLine = 24;
+    float angle = 0;
+    auto point = [&angle] { return Page::World(1024 + 500 * std::cos(angle), 724 + 500 * std::sin(angle)); };
+    auto line = [&](platform::MirrorMode mirror) {
+        page.canvas->BeginLine(*page.tool, 0, point(), mirror);
+        page.canvas->Present();
+        const double t0 = ThreadCpuMs();
+        for (int f = 0; f < kFramesPerLine; ++f) {
+            for (int i = 0; i < 2; ++i) {
+                angle += 0.04f;
+                page.canvas->ContinueLine(0, point(), platform::EdgeCheck::On);
+            }
+            page.canvas->Present();
+        }
+        const double ms = (ThreadCpuMs() - t0) / kFramesPerLine;
+        page.canvas->EndLine(0, point());
+        page.canvas->Present();
+        return ms;
+    };
+    double turned = 0, plain = 0;
+    int lines = 0;
+    for (auto _ : state) {
+        plain += line({});
+        const double t = line({platform::MirrorKind::Rotational, 8});
+        turned += t;
+        ++lines;
+        state.SetIterationTime(t / 1e3);
+    }
+    state.counters["turned_ms"] = turned / lines;
+    state.counters["plain_ms"] = plain / lines;
+    state.counters["ratio"] = plain > 0 ? turned / plain : 0;
+}
+BENCHMARK(BM_PaintFrameTurned8Ways)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UndoWholePageLine(benchmark::State& state) {
     Page page;

@@ -127,7 +127,17 @@ Screen AtRest(std::shared_ptr<Holder> holder, platform::testing::HeadlessApp& ap
     return s;
 }
 
-enum class ScreenId { MainMenu, BucketGallery, BucketPage, BucketZoomed, Pixel, BrushPainting, SplashStroking };
+enum class ScreenId {
+    MainMenu,
+    BucketGallery,
+    BucketPage,
+    BucketZoomed,
+    Pixel,
+    BrushPainting,
+    SplashStroking,
+    BrushPaintingMirrored,
+    SplashStrokingMirrored
+};
 
 const char* NameOf(ScreenId id) {
     switch (id) {
@@ -138,6 +148,8 @@ const char* NameOf(ScreenId id) {
         case ScreenId::Pixel: return "pixel";
         case ScreenId::BrushPainting: return "brush-painting-airbrush";
         case ScreenId::SplashStroking: return "splash-20000-drips-stroking";
+        case ScreenId::BrushPaintingMirrored: return "brush-painting-airbrush-turned-8-ways";
+        case ScreenId::SplashStrokingMirrored: return "splash-20000-drips-stroking-mirrored-4-ways";
     }
     return "?";
 }
@@ -185,10 +197,12 @@ Screen PixelScreen(int width, int height) {
     return AtRest(p, *p->app);
 }
 
-// A finger going round a circle over the page, 20 canvas pixels a frame, with the largest airbrush.
-Screen BrushScreen(int width, int height) {
+// A finger going round a circle over the page, 20 canvas pixels a frame, with the largest airbrush
+// (and the mirror given: every dab repeated about the page centre).
+Screen BrushScreen(int width, int height, platform::MirrorMode mirror = {}) {
     auto b = Sized<testing::BrushApp, testing::BrushOptions>(width, height);
     b->Load();
+    if (platform::BrushPageCanvas* canvas = platform::BrushPageCanvas::Instance.Get()) canvas->SetMirror(mirror);
     if (platform::BrushConfiguration* tool = b->Tool()) {
         tool->SetBrush(platform::BrushKind::Airbrush);
         tool->size = platform::PresetOf(platform::BrushKind::Airbrush).maxRadius;
@@ -210,10 +224,11 @@ Screen BrushScreen(int width, int height) {
 }
 
 // 20,000 drips already settled into the cached picture, and a finger drawing a wavy stroke that is
-// lifted and put down again every 120 frames.
-Screen SplashScreen(int width, int height) {
+// lifted and put down again every 120 frames (each stroke repeated as the mirror says).
+Screen SplashScreen(int width, int height, platform::MirrorMode mirror = {}) {
     auto sp = Sized<testing::SplashApp, testing::SplashOptions>(width, height);
     StrokePaintManager* manager = sp->Manager();
+    if (manager) manager->mirror = mirror;
     StrokeLayer* layer = sp->Layer();
     if (manager && layer && manager->drawingCamera) {
         const platform::CameraView view = manager->drawingCamera->View();
@@ -264,6 +279,8 @@ Screen Open(ScreenId id, int width, int height) {
         case ScreenId::Pixel: return PixelScreen(width, height);
         case ScreenId::BrushPainting: return BrushScreen(width, height);
         case ScreenId::SplashStroking: return SplashScreen(width, height);
+        case ScreenId::BrushPaintingMirrored: return BrushScreen(width, height, {platform::MirrorKind::Rotational, 8});
+        case ScreenId::SplashStrokingMirrored: return SplashScreen(width, height, {platform::MirrorKind::Rotational, 4});
     }
     return {};
 }
@@ -337,7 +354,7 @@ void BM_ScreenFrame(benchmark::State& state) {
 void ScreenArgs(benchmark::internal::Benchmark* b) {
     b->ArgNames({"screen", "w", "h"});
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}})
-        for (int id = 0; id <= static_cast<int>(ScreenId::SplashStroking); ++id) b->Args({id, w, h});
+        for (int id = 0; id <= static_cast<int>(ScreenId::SplashStrokingMirrored); ++id) b->Args({id, w, h});
 }
 
 long ProcStatusKb(const char* key) {

@@ -540,6 +540,8 @@ def brush_screen_sprites(sheet):
     sheet.make("ui/redo", 160, 160, glyph_button(g_redo, "butter"))
     for name, (glyph, colour) in BRUSH_BUTTONS.items():
         sheet.make(f"ui/{name}", 160, 160, glyph_button(glyph, colour))
+    # The mirror toggle's plain disc: the app draws the icon of the mirror in use on it.
+    sheet.make("ui/mirror", 160, 160, glyph_button(lambda g: None, "sky"))
     sheet.make("ui/brush_chosen", 180, 180, brush_chosen)
     sheet.make("ui/size_small", 48, 48, size_dot(0.35))
     sheet.make("ui/size_large", 72, 72, size_dot(0.9))

@@ -12,6 +12,7 @@
 #include "pixel/PixelArtFile.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelIconController.h"
+#include "pixel/PixelMirror.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
@@ -387,7 +388,9 @@ void PixelPaint::WhileMousePressed(float x, float y) {
     const platform::Ray ray = camera->ScreenPointToRay({x, y, 0});
     std::optional<platform::RaycastHit> hit = platform::Physics::Raycast(ray, kRayLength, kPaintLayerMask);
     if (!hit) return;
-    SetColor(uv2PixelCoords(hit->textureCoord.x, hit->textureCoord.y), paintColor);
+    for (platform::Vector2Int cell :
+         PixelMirror::Cells(uv2PixelCoords(hit->textureCoord.x, hit->textureCoord.y), width, height, mirror))
+        SetColor(cell, paintColor);
 }
 
 /*

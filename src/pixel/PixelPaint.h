@@ -25,6 +25,7 @@
 #include "platform/render/texture.h"
 #include "platform/services/share.h"
 #include "shell/HistoryButtons.h"
+#include "shell/MirrorMenu.h"
 
 namespace platform {
 class Camera;
@@ -72,6 +73,8 @@ public:
     int index = 0;
     std::shared_ptr<platform::TapGestureRecognizer> tapGesture;
     std::shared_ptr<platform::LongPressGestureRecognizer> longPressGesture;
+    // Where else each painted cell is painted (PixelMirror sets it; off by default).
+    platform::MirrorMode mirror;
 
     static void Describe(platform::Fields& f);
 

@@ -19,6 +19,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
 #include "shell/GameController.h"
+#include "shell/MirrorMenu.h"
 #include "shell/ModeHooks.h"
 #include "shell/SaveKeeper.h"
 #include "shell/ShellTestSupport.h"
@@ -148,6 +149,55 @@ TEST(PixelPaint, ATapPaintsItsCellUnlessSomethingElseHasThePointer) {
     p.Paint()->WhileMousePressed((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
     for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
     EXPECT_EQ(before, Color32::From(p.Paint()->paintColor));
+}
+
+// The mirror chosen from the screen's own button: the tapped cell and its copies across the star's
+// (13 x 14) middle lines are painted, one undo takes them all back, and off paints the one cell.
+TEST(PixelPaint, AMirroredTapPaintsEveryMirroredCellAndOneUndoTakesThemBack) {
+    const struct {
+        platform::MirrorKind kind;
+        std::vector<platform::Vector2Int> painted;
+    } cases[] = {
+        {platform::MirrorKind::Off, {{1, 2}}},
+        {platform::MirrorKind::Vertical, {{1, 2}, {11, 2}}},
+        {platform::MirrorKind::Horizontal, {{1, 2}, {1, 11}}},
+        {platform::MirrorKind::Both, {{1, 2}, {11, 2}, {1, 11}, {11, 11}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        PixelApp p;
+        p.Open();
+        auto* menu = GlobalVariables::FindObjectWithComponent<MirrorMenu>("Button_Mirror");
+        ASSERT_NE(menu, nullptr);
+        menu->Choose(c.kind);
+        p.TapCell(1, 2);
+        int painted = 0;
+        for (const Color32& cell : p.Paint()->texture->GetPixels32()) painted += cell != kWhite;
+        EXPECT_EQ(painted, static_cast<int>(c.painted.size()));
+        for (platform::Vector2Int cell : c.painted) EXPECT_NE(kWhite, p.Cell(cell.x, cell.y)) << cell.x << "," << cell.y;
+        EXPECT_EQ(p.Paint()->History().UndoCount(), 1u);
+        p.Paint()->Undo();
+        for (const Color32& cell : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, cell);
+    }
+}
+
+// The row of mirrors opens over the grid: the tap that chooses is the row's, never a cell's.
+TEST(PixelPaint, TheTapThatChoosesAMirrorOverTheGridPaintsNothing) {
+    PixelApp p;
+    p.Open();
+    auto* menu = GlobalVariables::FindObjectWithComponent<MirrorMenu>("Button_Mirror");
+    ASSERT_NE(menu, nullptr);
+    menu->Toggle();
+    p.app->Step();
+    platform::SceneObject* both = platform::FindObject("Mirror_both");
+    ASSERT_NE(both, nullptr);
+    const auto corners = platform::UiLayout::WorldCorners(both);
+    const platform::Vector2 at{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    ASSERT_TRUE(p.Camera()->SeesScreenPoint(at)) << "the choice lies over the drawing area";
+    p.Tap(at);
+    EXPECT_EQ(p.Paint()->mirror.kind, platform::MirrorKind::Both);
+    EXPECT_FALSE(menu->IsOpen());
+    for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
 }
 
 // Zoomed in fully, the grid reaches past its drawing area towards the palette: the camera draws

@@ -5,6 +5,7 @@
 #include "pixel/GridLine.h"
 #include "pixel/HoldRing.h"
 #include "pixel/LoadJSonData.h"
+#include "pixel/PixelMirror.h"
 #include "pixel/NumberOverlay.h"
 #include "pixel/PixelCameraController.h"
 #include "pixel/PixelColorToggleController.h"
@@ -20,6 +21,7 @@ void RegisterPixelComponents() {
     using platform::ComponentRegistry;
     ComponentRegistry::Register<huebloom::ColoringBookPixel>("ColoringBookPixel");
     ComponentRegistry::Register<huebloom::LoadJSonData>("LoadJSonData");
+    ComponentRegistry::Register<huebloom::PixelMirror>("PixelMirror");
     ComponentRegistry::Register<huebloom::UIGridRenderer>("UIGridRenderer");
     ComponentRegistry::Register<huebloom::GalleryCardBackdrop>("GalleryCardBackdrop");
     ComponentRegistry::Register<huebloom::GridLine>("GridLine");

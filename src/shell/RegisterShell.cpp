@@ -11,6 +11,7 @@
 #include "shell/HelpPopUp.h"
 #include "shell/InternetPopUp.h"
 #include "shell/LoadingPopUp.h"
+#include "shell/MirrorMenu.h"
 #include "shell/PopUp.h"
 #include "shell/PrivacyPopUp.h"
 #include "shell/RateUsPopUp.h"
@@ -36,6 +37,7 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<GameController>("GameController");
     platform::ComponentRegistry::Register<SceneFader>("SceneFader");
     platform::ComponentRegistry::Register<AudioManager>("AudioManager");
+    platform::ComponentRegistry::Register<MirrorMenu>("MirrorMenu");
     platform::ComponentRegistry::Register<ButtonSound>("ButtonSound");
     platform::ComponentRegistry::Register<SplashScreen>("SplashScreen");
     platform::ComponentRegistry::Register<PopUp>("PopUp");

@@ -6,12 +6,14 @@
 #include "stroke/ChildLine.h"
 #include "stroke/Line.h"
 #include "stroke/StrokeLayer.h"
+#include "stroke/SplashMirror.h"
 #include "stroke/StrokePaintManager.h"
 #include "stroke/UIEvents.h"
 
 void RegisterStroke() {
     using platform::ComponentRegistry;
     ComponentRegistry::Register<huebloom::StrokePaintManager>("StrokePaintManager");
+    ComponentRegistry::Register<huebloom::SplashMirror>("SplashMirror");
     ComponentRegistry::Register<huebloom::Line>("Line");
     ComponentRegistry::Register<huebloom::ChildLine>("ChildLine");
     ComponentRegistry::Register<huebloom::UIEvents>("UIEvents");

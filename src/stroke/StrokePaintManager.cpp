@@ -8,7 +8,9 @@
 #include "shell/AudioManager.h"
 #include "shell/ButtonSound.h"
 #include "shell/GlobalVariables.h"
+#include "platform/render/screen.h"
 #include "stroke/Line.h"
+#include "stroke/SplashMirror.h"
 #include "stroke/StrokeLayer.h"
 
 namespace huebloom {
@@ -107,15 +109,26 @@ platform::Vector3 StrokePaintManager::GetCurrentClickPosition(const platform::Ca
 void StrokePaintManager::Abandon() {
     Line* line = currentLine.Get();
     if (!line) return;
-    if (StrokeLayer* layer = Layer()) layer->Freeze(line->lineRenderer.Get());
+    if (StrokeLayer* layer = Layer()) {
+        layer->Freeze(line->lineRenderer.Get());
+        for (Line* copy : line->Copies()) layer->Freeze(copy->lineRenderer.Get());
+    }
     currentLine.Reset();
 }
 
 void StrokePaintManager::LineBegan() {
     // A stroke still current (its end happened off the drawing area) is left as drawn.
     Abandon();
+    Line* line = NewStroke();
+    if (!line) return;
+    currentLine = line;
+    if (StrokeLayer* layer = Layer(); layer && line->lineRenderer) layer->Track(line->lineRenderer.Get());
+    AddMirroredCopies(*line);
+}
+
+Line* StrokePaintManager::NewStroke() {
     platform::SceneObject* stroke = platform::Instantiate(linePrefab);
-    if (!stroke) return;
+    if (!stroke) return nullptr;
     stroke->transform.localPosition = {0, 0, 0};
     stroke->transform.localEulerAngles = {0, 0, 0};
     stroke->SetParent(drawingArea.Get(), platform::ParentMode::KeepWorld);
@@ -123,35 +136,52 @@ void StrokePaintManager::LineBegan() {
     Line* line = stroke->GetComponent<Line>();
     if (!line) {
         platform::LogError("The stroke template '" + linePrefab + "' has no Line");
-        return;
+        return nullptr;
     }
-    currentLine = line;
     ++lineCount;
     line->SetLineWidth(multiplier, multiplier);
     line->SetLineSortingOrder(lineCount);
     line->SetLineMaterial(drawingMaterial);
-    if (StrokeLayer* layer = Layer(); layer && line->lineRenderer) layer->Track(line->lineRenderer.Get());
+    return line;
+}
+
+// The copies are strokes of their own under the drawing area, fed by the stroke the finger draws;
+// the stroke layer caches the finger's stroke as it grows and each copy once it is finished.
+void StrokePaintManager::AddMirroredCopies(Line& stroke) {
+    const std::vector<glm::mat2> turns = SplashMirror::Copies(mirror);
+    const platform::Camera* camera = drawingCamera.Get();
+    if (turns.empty() || !camera) return;
+    const platform::Vector3 c = camera->ScreenToWorldPoint(
+        {static_cast<float>(platform::Screen::width()) * 0.5f, static_cast<float>(platform::Screen::height()) * 0.5f, 0});
+    for (const glm::mat2& turn : turns) {
+        if (Line* copy = NewStroke()) stroke.AddCopy(copy, turn, {c.x, c.y});
+    }
 }
 
 void StrokePaintManager::LineEnded() {
     if (Line* line = currentLine.Get()) {
-        if (!line->points.empty()) {
-            LineRenderer* r = line->lineRenderer.Get();
-            if (r) {
-                const platform::Vector3 first = line->points.front();
-                // A stroke of one point grows a second vertex beside it: it shows as a dot.
-                if (r->positionCount() < 2) r->SetPositionCount(2);
-                r->SetPosition(0, first);
-                r->SetPosition(1, {first.x - kEndOffset, first.y - kEndOffset, first.z});
-            }
-            if (StrokeLayer* layer = Layer()) layer->Freeze(r);
-        } else {
-            if (StrokeLayer* layer = Layer()) layer->Freeze(nullptr);
-            platform::Destroy(line->Owner());
-        }
-        platform::Destroy(line);
+        for (Line* copy : line->Copies()) FinishStroke(*copy);
+        FinishStroke(*line);
     }
     currentLine.Reset();
+}
+
+void StrokePaintManager::FinishStroke(Line& line) {
+    if (!line.points.empty()) {
+        LineRenderer* r = line.lineRenderer.Get();
+        if (r) {
+            const platform::Vector3 first = line.points.front();
+            // A stroke of one point grows a second vertex beside it: it shows as a dot.
+            if (r->positionCount() < 2) r->SetPositionCount(2);
+            r->SetPosition(0, first);
+            r->SetPosition(1, {first.x - kEndOffset, first.y - kEndOffset, first.z});
+        }
+        if (StrokeLayer* layer = Layer()) layer->Freeze(r);
+    } else {
+        if (StrokeLayer* layer = Layer(); layer && currentLine.Get() == &line) layer->Freeze(nullptr);
+        platform::Destroy(line.Owner());
+    }
+    platform::Destroy(&line);
 }
 
 void StrokePaintManager::ClearCanvas() {

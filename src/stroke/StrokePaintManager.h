@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/ui/slider.h"
+#include "shell/MirrorMenu.h"
 
 namespace platform {
 class Fields;
@@ -38,6 +39,8 @@ public:
     float multiplier = 0.2f;
     platform::Ref<Line> currentLine;
     int lineCount = 0;
+    // How each new stroke is repeated about the screen centre (SplashMirror sets it; off by default).
+    platform::MirrorMode mirror;
 
     static bool pointerInDrawArea;
     static bool interactable;
@@ -64,6 +67,9 @@ private:
     // Whether this frame's pointer is a finger: always on phones; on a desktop while a touch is down.
     static bool UsesTouches();
     void Abandon();
+    Line* NewStroke();
+    void AddMirroredCopies(Line& stroke);
+    void FinishStroke(Line& line);
 
     int sliderListener_ = 0;
 };

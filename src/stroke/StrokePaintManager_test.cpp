@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/render/screen.h"
 #include "platform/render/screenshot.h"
 #include "platform/ui/slider.h"
+#include "shell/MirrorMenu.h"
 #include "shell/ModeHooks.h"
 #include "stroke/StrokeTestSupport.h"
 #include "stroke/UIEvents.h"
@@ -56,6 +58,54 @@ TEST(StrokePaintManagerTest, PointsFollowTheFingerWithTheirSpacing) {
         s.Up();
         EXPECT_EQ(s.Current(), nullptr);
         ASSERT_EQ(s.Strokes().size(), 1u);
+    }
+}
+
+// A short stroke up and to the right of the centre, mirrored through the screen's own button: the
+// screen shows it at every mirrored place and nowhere else, and each copy carries the stroke's drips.
+TEST(StrokePaintManagerTest, AMirroredStrokeAndItsDripsAreDrawnAtEveryMirroredPlace) {
+    struct Case {
+        platform::MirrorMode mirror;
+        std::vector<glm::mat2> drawn;  // about the centre, the stroke itself first
+        std::vector<glm::mat2> empty;
+    };
+    const glm::mat2 same(1), acrossX(-1, 0, 0, 1), acrossY(1, 0, 0, -1), quarter(0, 1, -1, 0);
+    const Case cases[] = {
+        {{platform::MirrorKind::Off}, {same}, {acrossX, acrossY}},
+        {{platform::MirrorKind::Vertical}, {same, acrossX}, {acrossY, acrossX * acrossY}},
+        {{platform::MirrorKind::Both}, {same, acrossX, acrossY, acrossX * acrossY}, {quarter}},
+        {{platform::MirrorKind::Rotational, 4}, {same, quarter, quarter * quarter, quarter * quarter * quarter}, {acrossX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mirror.kind));
+        SplashApp s;
+        auto* menu = GlobalVariables::FindObjectWithComponent<MirrorMenu>("Button_Mirror");
+        ASSERT_NE(menu, nullptr);
+        if (c.mirror.On()) {
+            menu->ChangeWays(c.mirror.ways - menu->Setting().ways);
+            menu->Choose(c.mirror.kind);
+        }
+        const platform::Vector3 c3 = s.Manager()->drawingCamera->ScreenToWorldPoint(
+            {static_cast<float>(platform::Screen::width()) / 2, static_cast<float>(platform::Screen::height()) / 2, 0});
+        const Vector2 centre{c3.x, c3.y};
+        const Vector2 from = centre + Vector2(2.f, 1.5f), to = centre + Vector2(3.f, 1.5f);
+        s.Stroke({from, from + (to - from) * 0.5f, to});
+        s.app->RunFor(0.5f);
+        ASSERT_EQ(s.Strokes().size(), c.drawn.size());
+        size_t drips = s.Layer()->SettledDripCount();
+        for (platform::SceneObject* stroke : s.Strokes()) drips += DripsOf(stroke).size();
+        EXPECT_EQ(drips % c.drawn.size(), 0u) << "every copy has the stroke's drips";
+        EXPECT_GT(drips, 0u);
+        const std::optional<platform::FramePixels> frame = s.Frame();
+        ASSERT_TRUE(frame);
+        auto lit = [&](const glm::mat2& m) {
+            const Vector2 p = s.Screen(centre + m * (from + (to - from) * 0.5f - centre));
+            const std::optional<platform::Color32> px =
+                frame->At(static_cast<int>(p.x), frame->height - 1 - static_cast<int>(p.y));
+            return px && std::max({px->r, px->g, px->b}) > 120;
+        };
+        for (const glm::mat2& m : c.drawn) EXPECT_TRUE(lit(m)) << "no stroke at a mirrored place";
+        for (const glm::mat2& m : c.empty) EXPECT_FALSE(lit(m)) << "a stroke where the mirror puts none";
     }
 }
 

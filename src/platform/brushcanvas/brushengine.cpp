@@ -4,6 +4,7 @@
 #include <mypaint-surface.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/brushcanvas/paintsurface.h"
@@ -80,21 +81,27 @@ void BrushEngine::BeginStroke(PaintSurface& surface, Vector2 p) {
     if (!brush) return;
     mypaint_brush_reset(brush);
     mypaint_brush_new_stroke(brush);
-    MyPaintSurface* s = surface.Surface();
-    mypaint_surface_begin_atomic(s);
-    mypaint_brush_stroke_to(brush, s, p.x, p.y, 0.f, 0.f, 0.f, kRestSeconds);
-    MyPaintRectangle roi{};
-    mypaint_surface_end_atomic(s, &roi);
+    Stroke(brush, surface, p, 0.f, kRestSeconds);
 }
 
 void BrushEngine::StrokeTo(PaintSurface& surface, Vector2 p, float pressure, double dt) {
     MyPaintBrush* brush = Brush(kind_);
     if (!brush) return;
-    MyPaintSurface* s = surface.Surface();
-    mypaint_surface_begin_atomic(s);
-    mypaint_brush_stroke_to(brush, s, p.x, p.y, pressure, 0.f, 0.f, std::max(dt, 1e-4));
-    MyPaintRectangle roi{};
-    mypaint_surface_end_atomic(s, &roi);
+    Stroke(brush, surface, p, pressure, std::max(dt, 1e-4));
+}
+
+void BrushEngine::Stroke(MyPaintBrush* brush, PaintSurface& surface, Vector2 p, float pressure, double dt) {
+    MyPaintSurface2* s = surface.Surface();
+    mypaint_surface_begin_atomic(mypaint_surface2_to_surface(s));
+    // The brush's own (first) stroke call, on the second surface's entry point: its dabs, random
+    // draws and blending stay exactly those every saved page was painted with, and the surface adds
+    // the mirrored copies of each dab.
+    mypaint_brush_stroke_to(brush, mypaint_surface2_to_surface(s), p.x, p.y, pressure, 0.f, 0.f, dt);
+    // The surface keeps one changed rectangle per mirrored copy; the tiles each dab wrote are already
+    // marked by the tile requests, so the rectangles are not needed here.
+    std::array<MyPaintRectangle, kMaxRects> rects{};
+    MyPaintRectangles roi{static_cast<int>(rects.size()), rects.data()};
+    mypaint_surface2_end_atomic(s, &roi);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/brushcanvas/brushpreset.h"
+#include "platform/brushcanvas/mirrormode.h"
 #include "platform/core/types.h"
 
 struct MyPaintBrush;
@@ -34,7 +35,10 @@ public:
     void StrokeTo(PaintSurface& surface, Vector2 p, float pressure, double dt);
 
 private:
+    // Room for every mirrored copy's changed rectangle (a snowflake of the most ways).
+    static constexpr size_t kMaxRects = 2 * MirrorMode::kMaxWays;
     MyPaintBrush* Brush(BrushKind kind);
+    void Stroke(MyPaintBrush* brush, PaintSurface& surface, Vector2 p, float pressure, double dt);
     std::map<BrushKind, MyPaintBrush*> brushes_;
     BrushKind kind_ = BrushKind::Pencil;
 };

@@ -14,7 +14,7 @@ bool BrushInputController::BeginLine(const BrushConfiguration& tool, int lineId,
         return false;
     }
     if (check == InteractionCheck::On && DontAllowInteraction(worldPosition)) return false;
-    canvas->BeginLine(tool, lineId, worldPosition);
+    canvas->BeginLine(tool, lineId, worldPosition, canvas->Mirror());
     return true;
 }
 

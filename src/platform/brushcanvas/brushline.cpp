@@ -29,8 +29,8 @@ Vector2 CatmullRom(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, float t) {
 
 }  // namespace
 
-BrushLine::BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure, float radius)
-    : engine_(engine), surface_(surface), pressure_(pressure), radius_(radius) {}
+BrushLine::BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure, float radius, MirrorMode mirror)
+    : engine_(engine), surface_(surface), pressure_(pressure), radius_(radius), mirror_(mirror) {}
 
 bool BrushLine::Inside(Vector2 p) const {
     return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(surface_.Width()) && p.y <= static_cast<float>(surface_.Height());
@@ -87,6 +87,7 @@ void BrushLine::End(Vector2 p, double time) {
 }
 
 void BrushLine::StartPiece(Vector2 p, double time) {
+    surface_.SetMirror(mirror_);
     engine_.BeginStroke(surface_, p);
     points_.assign(1, {p, time});
     drawing_ = true;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/brushcanvas/mirrormode.h"
 #include "platform/core/types.h"
 
 namespace platform {
@@ -19,7 +20,8 @@ enum class EdgeCheck { Off, On };
 class BrushLine {
 public:
     // `radius`: the brush's radius in canvas pixels, the size of the dot a line that never moved leaves.
-    BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure, float radius = 0);
+    // `mirror`: where else on the page every dab of the line lands.
+    BrushLine(BrushEngine& engine, PaintSurface& surface, float pressure, float radius = 0, MirrorMode mirror = {});
 
     void Begin(Vector2 p, double time);
     void Continue(Vector2 p, double time, EdgeCheck check);
@@ -43,6 +45,7 @@ private:
     PaintSurface& surface_;
     float pressure_;
     float radius_;
+    MirrorMode mirror_;
     std::vector<Point> points_;  // the last few points of the piece being drawn
     bool drawing_ = false;       // a piece is under way (the pointer is over the canvas)
     bool begun_ = false;

@@ -1,6 +1,8 @@
 #include "platform/brushcanvas/brushpagecanvas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -14,6 +16,8 @@
 #include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
+#include "platform/render/linerenderer.h"
+#include "platform/render/material.h"
 #include "platform/render/sprite.h"
 #include "platform/render/spriterenderer.h"
 #include "platform/render/texture.h"
@@ -273,12 +277,12 @@ Vector2 BrushPageCanvas::WorldToCanvas(Vector3 world) const {
     return {local.x + kWidth * 0.5f, local.y + kHeight * 0.5f};
 }
 
-void BrushPageCanvas::BeginLine(const BrushConfiguration& tool, int lineId, Vector3 world) {
+void BrushPageCanvas::BeginLine(const BrushConfiguration& tool, int lineId, Vector3 world, MirrorMode mirror) {
     if (line_) EndLine(line_->id, world);
     const BrushKind kind = tool.Kind();
     if (!engine_.Configure(kind, tool.color, tool.Radius())) return;
     surface_.BeginStep();
-    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure, tool.Radius())});
+    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure, tool.Radius(), mirror)});
     line_->line.Begin(WorldToCanvas(world), Time::timeAsDouble());
 }
 
@@ -318,6 +322,59 @@ void BrushPageCanvas::ClearCanvas() {
     }
     history_.Push(surface_.TakeAllTiles());
     SavePage();
+}
+
+namespace {
+
+// Faint enough to paint over without hiding the paint, wide enough to see on a phone.
+constexpr Color kGuideColor{0.35f, 0.3f, 0.6f, 0.35f};
+constexpr float kGuideWidth = 5.f;
+
+}  // namespace
+
+std::vector<std::pair<Vector2, Vector2>> BrushPageCanvas::GuideLines(const MirrorMode& mirror) {
+    const Vector2 c{kWidth * 0.5f, kHeight * 0.5f};
+    std::vector<std::pair<Vector2, Vector2>> lines;
+    const bool vertical = mirror.kind == MirrorKind::Vertical || mirror.kind == MirrorKind::Both;
+    const bool horizontal = mirror.kind == MirrorKind::Horizontal || mirror.kind == MirrorKind::Both;
+    if (vertical) lines.push_back({{c.x, 0}, {c.x, kHeight}});
+    if (horizontal) lines.push_back({{0, c.y}, {kWidth, c.y}});
+    if (mirror.kind == MirrorKind::Rotational || mirror.kind == MirrorKind::Snowflake) {
+        // Spokes from the centre to the page edge: the borders of the turned copies, and for the
+        // snowflake its mirror lines between them as well.
+        const int spokes = mirror.kind == MirrorKind::Snowflake ? 2 * mirror.Ways() : mirror.Ways();
+        for (int i = 0; i < spokes; ++i) {
+            const float a = std::numbers::pi_v<float> * (0.5f + 2.f * static_cast<float>(i) / static_cast<float>(spokes));
+            const Vector2 d{std::cos(a), std::sin(a)};
+            const float reach =
+                std::min(std::abs(d.x) > 1e-6f ? c.x / std::abs(d.x) : 1e9f, std::abs(d.y) > 1e-6f ? c.y / std::abs(d.y) : 1e9f);
+            lines.push_back({c, c + d * reach});
+        }
+    }
+    return lines;
+}
+
+void BrushPageCanvas::SetMirror(const MirrorMode& mirror) {
+    mirror_ = mirror;
+    if (SceneObject* old = guide_.Get()) Destroy(old);
+    guide_.Reset();
+    const auto lines = GuideLines(mirror);
+    if (lines.empty()) return;
+    SceneObject* guide = CreateObject("MirrorGuide", Owner());
+    guide->layer = canvasLayer;
+    guide_ = guide;
+    const Vector2 half = Size() * 0.5f;
+    for (const auto& [from, to] : lines) {
+        SceneObject* o = CreateObject("MirrorAxis", guide);
+        o->layer = canvasLayer;
+        auto* r = o->AddComponent<LineRenderer>();
+        r->useWorldSpace = false;
+        r->material = std::make_shared<Material>(MaterialKind::Sprite, "MirrorGuide");
+        r->SetColors(kGuideColor, kGuideColor);
+        r->SetWidth(kGuideWidth, kGuideWidth);
+        r->sortingOrder = 2;  // over the paint and the outline
+        r->SetPositions(std::vector<Vector3>{{from.x - half.x, from.y - half.y, 0}, {to.x - half.x, to.y - half.y, 0}});
+    }
 }
 
 void BrushPageCanvas::Present() {

@@ -77,10 +77,18 @@ public:
 
     // Lines in world points (the canvas' object at the origin of its parent maps world x in
     // [-1024, 1024] and y in [-724, 724] onto the page). One line at a time; another id ends it.
-    void BeginLine(const BrushConfiguration& tool, int lineId, Vector3 world);
+    // `mirror` repeats the line about the page centre; the whole of it is one undo step.
+    void BeginLine(const BrushConfiguration& tool, int lineId, Vector3 world, MirrorMode mirror = {});
     void ContinueLine(int lineId, Vector3 world, EdgeCheck check);
     void EndLine(int lineId, Vector3 world);
     bool LineInProgress() const { return line_.has_value(); }
+
+    // The screen's mirror, which its painting input passes to each line; while it is on, faint lines
+    // over the page show its axes (never part of the picture).
+    void SetMirror(const MirrorMode& mirror);
+    const MirrorMode& Mirror() const { return mirror_; }
+    // The guide's lines in canvas pixels (none while the mirror is off).
+    static std::vector<std::pair<Vector2, Vector2>> GuideLines(const MirrorMode& mirror);
 
     bool Undo();
     bool Redo();
@@ -134,6 +142,8 @@ private:
     std::shared_ptr<const std::vector<uint8_t>> iconOutline_;
     bool opened_ = false;
     bool savePending_ = false;
+    MirrorMode mirror_;
+    Ref<SceneObject> guide_;
 };
 
 }  // namespace platform

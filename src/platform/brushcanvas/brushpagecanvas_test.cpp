@@ -60,8 +60,8 @@ protected:
         return {pixel.x - BrushPageCanvas::kWidth / 2.f, pixel.y - BrushPageCanvas::kHeight / 2.f, 0};
     }
     // A line through canvas pixels, one point a frame.
-    void Line(const std::vector<Vector2>& points) {
-        canvas->BeginLine(*tool, 0, World(points.front()));
+    void Line(const std::vector<Vector2>& points, MirrorMode mirror = {}) {
+        canvas->BeginLine(*tool, 0, World(points.front()), mirror);
         for (size_t i = 1; i < points.size(); ++i) {
             app->Step();
             canvas->ContinueLine(0, World(points[i]), EdgeCheck::On);
@@ -157,6 +157,58 @@ TEST_F(BrushPageCanvasTest, UndoAndRedoRestoreWholeLinesAndClears) {
     Line(Straight({300, 700}, {1700, 700}));
     EXPECT_FALSE(canvas->Redo()) << "a new line empties redo";
     EXPECT_FALSE(Painted(1000, 1000));
+}
+
+// A short dab-sized line at `from`, and where each mirror must repeat it about the centre (1024, 724).
+TEST_F(BrushPageCanvasTest, AMirroredLineLeavesItsMarksAtEveryMirroredPlaceAndUndoTakesThemAllInOneStep) {
+    const Vector2 c{BrushPageCanvas::kWidth / 2.f, BrushPageCanvas::kHeight / 2.f};
+    const Vector2 at{1424, 1024};  // 400 right of and 300 above the centre
+    auto turned = [&](float degrees) {
+        const float a = degrees * 3.14159265f / 180.f;
+        const Vector2 d = at - c;
+        return c + Vector2(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a));
+    };
+    struct Case {
+        MirrorMode mirror;
+        std::vector<Vector2> marks;
+        std::vector<Vector2> clear;
+    };
+    const std::vector<Case> cases = {
+        {{MirrorKind::Off}, {at}, {{624, 1024}, {1424, 424}}},
+        {{MirrorKind::Vertical}, {at, {624, 1024}}, {{1424, 424}, {624, 424}}},
+        {{MirrorKind::Horizontal}, {at, {1424, 424}}, {{624, 1024}, {624, 424}}},
+        {{MirrorKind::Both}, {at, {624, 1024}, {1424, 424}, {624, 424}}, {turned(90)}},
+        {{MirrorKind::Rotational, 3}, {at, turned(120), turned(240)}, {{624, 1024}, {624, 424}}},
+        {{MirrorKind::Rotational, 8}, {at, turned(45), turned(90), turned(135), turned(180), turned(315)}, {turned(22.5f)}},
+    };
+    tool->size = 10;
+    for (const Case& k : cases) {
+        SCOPED_TRACE("mirror kind " + std::to_string(static_cast<int>(k.mirror.kind)) + ", " + std::to_string(k.mirror.ways) +
+                     " ways");
+        Line(Straight(at - Vector2(6, 0), at + Vector2(6, 0), 4), k.mirror);
+        for (Vector2 p : k.marks)
+            EXPECT_TRUE(Painted(static_cast<int>(p.x), static_cast<int>(p.y))) << "no mark at " << p.x << "," << p.y;
+        for (Vector2 p : k.clear)
+            EXPECT_FALSE(Painted(static_cast<int>(p.x), static_cast<int>(p.y))) << "a mark at " << p.x << "," << p.y;
+        const size_t steps = canvas->History().UndoCount();
+        ASSERT_TRUE(canvas->Undo());
+        app->Step();
+        EXPECT_EQ(canvas->History().UndoCount(), steps - 1);
+        EXPECT_EQ(PaintedCount(), 0) << "one undo takes every copy away";
+    }
+}
+
+TEST_F(BrushPageCanvasTest, TheMirrorGuideShowsItsAxesOverThePageAndIsNeverPainted) {
+    canvas->SetMirror({MirrorKind::Both});
+    app->Step();
+    SceneObject* guide = holder->FindChild("MirrorGuide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->Children().size(), 2u);
+    EXPECT_EQ(PaintedCount(), 0) << "the guide is drawn over the page, not into it";
+    EXPECT_EQ(BrushPageCanvas::GuideLines({MirrorKind::Snowflake, 5}).size(), 10u);
+    canvas->SetMirror({});
+    app->Step();
+    EXPECT_EQ(holder->FindChild("MirrorGuide"), nullptr);
 }
 
 TEST_F(BrushPageCanvasTest, TheEraserRevealsThePaperAndNeverTheOutline) {

@@ -30,7 +30,7 @@ const PaintSurface::Tile& EmptyTile() {
 struct PaintSurface::Impl {
     // libmypaint sees the first member; the callbacks find their way back through `owner`.
     struct Shim {
-        MyPaintTiledSurface base;
+        MyPaintTiledSurface2 base;
         Impl* owner;
     } shim{};
 
@@ -42,6 +42,7 @@ struct PaintSurface::Impl {
     std::vector<TileImage> before;
     std::vector<uint8_t> changed;
     std::vector<int> changedList;
+    MirrorMode mirror;
 
     void MarkChanged(int index) {
         if (!changed[static_cast<size_t>(index)]) {
@@ -50,7 +51,7 @@ struct PaintSurface::Impl {
         }
     }
 
-    static void RequestStart(MyPaintTiledSurface* surface, MyPaintTileRequest* request) {
+    static void RequestStart(MyPaintTiledSurface2* surface, MyPaintTileRequest* request) {
         Impl* impl = reinterpret_cast<Shim*>(surface)->owner;
         PaintSurface& s = *impl->self;
         if (request->tx < 0 || request->ty < 0 || request->tx >= s.tilesX_ || request->ty >= s.tilesY_) {
@@ -73,7 +74,7 @@ struct PaintSurface::Impl {
         request->buffer = tile->data();
     }
 
-    static void RequestEnd(MyPaintTiledSurface*, MyPaintTileRequest*) {}
+    static void RequestEnd(MyPaintTiledSurface2*, MyPaintTileRequest*) {}
 };
 
 PaintSurface::PaintSurface(int width, int height)
@@ -84,16 +85,35 @@ PaintSurface::PaintSurface(int width, int height)
       tilesY_((height_ + kTileSize - 1) / kTileSize) {
     impl_->self = this;
     impl_->shim.owner = impl_.get();
-    mypaint_tiled_surface_init(&impl_->shim.base, &Impl::RequestStart, &Impl::RequestEnd);
+    mypaint_tiled_surface2_init(&impl_->shim.base, &Impl::RequestStart, &Impl::RequestEnd);
     const size_t n = static_cast<size_t>(TileCount());
     impl_->tiles.resize(n);
     impl_->recorded.assign(n, 0);
     impl_->changed.assign(n, 0);
 }
 
-PaintSurface::~PaintSurface() { mypaint_tiled_surface_destroy(&impl_->shim.base); }
+PaintSurface::~PaintSurface() { mypaint_tiled_surface2_destroy(&impl_->shim.base); }
 
-MyPaintSurface* PaintSurface::Surface() { return &impl_->shim.base.parent; }
+MyPaintSurface2* PaintSurface::Surface() { return &impl_->shim.base.parent; }
+
+void PaintSurface::SetMirror(const MirrorMode& mirror) {
+    if (mirror == impl_->mirror) return;
+    impl_->mirror = mirror;
+    MyPaintSymmetryType type = MYPAINT_SYMMETRY_TYPE_VERTICAL;
+    switch (mirror.kind) {
+        case MirrorKind::Off:
+        case MirrorKind::Vertical: type = MYPAINT_SYMMETRY_TYPE_VERTICAL; break;
+        case MirrorKind::Horizontal: type = MYPAINT_SYMMETRY_TYPE_HORIZONTAL; break;
+        case MirrorKind::Both: type = MYPAINT_SYMMETRY_TYPE_VERTHORZ; break;
+        case MirrorKind::Rotational: type = MYPAINT_SYMMETRY_TYPE_ROTATIONAL; break;
+        case MirrorKind::Snowflake: type = MYPAINT_SYMMETRY_TYPE_SNOWFLAKE; break;
+    }
+    // libmypaint takes the change at the next begin_atomic, never in the middle of a set of dabs.
+    mypaint_tiled_surface2_set_symmetry_state(&impl_->shim.base, mirror.On(), static_cast<float>(width_) * 0.5f,
+                                              static_cast<float>(height_) * 0.5f, 0.f, type, mirror.Ways());
+}
+
+const MirrorMode& PaintSurface::Mirror() const { return impl_->mirror; }
 
 PixelRect PaintSurface::TileRect(int index) const {
     const int x = (index % tilesX_) * kTileSize, y = (index / tilesX_) * kTileSize;

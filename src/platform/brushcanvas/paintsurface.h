@@ -1,5 +1,6 @@
 // The brush canvas' paint layer: a grid of 64 x 64 tiles of 16-bit premultiplied RGBA (libmypaint's
-// own tile format), handed to libmypaint as its tiled surface, with the before-images of every tile
+// own tile format), handed to libmypaint as its second tiled surface (the one with every kind of
+// symmetry: a mirrored dab lands on each of its places in the same set of dabs), with the before-images of every tile
 // a step writes (for undo), the list of tiles changed since the display last looked, and the
 // conversion of tiles to 8-bit RGBA with the paper under the paint. Tiles never painted hold no
 // memory. It draws no dabs itself (brushengine.h) and keeps no history (undohistory.h).
@@ -12,10 +13,11 @@
 #include <span>
 #include <vector>
 
+#include "platform/brushcanvas/mirrormode.h"
 #include "platform/core/types.h"
 #include "platform/render/texture.h"
 
-struct MyPaintSurface;
+struct MyPaintSurface2;
 
 namespace platform {
 
@@ -48,7 +50,10 @@ public:
     PixelRect TileRect(int index) const;
 
     // The surface libmypaint paints on.
-    MyPaintSurface* Surface();
+    MyPaintSurface2* Surface();
+    // Every dab from the next set of dabs on lands at its mirrored places about the canvas centre too.
+    void SetMirror(const MirrorMode& mirror);
+    const MirrorMode& Mirror() const;
 
     // Between these, the first write to each tile keeps a copy of what it held before.
     void BeginStep();
