@@ -26,6 +26,25 @@ void FillHistory::BeginFill(Color32 color) {
     open_->changesSomething = false;
 }
 
+void FillHistory::AppendRuns(std::vector<Run>& runs, const uint8_t* bytes, size_t first, size_t length) {
+    const size_t end = first + length;
+    size_t i = first;
+    while (i < end) {
+        size_t j = i + 1;
+        while (j < end && std::memcmp(bytes + j * 4, bytes + i * 4, 4) == 0) ++j;
+        runs.push_back({static_cast<uint32_t>(j - i), ColorAt(bytes, i)});
+        i = j;
+    }
+}
+
+void FillHistory::WriteRuns(uint8_t* pixels, const Span& span, std::span<const Run> runs) {
+    size_t at = span.firstPixel;
+    for (const Run& run : runs) {
+        for (uint32_t k = 0; k < run.length; ++k) std::memcpy(pixels + (at + k) * 4, &run.color, 4);
+        at += run.length;
+    }
+}
+
 void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) {
     if (!open_ || length == 0) return;
     const size_t end = static_cast<size_t>(firstPixel) + length;
@@ -36,16 +55,33 @@ void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<con
     }
     Step& step = *open_;
     step.spans.push_back({firstPixel, length, static_cast<uint32_t>(step.runs.size())});
-    const uint8_t* bytes = pixels.data();
-    size_t i = firstPixel;
-    while (i < end) {
-        const Color32 old = ColorAt(bytes, i);
-        size_t j = i + 1;
-        while (j < end && std::memcmp(bytes + j * 4, bytes + i * 4, 4) == 0) ++j;
-        step.runs.push_back({static_cast<uint32_t>(j - i), old});
-        if (!(old == step.color)) step.changesSomething = true;
-        i = j;
+    const size_t firstRun = step.runs.size();
+    AppendRuns(step.runs, pixels.data(), firstPixel, length);
+    for (size_t r = firstRun; r < step.runs.size() && !step.changesSomething; ++r) {
+        if (!(step.runs[r].color == step.color)) step.changesSomething = true;
     }
+}
+
+void FillHistory::PaintedOver(std::span<const uint8_t> pixels) {
+    if (!open_) return;
+    Step& step = *open_;
+    bool differs = false;
+    for (size_t s = 0; s < step.spans.size(); ++s) {
+        const Span& span = step.spans[s];
+        if ((static_cast<size_t>(span.firstPixel) + span.length) * 4 > pixels.size()) {
+            platform::LogError("Fill history: the painted layer is smaller than the fill; this fill cannot be undone");
+            open_.reset();
+            return;
+        }
+        step.afterStart.push_back(static_cast<uint32_t>(step.after.size()));
+        AppendRuns(step.after, pixels.data(), span.firstPixel, span.length);
+        const size_t oldEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
+        const size_t newCount = step.after.size() - step.afterStart.back();
+        differs = differs || newCount != oldEnd - span.firstRun ||
+                  !std::equal(step.after.begin() + step.afterStart.back(), step.after.end(), step.runs.begin() + span.firstRun,
+                              [](const Run& a, const Run& b) { return a.length == b.length && a.color == b.color; });
+    }
+    step.changesSomething = differs;
 }
 
 void FillHistory::EndFill() {
@@ -55,6 +91,8 @@ void FillHistory::EndFill() {
     if (!step.changesSomething) return;
     step.spans.shrink_to_fit();
     step.runs.shrink_to_fit();
+    step.after.shrink_to_fit();
+    step.afterStart.shrink_to_fit();
     steps_.Push(std::move(step));
 }
 
@@ -95,15 +133,10 @@ std::optional<ChangedRows> FillHistory::Undo(std::span<uint8_t> pixels, int widt
     if (!Fits(steps_.NextUndo(), pixels, width)) return std::nullopt;
     ChangedRows rows;
     steps_.Undo([&](const Step& step) {
-        uint8_t* out = pixels.data();
         for (size_t s = 0; s < step.spans.size(); ++s) {
             const size_t runEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
-            size_t at = step.spans[s].firstPixel;
-            for (size_t r = step.spans[s].firstRun; r < runEnd; ++r) {
-                const Run run = step.runs[r];
-                for (uint32_t k = 0; k < run.length; ++k) std::memcpy(out + (at + k) * 4, &run.color, 4);
-                at += run.length;
-            }
+            WriteRuns(pixels.data(), step.spans[s],
+                      std::span<const Run>(step.runs).subspan(step.spans[s].firstRun, runEnd - step.spans[s].firstRun));
         }
         rows = RowsOf(step, width);
     });
@@ -115,7 +148,13 @@ std::optional<ChangedRows> FillHistory::Redo(std::span<uint8_t> pixels, int widt
     ChangedRows rows;
     steps_.Redo([&](const Step& step) {
         uint8_t* out = pixels.data();
-        for (const Span& span : step.spans) {
+        for (size_t s = 0; s < step.spans.size(); ++s) {
+            const Span& span = step.spans[s];
+            if (!step.after.empty()) {
+                const size_t end = s + 1 < step.spans.size() ? step.afterStart[s + 1] : step.after.size();
+                WriteRuns(out, span, std::span<const Run>(step.after).subspan(step.afterStart[s], end - step.afterStart[s]));
+                continue;
+            }
             for (uint32_t k = 0; k < span.length; ++k)
                 std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
         }

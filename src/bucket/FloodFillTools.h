@@ -44,6 +44,9 @@ public:
     virtual ~FillRecorder() = default;
     virtual void BeginFill(platform::Color32 color) = 0;
     virtual void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) = 0;
+    // A fill that wrote more than BeginFill's one colour (a styled fill, FillStyles.h): called once,
+    // just before EndFill, with the layer as the fill left it.
+    virtual void PaintedOver(std::span<const uint8_t> /*pixels*/) {}
     virtual void EndFill() = 0;
 };
 
@@ -72,6 +75,7 @@ public:
     void ForgetRegions();
     // The recorder told about later fills (none: nullptr); it must outlive its use here.
     void SetRecorder(FillRecorder* recorder) { recorder_ = recorder; }
+    FillRecorder* Recorder() const { return recorder_; }
     bool HasRegions() const { return labelWidth_ > 0; }
     int LabelledWidth() const { return labelWidth_; }
     int LabelledHeight() const { return labelHeight_; }

@@ -178,7 +178,15 @@ void Tintwork::DrawOnPointerUp() {
     if (floodFillDrawn) return;
 
     floodFillDrawn = true;
-    const FillResult painted = FloodFillTools::FloodFillMaskOnly(x, y, *this);
+    lastFill_ = StyledFill{x, y, paintColor, fillStyle};
+    StyledFillResult styled = FillStyles::Fill(x, y, *this, fillStyle);
+    if (fillStyle.kind == FillKind::Glitter) {
+        fillStyle.seed = fillStyle.seed * 1664525u + 1013904223u;
+        sparkles_.insert(sparkles_.end(), styled.sparkles.begin(), styled.sparkles.end());
+        if (sparkles_.size() > kMaxSparkles)
+            sparkles_.erase(sparkles_.begin(), sparkles_.end() - static_cast<std::ptrdiff_t>(kMaxSparkles));
+    }
+    const FillResult painted = styled.painted;
     if (painted.Painted()) {
         pendingRows_ = pendingRows_ ? std::pair{std::min(pendingRows_->first, painted.minRow),
                                                 std::max(pendingRows_->second, painted.maxRow)}
@@ -233,6 +241,7 @@ bool Tintwork::SetArtTexture(const Texture2D& texture, FilterMode mode) {
     const std::span<const uint8_t> source = texture.GetRawTextureData();
     pixels.assign(source.begin(), source.end());
     pendingRows_.reset();
+    sparkles_.clear();
     tex->LoadRawTextureData(pixels);
     tex->filterMode = mode;
     tex->Apply();

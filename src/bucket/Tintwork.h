@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bucket/FillStyles.h"
 #include "bucket/FloodFillTools.h"
 #include "platform/render/material.h"
 #include "platform/render/physics.h"
@@ -68,6 +69,11 @@ public:
     bool textureNeedsUpdate = false;
     bool drawIntended = false;
     bool floodFillDrawn = false;
+    // How a tap fills: solid unless the fill-style row chose another look. A glitter fill moves the
+    // seed on, so that the next glitter fill sparkles differently.
+    FillStyle fillStyle;
+    // The glitter sparkles kept for the twinkle overlay; the oldest go first.
+    static constexpr size_t kMaxSparkles = 4000;
 
     static void Describe(platform::Fields& f);
 
@@ -107,6 +113,10 @@ public:
     void UploadChangedRows(int minRow, int maxRow);
     // Rows painted since the last upload, if any.
     std::optional<std::pair<int, int>> PendingRows() const { return pendingRows_; }
+    // The last fill a tap made, as a recorder would run it again (FillStyles::Fill).
+    const std::optional<StyledFill>& LastFill() const { return lastFill_; }
+    // The sparkles of this page's glitter fills since its colours were set, oldest first.
+    const std::vector<Sparkle>& Sparkles() const { return sparkles_; }
 
 private:
     platform::Routine InitializeEverything();
@@ -121,6 +131,8 @@ private:
     std::vector<uint8_t> maskPixels_;
     FloodFillTools fill_;
     std::optional<std::pair<int, int>> pendingRows_;
+    std::optional<StyledFill> lastFill_;
+    std::vector<Sparkle> sparkles_;
 };
 
 }  // namespace Tintwork
