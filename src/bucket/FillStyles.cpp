@@ -106,11 +106,12 @@ void PaintLinear(const Region& r, std::span<uint8_t> pixels, int tapX, int tapY,
     const float length2 = dx * dx + dy * dy;
     const float ux = length2 > 0 ? dx / length2 : 0, uy = length2 > 0 ? dy / length2 : 0;
     r.ForEachSpan(pixels, [&](int y, int x, uint32_t n, uint8_t* out) {
+        // In 1/65536ths of the ramp's steps, added along the row.
         const float row = (static_cast<float>(y) + 0.5f - ty) * uy;
-        for (uint32_t i = 0; i < n; ++i, out += 4) {
-            const float t = (static_cast<float>(x) + static_cast<float>(i) + 0.5f - tx) * ux + row;
-            Put(out, ramp[Step(t)]);
-        }
+        int64_t at = std::llround(((static_cast<float>(x) + 0.5f - tx) * ux + row) * 255.0f * 65536.0f) + 32768;
+        const int64_t step = std::llround(ux * 255.0f * 65536.0f);
+        for (uint32_t i = 0; i < n; ++i, out += 4, at += step)
+            Put(out, ramp[static_cast<size_t>(std::clamp<int64_t>(at >> 16, 0, 255))]);
     });
 }
 
@@ -274,9 +275,11 @@ std::vector<Sparkle> PaintGlitter(const Region& r, std::span<uint8_t> pixels, Co
     const Color32 shine = Ramp(tint, {255, 255, 255, color.a})[160];
     const uint32_t salt = Mix(seed ^ 0x5bd1e995U);
     r.ForEachSpan(pixels, [&](int y, int x, uint32_t n, uint8_t* out) {
-        const uint32_t rowSalt = salt + static_cast<uint32_t>(y) * 0x85ebca6bU;
+        const uint32_t rowSalt = Mix(salt + static_cast<uint32_t>(y));
         for (uint32_t i = 0; i < n; ++i, out += 4) {
-            const uint32_t h = Mix(rowSalt + static_cast<uint32_t>(x) + i) & 0xFF;
+            // One multiply a pixel is grain enough; the row's own hash keeps rows from repeating.
+            const uint32_t v = (rowSalt ^ (static_cast<uint32_t>(x) + i)) * 0x2c1b3c6dU;
+            const uint32_t h = (v ^ (v >> 15)) >> 24;
             Put(out, h < 5 ? shine : h < 18 ? tint : color);
         }
     });
@@ -306,7 +309,18 @@ std::vector<Sparkle> PaintGlitter(const Region& r, std::span<uint8_t> pixels, Co
             paint(x, y + k, c);
             paint(x, y - k, c);
         }
-        sparkles.push_back({x, y, size, phase, white});
+        Sparkle sparkle{x, y, size, phase, white, 0, 0, white};
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            if (!map.At(x + dx, y + dy)) continue;
+            sparkle.armDx = dx;
+            sparkle.armDy = dy;
+            std::memcpy(
+                &sparkle.arm,
+                pixels.data() + (static_cast<size_t>(y + dy) * static_cast<size_t>(r.width) + static_cast<size_t>(x + dx)) * 4,
+                4);
+            break;
+        }
+        sparkles.push_back(sparkle);
     }
     return sparkles;
 }

@@ -40,13 +40,17 @@ struct FillStyle {
 };
 
 // One sparkle of a glitter fill: its centre pixel, its size in pixels, when it twinkles (0..1 of a
-// cycle) and the colour the fill left at its centre (the overlay shows it only while that stays).
+// cycle), and the colours the fill left at its centre and at one pixel of its arms (armDx, armDy
+// from the centre), by which the overlay tells that the sparkle is still on the page.
 struct Sparkle {
     int x = 0;
     int y = 0;
     int size = 1;
     float phase = 0;
     platform::Color32 centre{};
+    int armDx = 0;
+    int armDy = 0;
+    platform::Color32 arm{};
 };
 
 struct StyledFillResult {

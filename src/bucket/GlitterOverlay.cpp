@@ -14,12 +14,15 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 
-// Whether the canvas still shows what the glitter fill left at the sparkle's centre.
+// Whether the canvas still shows what the glitter fill left at the sparkle's centre and arm: a
+// white page under a white centre is told apart by the arm's tint.
 bool StillThere(const Tintwork::Tintwork& canvas, const Tintwork::Sparkle& s) {
-    if (s.x < 0 || s.y < 0 || s.x >= canvas.texWidth || s.y >= canvas.texHeight) return false;
-    const size_t at = (static_cast<size_t>(s.y) * static_cast<size_t>(canvas.texWidth) + static_cast<size_t>(s.x)) * 4;
-    if (at + 4 > canvas.pixels.size()) return false;
-    return std::memcmp(&canvas.pixels[at], &s.centre, 4) == 0;
+    auto shows = [&](int x, int y, platform::Color32 c) {
+        if (x < 0 || y < 0 || x >= canvas.texWidth || y >= canvas.texHeight) return false;
+        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(canvas.texWidth) + static_cast<size_t>(x)) * 4;
+        return at + 4 <= canvas.pixels.size() && std::memcmp(&canvas.pixels[at], &c, 4) == 0;
+    };
+    return shows(s.x, s.y, s.centre) && shows(s.x + s.armDx, s.y + s.armDy, s.arm);
 }
 
 }  // namespace
