@@ -226,6 +226,31 @@ TEST_F(FillStylesTest, GlitterFromOneSeedIsAlwaysTheSamePictureAndTwinklesUntilU
     }
 }
 
+TEST_F(FillStylesTest, TheFillsATapMadeRunAgainFromTheirRecordsPaintTheSamePage) {
+    const std::pair<int, int> taps[] = {b->InsidePixelNear(512, 650), b->InsidePixelNear(60, 40), b->InsidePixelNear(150, 600),
+                                        b->InsidePixelNear(512, 650)};
+    const char* styles[] = {"glitter", "shaped", "texture:hearts", "glitter"};
+    std::vector<Tintwork::StyledFill> records;
+    Canvas().fillStyle = *FillStyle::FromName("solid");
+    for (size_t i = 0; i < std::size(taps); ++i) {
+        const std::string name = styles[i];
+        // As the buttons choose: the glitter seed runs on from fill to fill.
+        const uint32_t seed = Canvas().fillStyle.seed;
+        Canvas().fillStyle = *FillStyle::FromName(name);
+        Canvas().fillStyle.seed = seed;
+        b->TapPixel(taps[i].first, taps[i].second);
+        ASSERT_TRUE(Canvas().LastFill());
+        records.push_back(*Canvas().LastFill());
+    }
+    EXPECT_NE(records[0].style.seed, records[3].style.seed) << "two glitter fills sparkle differently";
+    const std::vector<uint8_t> painted = Pixels();
+
+    b->SetUp()->ClearTexture();
+    ASSERT_FALSE(Pixels() == painted);
+    for (const Tintwork::StyledFill& record : records) Canvas().ApplyFill(record);
+    EXPECT_TRUE(Pixels() == painted);
+}
+
 TEST(FillStyleTest, NamesRoundTripAndUnknownOnesAreRefused) {
     for (const char* name : {"solid", "linear", "radial", "shaped", "texture:dots", "texture:stripes", "texture:hearts",
                              "texture:stars", "glitter"}) {

@@ -178,10 +178,19 @@ void Tintwork::DrawOnPointerUp() {
     if (floodFillDrawn) return;
 
     floodFillDrawn = true;
-    lastFill_ = StyledFill{x, y, paintColor, fillStyle};
-    StyledFillResult styled = FillStyles::Fill(x, y, *this, fillStyle);
-    if (fillStyle.kind == FillKind::Glitter) {
-        fillStyle.seed = fillStyle.seed * 1664525u + 1013904223u;
+    const FillStyle used = fillStyle;
+    // Each glitter fill sparkles differently; the seed it used is in LastFill.
+    if (fillStyle.kind == FillKind::Glitter) fillStyle.seed = fillStyle.seed * 1664525u + 1013904223u;
+    ApplyFill({x, y, paintColor, used});
+    drawIntended = false;
+    floodFillDrawn = false;
+}
+
+FillResult Tintwork::ApplyFill(const StyledFill& fill) {
+    paintColor = fill.color;
+    lastFill_ = fill;
+    StyledFillResult styled = FillStyles::Fill(fill.x, fill.y, *this, fill.style);
+    if (!styled.sparkles.empty()) {
         sparkles_.insert(sparkles_.end(), styled.sparkles.begin(), styled.sparkles.end());
         if (sparkles_.size() > kMaxSparkles)
             sparkles_.erase(sparkles_.begin(), sparkles_.end() - static_cast<std::ptrdiff_t>(kMaxSparkles));
@@ -194,8 +203,7 @@ void Tintwork::DrawOnPointerUp() {
     }
     textureNeedsUpdate = true;
     UpdateTexture();
-    drawIntended = false;
-    floodFillDrawn = false;
+    return painted;
 }
 
 void Tintwork::UploadChangedRows(int minRow, int maxRow) {

@@ -113,7 +113,10 @@ public:
     void UploadChangedRows(int minRow, int maxRow);
     // Rows painted since the last upload, if any.
     std::optional<std::pair<int, int>> PendingRows() const { return pendingRows_; }
-    // The last fill a tap made, as a recorder would run it again (FillStyles::Fill).
+    // Runs a fill as a tap would (its colour becomes the fill colour) and uploads what it changed:
+    // the way a recorded fill is run again. A seed outside the canvas logs an error and paints nothing.
+    FillResult ApplyFill(const StyledFill& fill);
+    // The last fill made, as ApplyFill would run it again.
     const std::optional<StyledFill>& LastFill() const { return lastFill_; }
     // The sparkles of this page's glitter fills since its colours were set, oldest first.
     const std::vector<Sparkle>& Sparkles() const { return sparkles_; }
