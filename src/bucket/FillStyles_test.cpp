@@ -9,6 +9,7 @@
 
 #include "bucket/BucketHistory.h"
 #include "bucket/BucketTestSupport.h"
+#include "bucket/FillStyleRow.h"
 #include "bucket/GlitterOverlay.h"
 #include "platform/core/log.h"
 
@@ -249,6 +250,27 @@ TEST_F(FillStylesTest, TheFillsATapMadeRunAgainFromTheirRecordsPaintTheSamePage)
     ASSERT_FALSE(Pixels() == painted);
     for (const Tintwork::StyledFill& record : records) Canvas().ApplyFill(record);
     EXPECT_TRUE(Pixels() == painted);
+}
+
+TEST_F(FillStylesTest, TheButtonsStartOnSolidAndASecondTapOnThePatternButtonTakesTheNextPattern) {
+    auto* row = platform::FindObject("FillStyles")->GetComponent<FillStyleRow>();
+    ASSERT_NE(row, nullptr);
+    auto chosenShown = [](const char* button) {
+        platform::SceneObject* ring = platform::FindObject("FillStyles")->FindChild(std::string("Style_") + button + "/Selected");
+        return ring && ring->ActiveSelf();
+    };
+    EXPECT_EQ("solid", Canvas().fillStyle.Name());
+    EXPECT_TRUE(chosenShown("solid"));
+    const std::pair<const char*, const char*> taps[] = {{"texture", "texture:dots"},   {"texture", "texture:stripes"},
+                                                        {"linear", "linear"},          {"texture", "texture:stripes"},
+                                                        {"texture", "texture:hearts"}, {"texture", "texture:stars"},
+                                                        {"texture", "texture:dots"},   {"glitter", "glitter"}};
+    for (const auto& [button, style] : taps) {
+        row->Choose(button);
+        EXPECT_EQ(style, Canvas().fillStyle.Name()) << "after " << button;
+        EXPECT_TRUE(chosenShown(button));
+        EXPECT_FALSE(chosenShown(std::string(button) == "solid" ? "linear" : "solid"));
+    }
 }
 
 TEST(FillStyleTest, NamesRoundTripAndUnknownOnesAreRefused) {
