@@ -4,12 +4,14 @@
 // Run with `make bench`; compare medians with --benchmark_repetitions=9.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "bucket/FillHistory.h"
 #include "bucket/FillStyles.h"
 #include "platform/core/resources.h"
 #include "platform/media/codecs.h"
@@ -59,6 +61,15 @@ void Register(const std::string& label, const Page* page, FillStyle style) {
             benchmark::ClobberMemory();
         }
         state.counters["pixels"] = painted;
+        // What the undo steps keep, against the page's 2.9 MB: the fill on a white page, then the same
+        // look in another colour over it (whose old colours are the first fill's).
+        Tintwork::FillHistory history;
+        tools.SetRecorder(&history);
+        std::fill(pixels.begin(), pixels.end(), uint8_t{255});
+        FillStyles::Fill(tools, buffers, page->seedX, page->seedY, kColour, style, SeedOnOutline::DoNothing);
+        state.counters["undo_kB"] = static_cast<double>(history.Bytes()) / 1024.0;
+        FillStyles::Fill(tools, buffers, page->seedX, page->seedY, Color32{1, 2, 3, 255}, style, SeedOnOutline::DoNothing);
+        state.counters["undo2_kB"] = static_cast<double>(history.Bytes()) / 1024.0 - state.counters["undo_kB"];
     })->Unit(benchmark::kMillisecond);
 }
 

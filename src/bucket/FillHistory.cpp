@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/core/log.h"
@@ -24,25 +25,7 @@ void FillHistory::BeginFill(Color32 color) {
     open_.emplace();
     open_->color = color;
     open_->changesSomething = false;
-}
-
-void FillHistory::AppendRuns(std::vector<Run>& runs, const uint8_t* bytes, size_t first, size_t length) {
-    const size_t end = first + length;
-    size_t i = first;
-    while (i < end) {
-        size_t j = i + 1;
-        while (j < end && std::memcmp(bytes + j * 4, bytes + i * 4, 4) == 0) ++j;
-        runs.push_back({static_cast<uint32_t>(j - i), ColorAt(bytes, i)});
-        i = j;
-    }
-}
-
-void FillHistory::WriteRuns(uint8_t* pixels, const Span& span, std::span<const Run> runs) {
-    size_t at = span.firstPixel;
-    for (const Run& run : runs) {
-        for (uint32_t k = 0; k < run.length; ++k) std::memcpy(pixels + (at + k) * 4, &run.color, 4);
-        at += run.length;
-    }
+    open_->repaintBytes = 0;
 }
 
 void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) {
@@ -55,33 +38,44 @@ void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<con
     }
     Step& step = *open_;
     step.spans.push_back({firstPixel, length, static_cast<uint32_t>(step.runs.size())});
-    const size_t firstRun = step.runs.size();
-    AppendRuns(step.runs, pixels.data(), firstPixel, length);
-    for (size_t r = firstRun; r < step.runs.size() && !step.changesSomething; ++r) {
-        if (!(step.runs[r].color == step.color)) step.changesSomething = true;
+    const uint8_t* bytes = pixels.data();
+    size_t i = firstPixel;
+    while (i < end) {
+        const Color32 old = ColorAt(bytes, i);
+        size_t j = i + 1;
+        while (j < end && std::memcmp(bytes + j * 4, bytes + i * 4, 4) == 0) ++j;
+        step.runs.push_back({static_cast<uint32_t>(j - i), old});
+        if (!(old == step.color)) step.changesSomething = true;
+        i = j;
     }
 }
 
-void FillHistory::PaintedOver(std::span<const uint8_t> pixels) {
+void FillHistory::PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
+                              size_t repaintBytes) {
     if (!open_) return;
     Step& step = *open_;
-    bool differs = false;
-    for (size_t s = 0; s < step.spans.size(); ++s) {
-        const Span& span = step.spans[s];
-        if ((static_cast<size_t>(span.firstPixel) + span.length) * 4 > pixels.size()) {
-            platform::LogError("Fill history: the painted layer is smaller than the fill; this fill cannot be undone");
-            open_.reset();
-            return;
+    // Whether the styled colours differ from the old ones anywhere: the old ones are the runs.
+    step.changesSomething = false;
+    for (size_t s = 0; s < step.spans.size() && !step.changesSomething; ++s) {
+        const size_t runEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
+        size_t at = step.spans[s].firstPixel;
+        for (size_t r = step.spans[s].firstRun; r < runEnd && !step.changesSomething; ++r) {
+            const Run run = step.runs[r];
+            if ((at + run.length) * 4 > pixels.size()) {
+                step.changesSomething = true;
+                break;
+            }
+            for (uint32_t k = 0; k < run.length; ++k) {
+                if (!(ColorAt(pixels.data(), at + k) == run.color)) {
+                    step.changesSomething = true;
+                    break;
+                }
+            }
+            at += run.length;
         }
-        step.afterStart.push_back(static_cast<uint32_t>(step.after.size()));
-        AppendRuns(step.after, pixels.data(), span.firstPixel, span.length);
-        const size_t oldEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
-        const size_t newCount = step.after.size() - step.afterStart.back();
-        differs = differs || newCount != oldEnd - span.firstRun ||
-                  !std::equal(step.after.begin() + step.afterStart.back(), step.after.end(), step.runs.begin() + span.firstRun,
-                              [](const Run& a, const Run& b) { return a.length == b.length && a.color == b.color; });
     }
-    step.changesSomething = differs;
+    step.repaint = std::move(repaint);
+    step.repaintBytes = repaintBytes;
 }
 
 void FillHistory::EndFill() {
@@ -91,8 +85,6 @@ void FillHistory::EndFill() {
     if (!step.changesSomething) return;
     step.spans.shrink_to_fit();
     step.runs.shrink_to_fit();
-    step.after.shrink_to_fit();
-    step.afterStart.shrink_to_fit();
     steps_.Push(std::move(step));
 }
 
@@ -133,10 +125,15 @@ std::optional<ChangedRows> FillHistory::Undo(std::span<uint8_t> pixels, int widt
     if (!Fits(steps_.NextUndo(), pixels, width)) return std::nullopt;
     ChangedRows rows;
     steps_.Undo([&](const Step& step) {
+        uint8_t* out = pixels.data();
         for (size_t s = 0; s < step.spans.size(); ++s) {
             const size_t runEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
-            WriteRuns(pixels.data(), step.spans[s],
-                      std::span<const Run>(step.runs).subspan(step.spans[s].firstRun, runEnd - step.spans[s].firstRun));
+            size_t at = step.spans[s].firstPixel;
+            for (size_t r = step.spans[s].firstRun; r < runEnd; ++r) {
+                const Run run = step.runs[r];
+                for (uint32_t k = 0; k < run.length; ++k) std::memcpy(out + (at + k) * 4, &run.color, 4);
+                at += run.length;
+            }
         }
         rows = RowsOf(step, width);
     });
@@ -147,18 +144,16 @@ std::optional<ChangedRows> FillHistory::Redo(std::span<uint8_t> pixels, int widt
     if (!Fits(steps_.NextRedo(), pixels, width)) return std::nullopt;
     ChangedRows rows;
     steps_.Redo([&](const Step& step) {
+        rows = RowsOf(step, width);
+        if (step.repaint) {
+            step.repaint(pixels);
+            return;
+        }
         uint8_t* out = pixels.data();
-        for (size_t s = 0; s < step.spans.size(); ++s) {
-            const Span& span = step.spans[s];
-            if (!step.after.empty()) {
-                const size_t end = s + 1 < step.spans.size() ? step.afterStart[s + 1] : step.after.size();
-                WriteRuns(out, span, std::span<const Run>(step.after).subspan(step.afterStart[s], end - step.afterStart[s]));
-                continue;
-            }
+        for (const Span& span : step.spans) {
             for (uint32_t k = 0; k < span.length; ++k)
                 std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
         }
-        rows = RowsOf(step, width);
     });
     return rows;
 }

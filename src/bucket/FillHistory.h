@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -31,8 +32,9 @@ public:
 
     void BeginFill(platform::Color32 color) override;
     void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) override;
-    // A styled fill: its spans' new colours are kept too (run-length coded), for redo.
-    void PaintedOver(std::span<const uint8_t> pixels) override;
+    // A styled fill: redo paints it again through `repaint`.
+    void PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
+                     size_t repaintBytes) override;
     // Keeps the step unless it changed no pixel's colour; a kept step empties the redo list.
     void EndFill() override;
 
@@ -65,21 +67,15 @@ private:
         platform::Color32 color;
         std::vector<Span> spans;
         std::vector<Run> runs;
-        // A styled fill's new colours: the runs of span s begin at afterStart[s]. Empty for a fill of
-        // one colour, which redo writes from `color`.
-        std::vector<Run> after;
-        std::vector<uint32_t> afterStart;
+        // A styled fill's way to paint its colours again; empty for a fill of one colour, which
+        // redo writes from `color`.
+        std::function<void(std::span<uint8_t>)> repaint;
+        size_t repaintBytes;
         bool changesSomething;  // set by BeginFill (an initialiser here trips clang 14 on optional::emplace)
         static size_t Bytes(const Step& s) {
-            return sizeof(Step) + s.spans.capacity() * sizeof(Span) + (s.runs.capacity() + s.after.capacity()) * sizeof(Run) +
-                   s.afterStart.capacity() * sizeof(uint32_t);
+            return sizeof(Step) + s.spans.capacity() * sizeof(Span) + s.runs.capacity() * sizeof(Run) + s.repaintBytes;
         }
     };
-
-    // Appends the runs of equal colours of pixels [first, first + length) to `runs`.
-    static void AppendRuns(std::vector<Run>& runs, const uint8_t* pixels, size_t first, size_t length);
-    // Writes `runs` back into the layer from the span's first pixel on.
-    static void WriteRuns(uint8_t* pixels, const Span& span, std::span<const Run> runs);
 
     bool Fits(const Step* step, std::span<uint8_t> pixels, int width);
     static ChangedRows RowsOf(const Step& step, int width);

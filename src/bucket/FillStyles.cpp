@@ -325,6 +325,35 @@ std::vector<Sparkle> PaintGlitter(const Region& r, std::span<uint8_t> pixels, Co
     return sparkles;
 }
 
+// Paints every pixel of the region in the style's look; the same region, tap, colour and style
+// always give the same pixels, whatever the pixels held before.
+std::vector<Sparkle> PaintStyle(const Region& region, std::span<uint8_t> pixels, int x, int y, Color32 color,
+                                const FillStyle& style) {
+    const ColorRamp toTint = Ramp(color, FillStyles::LighterTint(color));
+    switch (style.kind) {
+        case FillKind::Linear: PaintLinear(region, pixels, x, y, toTint); break;
+        case FillKind::Radial: PaintRadial(region, pixels, x, y, toTint); break;
+        case FillKind::Shaped: PaintShaped(region, pixels, toTint); break;
+        case FillKind::Texture:
+            if (const Pattern* pattern = LoadPattern(style.texture)) {
+                PaintTexture(region, pixels, *pattern, Ramp(FillStyles::LighterTint(color), color));
+                break;
+            }
+            // A pattern that cannot be read leaves the solid colour, with the error logged once.
+            region.ForEachSpan(pixels, [&](int, int, uint32_t n, uint8_t* out) {
+                for (uint32_t i = 0; i < n; ++i, out += 4) Put(out, color);
+            });
+            break;
+        case FillKind::Glitter: return PaintGlitter(region, pixels, color, style.seed);
+        case FillKind::Solid:
+            region.ForEachSpan(pixels, [&](int, int, uint32_t n, uint8_t* out) {
+                for (uint32_t i = 0; i < n; ++i, out += 4) Put(out, color);
+            });
+            break;
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<FillStyle> FillStyle::FromName(std::string_view name, uint32_t seed) {
@@ -390,23 +419,14 @@ StyledFillResult FillStyles::Fill(FloodFillTools& tools, const FillBuffers& buff
     tools.SetRecorder(recorder);
     if (!result.painted.Painted()) return result;
 
-    const Region& region = collector.region;
-    const ColorRamp toTint = Ramp(color, LighterTint(color));
-    switch (style.kind) {
-        case FillKind::Linear: PaintLinear(region, buffers.pixels, x, y, toTint); break;
-        case FillKind::Radial: PaintRadial(region, buffers.pixels, x, y, toTint); break;
-        case FillKind::Shaped: PaintShaped(region, buffers.pixels, toTint); break;
-        case FillKind::Texture:
-            // A pattern that cannot be read leaves the solid colour, with the error logged once.
-            if (const Pattern* pattern = LoadPattern(style.texture)) {
-                PaintTexture(region, buffers.pixels, *pattern, Ramp(LighterTint(color), color));
-            }
-            break;
-        case FillKind::Glitter: result.sparkles = PaintGlitter(region, buffers.pixels, color, style.seed); break;
-        case FillKind::Solid: break;
-    }
+    auto region = std::make_shared<const Region>(std::move(collector.region));
+    result.sparkles = PaintStyle(*region, buffers.pixels, x, y, color, style);
     if (recorder) {
-        recorder->PaintedOver(buffers.pixels);
+        // Redo paints the look again from the spans rather than keeping a colour a pixel.
+        const size_t bytes = sizeof(Region) + region->spans.capacity() * sizeof(Region::Span);
+        recorder->PaintedOver(
+            buffers.pixels,
+            [region, x, y, color, style](std::span<uint8_t> pixels) { PaintStyle(*region, pixels, x, y, color, style); }, bytes);
         recorder->EndFill();
     }
     return result;
