@@ -1,5 +1,6 @@
 #include "bucket/GlitterOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,7 +37,9 @@ Tintwork::Tintwork* GlitterOverlay::Canvas() const {
 
 void GlitterOverlay::OnUpdate() {
     const Tintwork::Tintwork* canvas = Canvas();
-    twinkling_ = canvas && !canvas->Sparkles().empty();
+    // Sparkles an undo or a refill put out need no frames: the screen rests once none is left.
+    twinkling_ = canvas && std::any_of(canvas->Sparkles().begin(), canvas->Sparkles().end(),
+                                       [&](const Tintwork::Sparkle& s) { return StillThere(*canvas, s); });
     // The twinkle moves every frame, which an idle screen would otherwise not draw.
     if (twinkling_) platform::RequestRedraw();
     else if (shown_ > 0) SetDirty();
