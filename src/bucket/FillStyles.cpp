@@ -58,7 +58,7 @@ struct Region {
         for (const Span& s : spans) n += s.length;
         return n;
     }
-    // Calls paint(y, x, n, out) for every span: its row, first column, length and first pixel's bytes.
+    // Calls paint(y, x, out) for every span: its row, first column and first pixel's bytes.
     template <typename Paint>
     void ForEachSpan(std::span<uint8_t> pixels, Paint&& paint) const {
         for (const Span& s : spans) {
@@ -130,8 +130,7 @@ void PaintRadial(const Region& r, std::span<uint8_t> pixels, int tapX, int tapY,
     });
 }
 
-// A value for each pixel of the region's box (zero outside the region), with a border of zeros one
-// pixel wide around the box.
+// The region's pixels marked in a byte map of its box with a one-pixel border of zeros around it.
 struct BoxMap {
     int x0, y0, w, h;  // the map's own origin (box corner less the border) and size
     std::vector<uint16_t> cells;
@@ -168,21 +167,28 @@ void PaintShaped(const Region& r, std::span<uint8_t> pixels, const ColorRamp& ra
     BoxMap map = MapRegion(r, kFar);
     const int w = map.w;
     uint16_t* d = map.cells.data();
-    // Outside cells hold 0, which no candidate (at least 3) undercuts: the loops over the row
-    // already done need no test, and the runs along a row skip them to cut the chain short.
-    auto relax = [](uint16_t& cell, int candidate) { cell = static_cast<uint16_t>(std::min<int>(cell, candidate)); };
+    auto relax = [](uint16_t& cell, int candidate) {
+        if (candidate < cell) cell = static_cast<uint16_t>(candidate);
+    };
     for (int y = 1; y < map.h - 1; ++y) {
         uint16_t* row = d + static_cast<size_t>(y) * w;
         const uint16_t* above = row - w;
-        for (int x = 1; x < w - 1; ++x) relax(row[x], std::min({above[x] + 3, above[x - 1] + 4, above[x + 1] + 4}));
-        for (int x = 1; x < w - 1; ++x)
+        for (int x = 1; x < w - 1; ++x) {
+            if (row[x] == 0) continue;
+            relax(row[x], std::min({above[x] + 3, above[x - 1] + 4, above[x + 1] + 4}));
+        }
+        for (int x = 1; x < w - 1; ++x) {
             if (row[x] != 0) relax(row[x], row[x - 1] + 3);
+        }
     }
     uint16_t deepest = 1;
     for (int y = map.h - 2; y >= 1; --y) {
         uint16_t* row = d + static_cast<size_t>(y) * w;
         const uint16_t* below = row + w;
-        for (int x = 1; x < w - 1; ++x) relax(row[x], std::min({below[x] + 3, below[x - 1] + 4, below[x + 1] + 4}));
+        for (int x = 1; x < w - 1; ++x) {
+            if (row[x] == 0) continue;
+            relax(row[x], std::min({below[x] + 3, below[x - 1] + 4, below[x + 1] + 4}));
+        }
         for (int x = w - 2; x >= 1; --x) {
             if (row[x] == 0) continue;
             relax(row[x], row[x + 1] + 3);
