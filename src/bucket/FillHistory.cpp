@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/core/log.h"
@@ -24,6 +25,7 @@ void FillHistory::BeginFill(Color32 color) {
     open_.emplace();
     open_->color = color;
     open_->changesSomething = false;
+    open_->repaintBytes = 0;
 }
 
 void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) {
@@ -46,6 +48,34 @@ void FillHistory::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<con
         if (!(old == step.color)) step.changesSomething = true;
         i = j;
     }
+}
+
+void FillHistory::PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
+                              size_t repaintBytes) {
+    if (!open_) return;
+    Step& step = *open_;
+    // Whether the styled colours differ from the old ones anywhere: the old ones are the runs.
+    step.changesSomething = false;
+    for (size_t s = 0; s < step.spans.size() && !step.changesSomething; ++s) {
+        const size_t runEnd = s + 1 < step.spans.size() ? step.spans[s + 1].firstRun : step.runs.size();
+        size_t at = step.spans[s].firstPixel;
+        for (size_t r = step.spans[s].firstRun; r < runEnd && !step.changesSomething; ++r) {
+            const Run run = step.runs[r];
+            if ((at + run.length) * 4 > pixels.size()) {
+                step.changesSomething = true;
+                break;
+            }
+            for (uint32_t k = 0; k < run.length; ++k) {
+                if (!(ColorAt(pixels.data(), at + k) == run.color)) {
+                    step.changesSomething = true;
+                    break;
+                }
+            }
+            at += run.length;
+        }
+    }
+    step.repaint = std::move(repaint);
+    step.repaintBytes = repaintBytes;
 }
 
 void FillHistory::EndFill() {
@@ -114,12 +144,16 @@ std::optional<ChangedRows> FillHistory::Redo(std::span<uint8_t> pixels, int widt
     if (!Fits(steps_.NextRedo(), pixels, width)) return std::nullopt;
     ChangedRows rows;
     steps_.Redo([&](const Step& step) {
+        rows = RowsOf(step, width);
+        if (step.repaint) {
+            step.repaint(pixels);
+            return;
+        }
         uint8_t* out = pixels.data();
         for (const Span& span : step.spans) {
             for (uint32_t k = 0; k < span.length; ++k)
                 std::memcpy(out + (static_cast<size_t>(span.firstPixel) + k) * 4, &step.color, 4);
         }
-        rows = RowsOf(step, width);
     });
     return rows;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
     void BeginFill(platform::Color32 color) override;
     void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) override;
+    // A styled fill: redo paints it again through `repaint`.
+    void PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
+                     size_t repaintBytes) override;
     // Keeps the step unless it changed no pixel's colour; a kept step empties the redo list.
     void EndFill() override;
 
@@ -63,9 +67,13 @@ private:
         platform::Color32 color;
         std::vector<Span> spans;
         std::vector<Run> runs;
+        // A styled fill's way to paint its colours again; empty for a fill of one colour, which
+        // redo writes from `color`.
+        std::function<void(std::span<uint8_t>)> repaint;
+        size_t repaintBytes;
         bool changesSomething;  // set by BeginFill (an initialiser here trips clang 14 on optional::emplace)
         static size_t Bytes(const Step& s) {
-            return sizeof(Step) + s.spans.capacity() * sizeof(Span) + s.runs.capacity() * sizeof(Run);
+            return sizeof(Step) + s.spans.capacity() * sizeof(Span) + s.runs.capacity() * sizeof(Run) + s.repaintBytes;
         }
     };
 

@@ -4,7 +4,9 @@
 // laid out as the canvas keeps them (4 bytes a pixel, pixel (x, y) at (x + y * width) * 4).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -44,6 +46,11 @@ public:
     virtual ~FillRecorder() = default;
     virtual void BeginFill(platform::Color32 color) = 0;
     virtual void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) = 0;
+    // A fill that wrote more than BeginFill's one colour (a styled fill, FillStyles.h): called once,
+    // just before EndFill, with the layer as the fill left it and a way to paint the same colours
+    // into the same spans again (it holds `repaintBytes` of memory).
+    virtual void PaintedOver(std::span<const uint8_t> /*pixels*/, std::function<void(std::span<uint8_t>)> /*repaint*/,
+                             size_t /*repaintBytes*/) {}
     virtual void EndFill() = 0;
 };
 
@@ -72,6 +79,7 @@ public:
     void ForgetRegions();
     // The recorder told about later fills (none: nullptr); it must outlive its use here.
     void SetRecorder(FillRecorder* recorder) { recorder_ = recorder; }
+    FillRecorder* Recorder() const { return recorder_; }
     bool HasRegions() const { return labelWidth_ > 0; }
     int LabelledWidth() const { return labelWidth_; }
     int LabelledHeight() const { return labelHeight_; }

@@ -3,6 +3,8 @@
 #include "bucket/BucketHistory.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
+#include "bucket/FillStyleRow.h"
+#include "bucket/GlitterOverlay.h"
 #include "bucket/PaintSetUp.h"
 #include "bucket/PinchZoom.h"
 #include "bucket/PixelAlignedCamera.h"
@@ -21,6 +23,8 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::ColorLoader>("ColorLoader");
     ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
     ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
+    ComponentRegistry::Register<huebloom::FillStyleRow>("FillStyleRow");
+    ComponentRegistry::Register<huebloom::GlitterOverlay>("GlitterOverlay");
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.

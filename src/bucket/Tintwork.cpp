@@ -178,7 +178,24 @@ void Tintwork::DrawOnPointerUp() {
     if (floodFillDrawn) return;
 
     floodFillDrawn = true;
-    const FillResult painted = FloodFillTools::FloodFillMaskOnly(x, y, *this);
+    const FillStyle used = fillStyle;
+    // Each glitter fill sparkles differently; the seed it used is in LastFill.
+    if (fillStyle.kind == FillKind::Glitter) fillStyle.seed = fillStyle.seed * 1664525u + 1013904223u;
+    ApplyFill({x, y, paintColor, used});
+    drawIntended = false;
+    floodFillDrawn = false;
+}
+
+FillResult Tintwork::ApplyFill(const StyledFill& fill) {
+    paintColor = fill.color;
+    lastFill_ = fill;
+    StyledFillResult styled = FillStyles::Fill(fill.x, fill.y, *this, fill.style);
+    if (!styled.sparkles.empty()) {
+        sparkles_.insert(sparkles_.end(), styled.sparkles.begin(), styled.sparkles.end());
+        if (sparkles_.size() > kMaxSparkles)
+            sparkles_.erase(sparkles_.begin(), sparkles_.end() - static_cast<std::ptrdiff_t>(kMaxSparkles));
+    }
+    const FillResult painted = styled.painted;
     if (painted.Painted()) {
         pendingRows_ = pendingRows_ ? std::pair{std::min(pendingRows_->first, painted.minRow),
                                                 std::max(pendingRows_->second, painted.maxRow)}
@@ -186,8 +203,7 @@ void Tintwork::DrawOnPointerUp() {
     }
     textureNeedsUpdate = true;
     UpdateTexture();
-    drawIntended = false;
-    floodFillDrawn = false;
+    return painted;
 }
 
 void Tintwork::UploadChangedRows(int minRow, int maxRow) {
@@ -233,6 +249,7 @@ bool Tintwork::SetArtTexture(const Texture2D& texture, FilterMode mode) {
     const std::span<const uint8_t> source = texture.GetRawTextureData();
     pixels.assign(source.begin(), source.end());
     pendingRows_.reset();
+    sparkles_.clear();
     tex->LoadRawTextureData(pixels);
     tex->filterMode = mode;
     tex->Apply();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bucket/FillStyles.h"
 #include "bucket/FloodFillTools.h"
 #include "platform/render/material.h"
 #include "platform/render/physics.h"
@@ -68,6 +69,11 @@ public:
     bool textureNeedsUpdate = false;
     bool drawIntended = false;
     bool floodFillDrawn = false;
+    // How a tap fills: solid unless the fill-style row chose another look. A glitter fill moves the
+    // seed on, so that the next glitter fill sparkles differently.
+    FillStyle fillStyle;
+    // The glitter sparkles kept for the twinkle overlay; the oldest go first.
+    static constexpr size_t kMaxSparkles = 4000;
 
     static void Describe(platform::Fields& f);
 
@@ -107,6 +113,13 @@ public:
     void UploadChangedRows(int minRow, int maxRow);
     // Rows painted since the last upload, if any.
     std::optional<std::pair<int, int>> PendingRows() const { return pendingRows_; }
+    // Runs a fill as a tap would (its colour becomes the fill colour) and uploads what it changed:
+    // the way a recorded fill is run again. A seed outside the canvas logs an error and paints nothing.
+    FillResult ApplyFill(const StyledFill& fill);
+    // The last fill made, as ApplyFill would run it again.
+    const std::optional<StyledFill>& LastFill() const { return lastFill_; }
+    // The sparkles of this page's glitter fills since its colours were set, oldest first.
+    const std::vector<Sparkle>& Sparkles() const { return sparkles_; }
 
 private:
     platform::Routine InitializeEverything();
@@ -121,6 +134,8 @@ private:
     std::vector<uint8_t> maskPixels_;
     FloodFillTools fill_;
     std::optional<std::pair<int, int>> pendingRows_;
+    std::optional<StyledFill> lastFill_;
+    std::vector<Sparkle> sparkles_;
 };
 
 }  // namespace Tintwork
