@@ -1,5 +1,6 @@
 #include "brush/RegisterBrush.h"
 
+#include "brush/BrushColorTarget.h"
 #include "brush/BrushPanGesture.h"
 #include "brush/BrushScreenController.h"
 #include "brush/CamControllGesture.h"
@@ -21,6 +22,7 @@ void RegisterBrush() {
     ComponentRegistry::Register<huebloom::CamControllGesture>("CamControllGesture");
     ComponentRegistry::Register<huebloom::RectToCanvasPosition>("RectToCanvasPosition");
     ComponentRegistry::Register<huebloom::BrushScreenController>("BrushScreenController");
+    ComponentRegistry::Register<huebloom::BrushColorTarget>("BrushColorTarget");
 
     huebloom::BrushColorLoader::SetSwatchColorWriter([](platform::SceneObject& entry, const platform::Color& color) {
         auto* swatch = entry.GetComponent<platform::BrushColorToggle>();

@@ -1,5 +1,6 @@
 #include "bucket/RegisterBucket.h"
 
+#include "bucket/BucketColorTarget.h"
 #include "bucket/BucketHistory.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
@@ -21,6 +22,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::ColorLoader>("ColorLoader");
     ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
     ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
+    ComponentRegistry::Register<huebloom::BucketColorTarget>("BucketColorTarget");
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.
