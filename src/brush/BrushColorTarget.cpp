@@ -7,7 +7,6 @@
 #include "platform/core/layout.h"
 #include "platform/render/camera.h"
 #include "platform/render/texture.h"
-#include "shell/ColorTarget.h"
 
 namespace huebloom {
 
@@ -17,25 +16,13 @@ void BrushColorTarget::Describe(platform::Fields& f) {
         .Field("camera", &BrushColorTarget::camera);
 }
 
-void BrushColorTarget::OnEnable() {
-    platform::Ref<BrushColorTarget> self(this);
-    installed_ = ColorTarget::Install({
-        .current =
-            [self] {
-                platform::BrushConfiguration* tool = self ? self->drawingTool.Get() : nullptr;
-                return tool ? tool->color : platform::Color::White();
-            },
-        .set =
-            [self](const platform::Color& color) {
-                if (platform::BrushConfiguration* tool = self ? self->drawingTool.Get() : nullptr) tool->color = color;
-            },
-        .pickAt = [self](platform::Vector2 screen) { return self ? self->PickAt(screen) : std::nullopt; },
-    });
+platform::Color BrushColorTarget::CurrentColor() const {
+    const platform::BrushConfiguration* tool = drawingTool.Get();
+    return tool ? tool->color : platform::Color::White();
 }
 
-void BrushColorTarget::OnDisable() {
-    ColorTarget::Remove(installed_);
-    installed_ = 0;
+void BrushColorTarget::SetCurrentColor(const platform::Color& color) {
+    if (platform::BrushConfiguration* tool = drawingTool.Get()) tool->color = color;
 }
 
 std::optional<platform::Color> BrushColorTarget::PickAt(platform::Vector2 screen) const {

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "platform/core/scene.h"
 #include "platform/core/types.h"
+#include "shell/ColorTargetComponent.h"
 
 namespace platform {
 class BrushConfiguration;
@@ -18,20 +18,17 @@ class Fields;
 
 namespace huebloom {
 
-class BrushColorTarget : public platform::Component {
+class BrushColorTarget : public ColorTargetComponent {
 public:
     platform::Ref<platform::BrushConfiguration> drawingTool;
     platform::Ref<platform::BrushPageCanvas> canvas;
     platform::Ref<platform::Camera> camera;
 
     static void Describe(platform::Fields& f);
-    void OnEnable() override;
-    void OnDisable() override;
 
-    std::optional<platform::Color> PickAt(platform::Vector2 screen) const;
-
-private:
-    int installed_ = 0;
+    platform::Color CurrentColor() const override;
+    void SetCurrentColor(const platform::Color& color) override;
+    std::optional<platform::Color> PickAt(platform::Vector2 screen) const override;
 };
 
 }  // namespace huebloom

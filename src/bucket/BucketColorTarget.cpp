@@ -8,7 +8,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/meshcollider.h"
 #include "platform/render/physics.h"
-#include "shell/ColorTarget.h"
 
 namespace huebloom {
 
@@ -19,28 +18,16 @@ PaintSetUp* BucketColorTarget::SetUp() const {
     return GetComponent<PaintSetUp>();
 }
 
-void BucketColorTarget::OnEnable() {
-    platform::Ref<BucketColorTarget> self(this);
-    installed_ = ColorTarget::Install({
-        .current =
-            [self] {
-                PaintSetUp* s = self ? self->SetUp() : nullptr;
-                return s ? s->currentColor : platform::Color::White();
-            },
-        .set =
-            [self](const platform::Color& color) {
-                if (PaintSetUp* s = self ? self->SetUp() : nullptr) {
-                    s->currentColor = color;
-                    s->SetUpFloodFillBrush(color);
-                }
-            },
-        .pickAt = [self](platform::Vector2 screen) { return self ? self->PickAt(screen) : std::nullopt; },
-    });
+platform::Color BucketColorTarget::CurrentColor() const {
+    const PaintSetUp* s = SetUp();
+    return s ? s->currentColor : platform::Color::White();
 }
 
-void BucketColorTarget::OnDisable() {
-    ColorTarget::Remove(installed_);
-    installed_ = 0;
+void BucketColorTarget::SetCurrentColor(const platform::Color& color) {
+    if (PaintSetUp* s = SetUp()) {
+        s->currentColor = color;
+        s->SetUpFloodFillBrush(color);
+    }
 }
 
 std::optional<platform::Color> BucketColorTarget::PickAt(platform::Vector2 screen) const {

@@ -4,7 +4,6 @@
 #include "platform/core/layout.h"
 #include "platform/render/camera.h"
 #include "platform/render/physics.h"
-#include "shell/ColorTarget.h"
 
 namespace huebloom {
 
@@ -15,25 +14,13 @@ PixelPaint* PixelColorTarget::Paint() const {
     return GetComponent<PixelPaint>();
 }
 
-void PixelColorTarget::OnEnable() {
-    platform::Ref<PixelColorTarget> self(this);
-    installed_ = ColorTarget::Install({
-        .current =
-            [self] {
-                PixelPaint* p = self ? self->Paint() : nullptr;
-                return p ? p->paintColor : platform::Color::White();
-            },
-        .set =
-            [self](const platform::Color& color) {
-                if (PixelPaint* p = self ? self->Paint() : nullptr) p->paintColor = color;
-            },
-        .pickAt = [self](platform::Vector2 screen) { return self ? self->PickAt(screen) : std::nullopt; },
-    });
+platform::Color PixelColorTarget::CurrentColor() const {
+    const PixelPaint* p = Paint();
+    return p ? p->paintColor : platform::Color::White();
 }
 
-void PixelColorTarget::OnDisable() {
-    ColorTarget::Remove(installed_);
-    installed_ = 0;
+void PixelColorTarget::SetCurrentColor(const platform::Color& color) {
+    if (PixelPaint* p = Paint()) p->paintColor = color;
 }
 
 std::optional<platform::Color> PixelColorTarget::PickAt(platform::Vector2 screen) const {

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "platform/core/scene.h"
 #include "platform/core/types.h"
+#include "shell/ColorTargetComponent.h"
 
 namespace platform {
 class Fields;
@@ -17,19 +17,18 @@ namespace huebloom {
 
 class PixelPaint;
 
-class PixelColorTarget : public platform::Component {
+class PixelColorTarget : public ColorTargetComponent {
 public:
     platform::Ref<PixelPaint> paint;
 
     static void Describe(platform::Fields& f);
-    void OnEnable() override;
-    void OnDisable() override;
 
-    std::optional<platform::Color> PickAt(platform::Vector2 screen) const;
+    platform::Color CurrentColor() const override;
+    void SetCurrentColor(const platform::Color& color) override;
+    std::optional<platform::Color> PickAt(platform::Vector2 screen) const override;
 
 private:
     PixelPaint* Paint() const;
-    int installed_ = 0;
 };
 
 }  // namespace huebloom

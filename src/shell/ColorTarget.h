@@ -1,7 +1,8 @@
 // The seam through which the shell's colour picker and eyedropper reach the painting screen shown
 // now, without linking the modes: the screen's own component installs what its current colour is,
 // how to make a colour current, and how to read the page's colour under a screen point; it removes
-// it when the screen goes. The shell never learns a mode's classes. Relies on the core types only.
+// it when the screen goes (ColorTargetComponent). The shell never learns a mode's classes. Relies on
+// the core types only.
 #pragma once
 
 #include <functional>
