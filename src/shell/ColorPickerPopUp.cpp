@@ -120,7 +120,7 @@ void ColorPickerPopUp::BuildRows() {
         for (platform::SceneObject* child : row->Children()) platform::Destroy(child);
     float x = 0;
     for (const Color32& c : OwnColors::Recent()) {
-        AddSwatch(recent, c, {x, 0}, kRecentStep - 8);
+        AddSwatch(recent, c, {x, 0}, kRecentStep - 4);
         x += kRecentStep;
     }
     int i = 0;

@@ -23,9 +23,9 @@ namespace huebloom {
 class ColorPickerPopUp : public PopUp, public platform::IPointerClickHandler {
 public:
     static constexpr const char* kTemplateName = "ColorPickerPopUp";
-    static constexpr float kRecentStep = 84;
-    static constexpr float kMineStep = 118;
-    static constexpr int kMinePerRow = 5;
+    static constexpr float kRecentStep = 112;
+    static constexpr float kMineStep = 124;
+    static constexpr int kMinePerRow = 6;
 
     static void Describe(platform::Fields& f);
     void OnStart() override;
