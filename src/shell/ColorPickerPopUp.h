@@ -23,7 +23,7 @@ namespace huebloom {
 class ColorPickerPopUp : public PopUp, public platform::IPointerClickHandler {
 public:
     static constexpr const char* kTemplateName = "ColorPickerPopUp";
-    static constexpr float kRecentStep = 112;
+    static constexpr float kRecentStep = 108;
     static constexpr float kMineStep = 124;
     static constexpr int kMinePerRow = 6;
 
