@@ -8,6 +8,7 @@
 #include "platform/brushcanvas/brushconfiguration.h"
 #include "platform/brushcanvas/brushpagecanvas.h"
 #include "shell/ColorPickerTestSupport.h"
+#include "shell/ColorTarget.h"
 
 namespace huebloom {
 namespace {
@@ -52,6 +53,15 @@ TEST(BrushColourPicker, TheColourChosenIsTheColourPaintedAndTheOpenedPaletteKeep
     const Color32 want = Color32::From(chosen);
     EXPECT_LE(std::abs(painted.r - want.r) + std::abs(painted.g - want.g) + std::abs(painted.b - want.b), 12)
         << int(painted.r) << "," << int(painted.g) << "," << int(painted.b);
+}
+
+// The palette's first opening, with the brush in a colour none of its swatches has.
+TEST(BrushColourPicker, TheFirstOpeningOfThePaletteKeepsAColourOfOnesOwn) {
+    auto b = Opened();
+    const platform::Color own{0.3f, 0.5f, 0.7f, 1};
+    ColorTarget::Current()->set(own);
+    ShowOrHidePalette(*b);
+    EXPECT_EQ(own, b->Tool()->color);
 }
 
 TEST(BrushColourPicker, TheEyedropperTakesThePaintedColourUnderTheTap) {
