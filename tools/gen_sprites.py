@@ -393,6 +393,7 @@ def main(argv):
         f.write("\n")
     blank_page_sprites(sheet)
     brush_screen_sprites(sheet)
+    own_colour_sprites(sheet)
     sheet.write_manifest()
     # The app icon lives beside the resources, not among the sprites.
     s, c = sprite_surface(512, 512)
@@ -545,6 +546,60 @@ def brush_screen_sprites(sheet):
     sheet.make("ui/brush_chosen", 180, 180, brush_chosen)
     sheet.make("ui/size_small", 48, 48, size_dot(0.35))
     sheet.make("ui/size_large", 72, 72, size_dot(0.9))
+
+
+# --- colours of one's own: the picker's opener, the eyedropper, adding and removing ------------
+
+def g_colour_wheel(g):
+    # Six pie slices of the hue circle: the button that opens the picker reads as "any colour".
+    for i, hexcode in enumerate(("F26D6D", "F5B556", "F2E25C", "7ACB7A", "6FA8E8", "B88AE0")):
+        a0, a1 = math.radians(i * 60 - 90), math.radians(i * 60 - 30)
+        pts = [(50, 50)] + [(50 + 34 * math.cos(a0 + (a1 - a0) * k / 8), 50 + 34 * math.sin(a0 + (a1 - a0) * k / 8))
+                            for k in range(9)]
+        g.fill(poly(pts), colour=hexcode)
+    g.line(circle(50, 50, 34), 6)
+    g.fill(circle(50, 50, 11), colour="FFFFFF")
+    g.line(circle(50, 50, 11), 5)
+
+
+def g_eyedropper(g):
+    tube = rounded_poly([(26, 66), (56, 36), (64, 44), (34, 74)], 4)
+    g.fill(tube, colour="FFFFFF")
+    g.line(tube, 6)
+    bulb = rounded_poly([(54, 30), (66, 18), (82, 34), (70, 46)], 8)
+    g.fill(bulb, colour="F08FAA")
+    g.line(bulb, 6)
+    g.line(pl((26, 66), (16, 84)), 6)
+    g.fill(circle(16, 86, 5), colour="82BBE8")
+
+
+def g_add(g):
+    g.line(pl((50, 26), (50, 74)), 10)
+    g.line(pl((26, 50), (74, 50)), 10)
+
+
+def remove_badge(c, w, h):
+    fill_path(c, circle(w / 2, h / 2, w * 0.44), PLUM)
+    stroke_path(c, circle(w / 2, h / 2, w * 0.44), "FFFFFF", w * 0.08)
+    d = w * 0.16
+    stroke_path(c, pl((w / 2 - d, h / 2 - d), (w / 2 + d, h / 2 + d)), "FFFFFF", w * 0.1)
+    stroke_path(c, pl((w / 2 - d, h / 2 + d), (w / 2 + d, h / 2 - d)), "FFFFFF", w * 0.1)
+
+
+def picker_handle(c, w, h):
+    # A ring that shows the colour under it through its middle: white with a dark edge, so it is
+    # seen on light and dark colours alike.
+    stroke_path(c, circle(w / 2, h / 2, w * 0.36), "FFFFFF", w * 0.12)
+    stroke_path(c, circle(w / 2, h / 2, w * 0.44), PLUM, w * 0.04)
+    stroke_path(c, circle(w / 2, h / 2, w * 0.28), PLUM, w * 0.03)
+
+
+def own_colour_sprites(sheet):
+    sheet.make("ui/colour_wheel", 160, 160, glyph_button(g_colour_wheel, "lavender"))
+    sheet.make("ui/eyedropper", 160, 160, glyph_button(g_eyedropper, "sky"))
+    sheet.make("ui/add_colour", 160, 160, glyph_button(g_add, "mint"))
+    sheet.make("ui/remove_colour", 64, 64, remove_badge)
+    sheet.make("ui/picker_handle", 128, 128, picker_handle)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "brush/RegisterBrush.h"
 
 #include "brush/BrushMirror.h"
+#include "brush/BrushColorTarget.h"
 #include "brush/BrushPanGesture.h"
 #include "brush/BrushScreenController.h"
 #include "brush/CamControllGesture.h"
@@ -23,6 +24,7 @@ void RegisterBrush() {
     ComponentRegistry::Register<huebloom::RectToCanvasPosition>("RectToCanvasPosition");
     ComponentRegistry::Register<huebloom::BrushScreenController>("BrushScreenController");
     ComponentRegistry::Register<huebloom::BrushMirror>("BrushMirror");
+    ComponentRegistry::Register<huebloom::BrushColorTarget>("BrushColorTarget");
 
     huebloom::BrushColorLoader::SetSwatchColorWriter([](platform::SceneObject& entry, const platform::Color& color) {
         auto* swatch = entry.GetComponent<platform::BrushColorToggle>();

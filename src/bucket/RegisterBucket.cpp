@@ -1,5 +1,6 @@
 #include "bucket/RegisterBucket.h"
 
+#include "bucket/BucketColorTarget.h"
 #include "bucket/BucketHistory.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
@@ -25,6 +26,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
     ComponentRegistry::Register<huebloom::FillStyleRow>("FillStyleRow");
     ComponentRegistry::Register<huebloom::GlitterOverlay>("GlitterOverlay");
+    ComponentRegistry::Register<huebloom::BucketColorTarget>("BucketColorTarget");
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.

@@ -8,6 +8,7 @@
 #include "pixel/PixelMirror.h"
 #include "pixel/NumberOverlay.h"
 #include "pixel/PixelCameraController.h"
+#include "pixel/PixelColorTarget.h"
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelIconController.h"
 #include "pixel/PixelPaint.h"
@@ -32,6 +33,7 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::NumberOverlay>("NumberOverlay");
     ComponentRegistry::Register<huebloom::HoldRing>("HoldRing");
     ComponentRegistry::Register<huebloom::WellDonePopUp>("WellDonePopUp");
+    ComponentRegistry::Register<huebloom::PixelColorTarget>("PixelColorTarget");
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

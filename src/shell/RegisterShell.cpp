@@ -5,6 +5,8 @@
 #include "shell/ButtonRateUs.h"
 #include "shell/ButtonSound.h"
 #include "shell/ClearPopUp.h"
+#include "shell/ColorPickerButton.h"
+#include "shell/ColorPickerPopUp.h"
 #include "shell/ExitPopUp.h"
 #include "shell/GameController.h"
 #include "shell/GrownUpsGate.h"
@@ -45,6 +47,8 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<SimpleTextPopUp>("SimpleTextPopUp");
     platform::ComponentRegistry::Register<InternetPopUp>("InternetPopUp");
     platform::ComponentRegistry::Register<ClearPopUp>("ClearPopUp");
+    platform::ComponentRegistry::Register<ColorPickerPopUp>("ColorPickerPopUp");
+    platform::ComponentRegistry::Register<ColorPickerButton>("ColorPickerButton");
     platform::ComponentRegistry::Register<ExitPopUp>("ExitPopUp");
     platform::ComponentRegistry::Register<HelpPopUp>("HelpPopUp");
     platform::ComponentRegistry::Register<RateUsPopUp>("RateUsPopUp");

@@ -22,6 +22,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<RectMask>("RectMask");
     ComponentRegistry::Register<CameraClip>("CameraClip");
     ComponentRegistry::Register<EventTrigger>("EventTrigger");
+    ComponentRegistry::Register<HsvPicker>("HsvPicker");
 }
 
 void InstallUi() {

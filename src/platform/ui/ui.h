@@ -13,6 +13,7 @@
 #include "platform/ui/eventsystem.h"
 #include "platform/ui/eventtrigger.h"
 #include "platform/ui/horizontallayoutgroup.h"
+#include "platform/ui/hsvpicker.h"
 #include "platform/ui/image.h"
 #include "platform/ui/meshbuilder.h"
 #include "platform/ui/pointerevents.h"
