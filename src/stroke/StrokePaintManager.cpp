@@ -95,6 +95,17 @@ void StrokePaintManager::OnUpdate() {
     Line* line = currentLine.Get();
     const platform::Camera* camera = drawingCamera.Get();
     if (line && camera) line->AddPoint(GetCurrentClickPosition(*camera));
+    // The touch-down's frame shows its mark: the dot the end step would leave, until the second
+    // point takes the second vertex (it always does, the next frame).
+    if (line && line->points.size() == 1)
+        if (LineRenderer* r = line->lineRenderer.Get()) PutEndStep(*r, line->points.front());
+}
+
+void StrokePaintManager::PutEndStep(LineRenderer& r, const platform::Vector3& first) {
+    // A stroke of one point grows a second vertex beside it: it shows as a dot.
+    if (r.positionCount() < 2) r.SetPositionCount(2);
+    r.SetPosition(0, first);
+    r.SetPosition(1, {first.x - kEndOffset, first.y - kEndOffset, first.z});
 }
 
 platform::Vector3 StrokePaintManager::GetCurrentClickPosition(const platform::Camera& camera) const {
@@ -107,6 +118,8 @@ platform::Vector3 StrokePaintManager::GetCurrentClickPosition(const platform::Ca
 void StrokePaintManager::Abandon() {
     Line* line = currentLine.Get();
     if (!line) return;
+    // Left with only its touch-down point, it is left as that point alone drew it: nothing.
+    if (LineRenderer* r = line->lineRenderer.Get(); r && line->points.size() == 1) r->SetPositionCount(1);
     if (StrokeLayer* layer = Layer()) layer->Freeze(line->lineRenderer.Get());
     currentLine.Reset();
 }
@@ -137,13 +150,7 @@ void StrokePaintManager::LineEnded() {
     if (Line* line = currentLine.Get()) {
         if (!line->points.empty()) {
             LineRenderer* r = line->lineRenderer.Get();
-            if (r) {
-                const platform::Vector3 first = line->points.front();
-                // A stroke of one point grows a second vertex beside it: it shows as a dot.
-                if (r->positionCount() < 2) r->SetPositionCount(2);
-                r->SetPosition(0, first);
-                r->SetPosition(1, {first.x - kEndOffset, first.y - kEndOffset, first.z});
-            }
+            if (r) PutEndStep(*r, line->points.front());
             if (StrokeLayer* layer = Layer()) layer->Freeze(r);
         } else {
             if (StrokeLayer* layer = Layer()) layer->Freeze(nullptr);
