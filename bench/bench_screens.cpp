@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -376,6 +377,9 @@ void BM_BrushFiftyLinesPeakMemory(benchmark::State& state) {
         b->app->Step(2);
         state.counters["peak_RSS_MB"] = static_cast<double>(ProcStatusKb("VmHWM:")) / 1024.0;
         state.counters["RSS_MB"] = static_cast<double>(ProcStatusKb("VmRSS:")) / 1024.0;
+        // The heap the app holds (RSS also counts freed heap memory that the raised trim threshold
+        // keeps for reuse).
+        state.counters["heap_in_use_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     }
 }
 BENCHMARK(BM_BrushFiftyLinesPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

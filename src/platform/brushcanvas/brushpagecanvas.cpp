@@ -323,8 +323,18 @@ void BrushPageCanvas::ClearCanvas() {
 void BrushPageCanvas::Present() {
     const std::vector<int> tiles = surface_.TakeChangedTiles();
     if (tiles.empty() || !composed_) return;
-    surface_.ComposeTiles(tiles, *composed_, Color32::From(paperColor));
-    composed_->Apply();
+    const Color32 paper = Color32::From(paperColor);
+    if (tiles.size() > kTilesUploadedApart) {
+        surface_.ComposeTiles(tiles, *composed_, paper);
+        composed_->Apply();
+        return;
+    }
+    // A painting frame's tiles travel one by one: the rectangle around them (a diagonal stroke's
+    // tiles span much of the page) would upload, and scale again on screen, everything between.
+    for (int index : tiles) {
+        surface_.ComposeTiles(std::span<const int>(&index, 1), *composed_, paper);
+        composed_->Apply();
+    }
 }
 
 void BrushPageCanvas::OnLateUpdate() {
