@@ -14,6 +14,7 @@
 #include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
+#include "platform/render/gpu.h"
 #include "platform/render/sprite.h"
 #include "platform/render/spriterenderer.h"
 #include "platform/render/texture.h"
@@ -324,13 +325,14 @@ void BrushPageCanvas::Present() {
     const std::vector<int> tiles = surface_.TakeChangedTiles();
     if (tiles.empty() || !composed_) return;
     const Color32 paper = Color32::From(paperColor);
-    if (tiles.size() > kTilesUploadedApart) {
+    if (tiles.size() > kTilesUploadedApart || !sdl::SmallUploadsPay()) {
         surface_.ComposeTiles(tiles, *composed_, paper);
         composed_->Apply();
         return;
     }
-    // A painting frame's tiles travel one by one: the rectangle around them (a diagonal stroke's
-    // tiles span much of the page) would upload, and scale again on screen, everything between.
+    // With the software renderer a painting frame's tiles travel one by one: the rectangle around
+    // them (a diagonal stroke's tiles span much of the page) would upload, and scale again on
+    // screen, everything between.
     for (int index : tiles) {
         surface_.ComposeTiles(std::span<const int>(&index, 1), *composed_, paper);
         composed_->Apply();

@@ -724,6 +724,11 @@ void TextureAccess::WriteRows(Texture2D& t, int x, int y, int width, int height,
 
 bool HasRenderer() { return CurrentRenderer() != nullptr; }
 
+bool SmallUploadsPay() {
+    SDL_Renderer* r = CurrentRenderer();
+    return r && IsSoftwareRenderer(r);
+}
+
 bool SyncTexture(Texture2D& t) {
     SDL_Renderer* r = CurrentRenderer();
     if (!r) return false;
