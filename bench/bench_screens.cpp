@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -393,14 +394,23 @@ void BM_BrushFiftyLinesPeakMemory(benchmark::State& state) {
         b->app->Step(2);
         state.counters["peak_RSS_MB"] = static_cast<double>(ProcStatusKb("VmHWM:")) / 1024.0;
         state.counters["RSS_MB"] = static_cast<double>(ProcStatusKb("VmRSS:")) / 1024.0;
+        // The heap the app holds (RSS also counts freed heap memory that the raised trim threshold
+        // keeps for reuse).
+        state.counters["heap_in_use_MB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
     }
 }
 BENCHMARK(BM_BrushFiftyLinesPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Frames from an injected touch to the first drawn frame whose pixels near the touch differ from
-// the frame before it (1: the frame that read the touch shows its mark). `lift` lifts the finger
-// the frame after it went down (a tap), else it moves 12 pixels right each frame (a stroke).
+// Frames from the injected touch that paints to the first drawn frame whose pixels near it differ
+// from the frame before it (1: the frame that read the touch shows its mark). A tap (`lift`) paints
+// when the finger lifts (a finger that stays down may still pinch or pan), so its lift, injected
+// the frame after the finger went down, is the touch counted from; a stroke is counted from its
+// touch-down and moves 12 pixels right each frame.
 int FramesToMark(platform::testing::HeadlessApp& app, Vector2 at, bool lift) {
+    if (lift) {
+        platform::Input::InjectTouchDown(0, at);
+        app.Step();
+    }
     const auto before = platform::ReadFramePixelsNow();
     if (!before) return -1;
     auto changed = [&](const platform::FramePixels& now) {
@@ -410,19 +420,19 @@ int FramesToMark(platform::testing::HeadlessApp& app, Vector2 at, bool lift) {
                 if (before->At(x, y) != now.At(x, y)) return true;
         return false;
     };
-    platform::Input::InjectTouchDown(0, at);
+    if (lift) platform::Input::InjectTouchUp(0);
+    else platform::Input::InjectTouchDown(0, at);
     for (int frame = 1; frame <= 60; ++frame) {
         app.Step();
         const auto now = platform::ReadFramePixelsNow();
         if (now && changed(*now)) {
-            platform::Input::InjectTouchUp(0);
+            if (!lift) platform::Input::InjectTouchUp(0);
             app.Step(2);
             return frame;
         }
-        if (lift && frame == 1) platform::Input::InjectTouchUp(0);
         if (!lift) platform::Input::InjectTouchMove(0, at + Vector2(12.0f * static_cast<float>(frame), 0));
     }
-    platform::Input::InjectTouchUp(0);
+    if (!lift) platform::Input::InjectTouchUp(0);
     app.Step(2);
     return -1;
 }

@@ -12,6 +12,7 @@
 #include "bucket/ColorButtonAnimation.h"
 #include "platform/media/codecs.h"
 #include "platform/services/services.h"
+#include "platform/render/screenshot.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
 #include "platform/testing/heldpagestorage.h"
@@ -72,6 +73,30 @@ TEST(BrushScreenController, UndoAndRedoFromTheButtonsAndTheKeys) {
         EXPECT_TRUE(b.Painted(1000, 900)) << c.how << ": and back";
         EXPECT_FALSE(usable("Button_Redo")) << c.how << ": nothing left to redo";
     }
+}
+
+// A fast line paints tiles all over the page in one frame, each uploaded on its own: the screen
+// shows every one of them, and the page's pieces on screen are scaled again only where they changed.
+TEST(BrushScreenController, AFastLineShowsOnScreenAlongItsWholeLength) {
+    BrushApp b;
+    b.Load();
+    b.app->Step();
+    const auto before = platform::ReadFramePixelsNow();
+    ASSERT_TRUE(before);
+    b.Stroke(BrushApp::Straight({150, 200}, {1900, 1250}, 3));
+    const auto after = platform::ReadFramePixelsNow();
+    ASSERT_TRUE(after);
+    auto at = [&](const platform::FramePixels& f, platform::Vector2 canvas) {
+        const platform::Vector2 s = b.ScreenOf(canvas.x, canvas.y);
+        return f.At(static_cast<int>(s.x), f.height - 1 - static_cast<int>(s.y));
+    };
+    for (float t = 0.05f; t < 1.0f; t += 0.1f) {
+        const platform::Vector2 p =
+            platform::Vector2(150, 200) + (platform::Vector2(1900, 1250) - platform::Vector2(150, 200)) * t;
+        ASSERT_TRUE(b.Painted(static_cast<int>(p.x), static_cast<int>(p.y))) << "painted at t = " << t;
+        EXPECT_NE(at(*after, p), at(*before, p)) << "shown at t = " << t;
+    }
+    EXPECT_EQ(at(*after, {1800, 300}), at(*before, {1800, 300})) << "away from the line";
 }
 
 TEST(BrushScreenController, ThePageIsSavedAfterEachLineAndClearAndRestoredOnTheNextVisit) {

@@ -99,6 +99,27 @@ TEST_F(PinchZoomTest, AReleaseWithinTenPixelsOfThePressFillsAndOneFartherDoesNot
     }
 }
 
+// A tap fills when the finger lifts (one that stays may still pinch): that lift's own frame shows
+// the fill on screen, and the touch-down's frame nothing yet.
+TEST_F(PinchZoomTest, TheFrameThatReadsATapsLiftShowsItsFill) {
+    Open();
+    const auto [x, y] = b->InsidePixelNear(512, 650);
+    const Vector2 at = b->ScreenOf(x, y);
+    auto shown = [&] {
+        const auto frame = platform::ReadFramePixelsNow();
+        return frame ? frame->At(static_cast<int>(at.x), frame->height - 1 - static_cast<int>(at.y)) : std::nullopt;
+    };
+    const auto before = shown();
+    ASSERT_TRUE(before);
+    Input::InjectTouchDown(0, at);
+    b->app->Step();
+    EXPECT_EQ(shown(), before) << "the touch-down's frame";
+    Input::InjectTouchUp(0);
+    b->app->Step();
+    EXPECT_NE(shown(), before) << "the lift's frame";
+    EXPECT_EQ(shown(), b->PixelAt(x, y)) << "shows the filled colour";
+}
+
 TEST_F(PinchZoomTest, ATapOnTheOutlineOrDuringAFillChangesNothing) {
     Open();
     const auto mask = b->Canvas()->MaskPixels();

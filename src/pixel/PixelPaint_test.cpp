@@ -11,6 +11,7 @@
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelTestSupport.h"
 #include "platform/media/codecs.h"
+#include "platform/render/screenshot.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/ui/button.h"
@@ -198,6 +199,24 @@ TEST(PixelPaint, TheTapThatChoosesAMirrorOverTheGridPaintsNothing) {
     EXPECT_EQ(p.Paint()->mirror.kind, platform::MirrorKind::Both);
     EXPECT_FALSE(menu->IsOpen());
     for (const Color32& c : p.Paint()->texture->GetPixels32()) ASSERT_EQ(kWhite, c);
+}
+
+// A tap paints when the finger lifts (one that stays may still pinch or hold): that lift's own
+// frame shows the cell on screen in the colour.
+TEST(PixelPaint, TheFrameThatReadsATapsLiftShowsItsCell) {
+    PixelApp p;
+    p.Open();
+    const platform::Vector2 at = p.CellOnScreen(3, 4);
+    auto shown = [&] {
+        const auto frame = platform::ReadFramePixelsNow();
+        return frame ? frame->At(static_cast<int>(at.x), frame->height - 1 - static_cast<int>(at.y)) : std::nullopt;
+    };
+    Input::InjectTouchDown(0, at);
+    p.app->Step();
+    EXPECT_EQ(shown(), kWhite) << "the touch-down's frame";
+    Input::InjectTouchUp(0);
+    p.app->Step();
+    EXPECT_EQ(shown(), Color32::From(p.Paint()->paintColor)) << "the lift's frame";
 }
 
 // Zoomed in fully, the grid reaches past its drawing area towards the palette: the camera draws

@@ -97,6 +97,21 @@ void StrokePaintManager::OnUpdate() {
     Line* line = currentLine.Get();
     const platform::Camera* camera = drawingCamera.Get();
     if (line && camera) line->AddPoint(GetCurrentClickPosition(*camera));
+    // The touch-down's frame shows its mark: the dot the end step would leave, until the second
+    // point takes the second vertex (it always does, the next frame).
+    if (line && line->points.size() == 1) {
+        std::vector<Line*> strokes = line->Copies();
+        strokes.push_back(line);
+        for (Line* stroke : strokes)
+            if (LineRenderer* r = stroke->lineRenderer.Get(); r && !stroke->points.empty()) PutEndStep(*r, stroke->points.front());
+    }
+}
+
+void StrokePaintManager::PutEndStep(LineRenderer& r, const platform::Vector3& first) {
+    // A stroke of one point grows a second vertex beside it: it shows as a dot.
+    if (r.positionCount() < 2) r.SetPositionCount(2);
+    r.SetPosition(0, first);
+    r.SetPosition(1, {first.x - kEndOffset, first.y - kEndOffset, first.z});
 }
 
 platform::Vector3 StrokePaintManager::GetCurrentClickPosition(const platform::Camera& camera) const {
@@ -109,9 +124,14 @@ platform::Vector3 StrokePaintManager::GetCurrentClickPosition(const platform::Ca
 void StrokePaintManager::Abandon() {
     Line* line = currentLine.Get();
     if (!line) return;
-    if (StrokeLayer* layer = Layer()) {
-        layer->Freeze(line->lineRenderer.Get());
-        for (Line* copy : line->Copies()) layer->Freeze(copy->lineRenderer.Get());
+    // Left with only its touch-down point, a stroke is left as that point alone drew it: nothing.
+    const bool touchDownOnly = line->points.size() == 1;
+    std::vector<Line*> strokes = line->Copies();
+    strokes.push_back(line);
+    for (Line* stroke : strokes) {
+        LineRenderer* r = stroke->lineRenderer.Get();
+        if (r && touchDownOnly) r->SetPositionCount(1);
+        if (StrokeLayer* layer = Layer()) layer->Freeze(r);
     }
     currentLine.Reset();
 }
@@ -169,13 +189,7 @@ void StrokePaintManager::LineEnded() {
 void StrokePaintManager::FinishStroke(Line& line) {
     if (!line.points.empty()) {
         LineRenderer* r = line.lineRenderer.Get();
-        if (r) {
-            const platform::Vector3 first = line.points.front();
-            // A stroke of one point grows a second vertex beside it: it shows as a dot.
-            if (r->positionCount() < 2) r->SetPositionCount(2);
-            r->SetPosition(0, first);
-            r->SetPosition(1, {first.x - kEndOffset, first.y - kEndOffset, first.z});
-        }
+        if (r) PutEndStep(*r, line.points.front());
         if (StrokeLayer* layer = Layer()) layer->Freeze(r);
     } else {
         if (StrokeLayer* layer = Layer(); layer && currentLine.Get() == &line) layer->Freeze(nullptr);

@@ -16,7 +16,8 @@
 
 namespace platform {
 class Fields;
-}
+class LineRenderer;
+}  // namespace platform
 
 namespace huebloom {
 
@@ -56,6 +57,8 @@ public:
     void ClearCanvas();
     void LineBegan();
     void LineEnded();
+    // The end step: the stroke's first vertex back at its first point and the second beside it.
+    static void PutEndStep(platform::LineRenderer& r, const platform::Vector3& first);
 
     // The cached picture on the drawing area (none: every line draws itself).
     StrokeLayer* Layer() const;

@@ -54,7 +54,8 @@ TEST(StrokePaintManagerTest, PointsFollowTheFingerWithTheirSpacing) {
         if (pts.size() >= 2) {
             EXPECT_EQ(pts[0], pts[1]);
         }
-        EXPECT_EQ(RendererOf(s.Current()->Owner())->positionCount(), c.expectedPoints);
+        // A press alone shows as the end step's dot.
+        EXPECT_EQ(RendererOf(s.Current()->Owner())->positionCount(), std::max(2, c.expectedPoints));
         s.Up();
         EXPECT_EQ(s.Current(), nullptr);
         ASSERT_EQ(s.Strokes().size(), 1u);
@@ -248,6 +249,24 @@ TEST(StrokePaintManagerTest, AStrokeBeginsWithARoundCapAtTheTouchDownAndNothingB
         const platform::Color32 a = *after->At(capX, capY), b = *before->At(capX, capY);
         EXPECT_GT(std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}), 8) << "the start's round cap";
     }
+}
+
+// The frame that reads the touch-down shows its mark, and a press that a second finger turns into
+// something else leaves none.
+TEST(StrokePaintManagerTest, ATouchDownShowsOnItsOwnFrameAndAnAbandonedPressLeavesNothing) {
+    SplashApp s({.caching = LayerCaching::Off});
+    const std::optional<platform::FramePixels> before = s.Frame();
+    ASSERT_TRUE(before);
+    s.Down({0, 0});
+    const std::optional<platform::FramePixels> down = platform::ReadFramePixelsNow();
+    ASSERT_TRUE(down);
+    EXPECT_GT(testing::Compare(*before, *down, 8).pixels, 0u) << "the touch-down's frame";
+    s.Down({3, 0}, 1);
+    s.Up(1);
+    s.Up(0);
+    const std::optional<platform::FramePixels> after = s.Frame();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(testing::Compare(*before, *after, 8).pixels, 0u) << "after the abandoned press";
 }
 
 TEST(StrokePaintManagerTest, TheSliderWidensTheDripsMadeAfterItMovesButNotTheStroke) {

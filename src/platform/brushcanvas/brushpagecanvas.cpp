@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
+#include "platform/render/gpu.h"
 #include "platform/render/linerenderer.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite.h"
@@ -380,8 +381,19 @@ void BrushPageCanvas::SetMirror(const MirrorMode& mirror) {
 void BrushPageCanvas::Present() {
     const std::vector<int> tiles = surface_.TakeChangedTiles();
     if (tiles.empty() || !composed_) return;
-    surface_.ComposeTiles(tiles, *composed_, Color32::From(paperColor));
-    composed_->Apply();
+    const Color32 paper = Color32::From(paperColor);
+    if (tiles.size() > kTilesUploadedApart || !sdl::SmallUploadsPay()) {
+        surface_.ComposeTiles(tiles, *composed_, paper);
+        composed_->Apply();
+        return;
+    }
+    // With the software renderer a painting frame's tiles travel one by one: the rectangle around
+    // them (a diagonal stroke's tiles span much of the page) would upload, and scale again on
+    // screen, everything between.
+    for (int index : tiles) {
+        surface_.ComposeTiles(std::span<const int>(&index, 1), *composed_, paper);
+        composed_->Apply();
+    }
 }
 
 void BrushPageCanvas::OnLateUpdate() {

@@ -40,6 +40,9 @@ public:
     static constexpr const char* kSaveFolder = "Saves";
     static constexpr const char* kIconFolder = "icons";
     static constexpr uint64_t kMaxSaveBytes = 32u << 20;
+    // More changed tiles than this (an undo, a redo, a clear) are composed on threads and uploaded
+    // as the one rectangle around them; fewer, one upload a tile where small uploads pay.
+    static constexpr size_t kTilesUploadedApart = 64;
     // Going to the background or quitting waits this long at most for the page being written.
     static constexpr std::chrono::milliseconds kSaveWait{3000};
     // kSaveWait, unless a test has set another.

@@ -102,6 +102,24 @@ TEST_F(BrushPageCanvasTest, ALinePaintsAlongItsPathAndNothingElse) {
     EXPECT_LT(c.r, 120);
 }
 
+// A diagonal line painted within one frame: that frame uploads the tiles along it, one at a time,
+// not the rectangle around them.
+TEST_F(BrushPageCanvasTest, AFrameUploadsTheTilesItPaintedAndNotTheRectangleAroundThem) {
+    const Texture2D& shown = *canvas->Composed();
+    const TextureUploadStats before = shown.UploadStats();
+    canvas->BeginLine(*tool, 0, World({500, 300}));
+    for (Vector2 p : Straight({500, 300}, {1300, 900}, 8)) canvas->ContinueLine(0, World(p), EdgeCheck::On);
+    canvas->EndLine(0, World({1300, 900}));
+    app->Step();
+    const int uploads = shown.UploadStats().uploads - before.uploads;
+    const int64_t texels = shown.UploadStats().texelsUploaded - before.texelsUploaded;
+    constexpr int64_t kTile = 64 * 64;
+    EXPECT_GT(uploads, 10);
+    EXPECT_EQ(texels, uploads * kTile) << "whole tiles, each once";
+    EXPECT_LT(texels, 900 * 700 / 2) << "well under the rectangle around the line";
+    EXPECT_TRUE(Painted(900, 600));
+}
+
 TEST_F(BrushPageCanvasTest, ALineThatLeavesTheCanvasStopsAtTheEdgeAndResumesWhereItComesBack) {
     // Up through the top edge, along outside it, and back in further right: nothing may join the
     // exit and the entry points across the canvas.

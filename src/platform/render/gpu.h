@@ -36,6 +36,10 @@ struct TextureAccess {
 
 // True when an SDL renderer exists to draw with.
 bool HasRenderer();
+// Whether a few small uploads cost less than the one rectangle around them: so for the software
+// renderer (copies in memory), not for GPU renderers, where each upload is a call of its own that
+// ends the batch being drawn (in the browser, a WebGL call each).
+bool SmallUploadsPay();
 
 // Creates the texture's SDL texture when missing (uploading every texel) or uploads its pending
 // rectangle. False without a renderer or when SDL refuses; the upload then stays pending.

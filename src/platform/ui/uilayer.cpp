@@ -188,12 +188,18 @@ void UiLayer::Draw(DrawList& list) {
         const bool tinted = !(tint == Color::White());
         scratch_.resize(verts.size());
         float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool anyAlpha = false;
         for (size_t i = 0; i < verts.size(); ++i) {
             const UiVertex& v = verts[i];
             const Vector2 p = WorldToScreen(Vector3(e.world * glm::vec4(v.position, 1)));
             scratch_[i] = {p, tinted ? Multiply(v.color, tint) : v.color, v.uv};
+            anyAlpha = anyAlpha || scratch_[i].color.a != 0;
             x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         }
+        // A clear colour on every corner (a touch area such as the splash screen's whole drawing
+        // area) leaves every pixel as it was when blended or added, yet the software renderer still
+        // blends each of them: a full-screen one cost more than the rest of the frame.
+        if (!anyAlpha && (blend == BlendMode::Alpha || blend == BlendMode::Additive)) continue;
         // Nothing of it can show: off the screen or outside its clip. (A mesh may reach beyond its
         // rectangle, so its own vertices decide.)
         const Rect meshBounds{x0, y0, x1 - x0, y1 - y0};

@@ -71,13 +71,22 @@ TEST_F(UiLayerTest, DrawsElementsInScreenPixelsInHierarchyOrderWithClips) {
     ASSERT_TRUE(list.Batches()[1].clip.has_value());
     EXPECT_EQ(*list.Batches()[1].clip, (Rect{200, 200, 100, 100}));
 
-    // Hidden and fully transparent elements cost nothing.
+    // Hidden and fully transparent elements cost nothing: a clear tint, or a clear colour (a touch
+    // area) blended or added; drawn opaque, a clear colour still covers what is below.
     canvas->FindChild("A")->SetActive(false);
     clip->FindChild("B")->GetComponent<Image>()->SetTint(Color(1, 1, 1, 0));
-    Step();
-    DrawList none;
-    layer->Draw(none);
-    EXPECT_EQ(none.TriangleCount(), 0u);
+    auto* area = ImageBox("TouchArea", canvas, 0, 0, 1280, 720)->GetComponent<Image>();
+    area->SetColor(Color(0, 0, 0, 0));
+    const BlendMode modes[] = {BlendMode::Alpha, BlendMode::Additive, BlendMode::Opaque};
+    for (BlendMode mode : modes) {
+        auto material = std::make_shared<Material>();
+        material->blend = mode;
+        area->material = mode == BlendMode::Alpha ? nullptr : material;
+        Step();
+        DrawList none;
+        layer->Draw(none);
+        EXPECT_EQ(none.TriangleCount(), mode == BlendMode::Opaque ? 2u : 0u) << "blend " << static_cast<int>(mode);
+    }
 }
 
 TEST_F(UiLayerTest, ImagesOfOneTextureShareOneBatch) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/geometryclip.h"
@@ -34,8 +35,24 @@ struct GpuTexture {
     int scaleMode = -1;
     int blendMode = -1;
     uint64_t version = 0;  // counts changes of the contents (uploads, draws into a target)
-    SDL_Rect changed{};    // what the last change covered (SDL rows); all of it after a draw
+    // What the latest changes covered (SDL rows), the newest last: changes version - size + 1 to
+    // version. A draw into a target covers all of it and forgets those before.
+    std::vector<SDL_Rect> recent;
 };
+
+namespace {
+
+// Enough for the tiles one painting frame uploads one by one.
+constexpr size_t kRecentChanges = 64;
+
+void NoteChange(GpuTexture* g, const SDL_Rect& r) {
+    ++g->version;
+    if (r.x <= 0 && r.y <= 0 && r.w >= g->width && r.h >= g->height) g->recent.clear();
+    if (g->recent.size() == kRecentChanges) g->recent.erase(g->recent.begin());
+    g->recent.push_back(r);
+}
+
+}  // namespace
 
 namespace sdl {
 namespace {
@@ -135,8 +152,7 @@ void Upload(Texture2D& t, GpuTexture* g, const PixelRect& rect) {
     ++stats.uploads;
     stats.texelsUploaded += static_cast<int64_t>(rect.width) * rect.height;
     stats.last = rect;
-    ++g->version;
-    g->changed = r;
+    NoteChange(g, r);
 }
 
 // Rectangles are copied with the numbers SDL 2.26's software renderer computed when it recognised two
@@ -382,9 +398,13 @@ SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, i
             found = &c;
             break;
         }
-    // Kept up to date frame by frame, a copy whose texels the last change missed is still right (the
-    // brush page's pieces while a few of its tiles are painted).
-    if (found && found->version + 1 == g->version && !SDL_HasIntersection(&g->changed, &found->src)) found->version = g->version;
+    // Kept up to date frame by frame, a copy whose texels the changes since missed is still right (the
+    // brush page's pieces while a few of its tiles are painted, each tile its own upload).
+    if (found && found->version < g->version && g->version - found->version <= g->recent.size()) {
+        const auto since = g->recent.end() - static_cast<std::ptrdiff_t>(g->version - found->version);
+        if (std::none_of(since, g->recent.end(), [&](const SDL_Rect& c) { return SDL_HasIntersection(&c, &found->src); }))
+            found->version = g->version;
+    }
     if (found && found->version == g->version) {
         found->used = true;
         return found->texture;
@@ -704,6 +724,11 @@ void TextureAccess::WriteRows(Texture2D& t, int x, int y, int width, int height,
 
 bool HasRenderer() { return CurrentRenderer() != nullptr; }
 
+bool SmallUploadsPay() {
+    SDL_Renderer* r = CurrentRenderer();
+    return r && IsSoftwareRenderer(r);
+}
+
 bool SyncTexture(Texture2D& t) {
     SDL_Renderer* r = CurrentRenderer();
     if (!r) return false;
@@ -770,8 +795,7 @@ bool ClearTarget(GpuTexture* g, Color color) {
     if (!scope.ok()) return false;
     Color32 c = Color32::From(color);
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
-    ++g->version;
-    g->changed = {0, 0, g->width, g->height};
+    NoteChange(g, {0, 0, g->width, g->height});
     return SDL_RenderClear(r) == 0;
 }
 
@@ -784,8 +808,7 @@ bool DrawToTarget(GpuTexture* g, const DrawList& list) {
         return false;
     }
     Execute(r, list, {}, g->width, g->height);
-    ++g->version;
-    g->changed = {0, 0, g->width, g->height};
+    NoteChange(g, {0, 0, g->width, g->height});
     return true;
 }
 
