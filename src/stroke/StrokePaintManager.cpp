@@ -103,7 +103,8 @@ void StrokePaintManager::OnUpdate() {
         std::vector<Line*> strokes = line->Copies();
         strokes.push_back(line);
         for (Line* stroke : strokes)
-            if (LineRenderer* r = stroke->lineRenderer.Get(); r && !stroke->points.empty()) PutEndStep(*r, stroke->points.front());
+            if (LineRenderer* r = stroke->lineRenderer.Get(); r && !stroke->points.empty())
+                PutEndStep(*r, stroke->points.front());
     }
 }
 
