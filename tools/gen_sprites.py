@@ -393,6 +393,7 @@ def main(argv):
         f.write("\n")
     blank_page_sprites(sheet)
     brush_screen_sprites(sheet)
+    replay_sprites(sheet)
     sheet.write_manifest()
     # The app icon lives beside the resources, not among the sprites.
     s, c = sprite_surface(512, 512)
@@ -543,6 +544,26 @@ def brush_screen_sprites(sheet):
     sheet.make("ui/brush_chosen", 180, 180, brush_chosen)
     sheet.make("ui/size_small", 48, 48, size_dot(0.35))
     sheet.make("ui/size_large", 72, 72, size_dot(0.9))
+
+
+# --- watching a picture again: play (also the replay button of cards and screens) and pause ---------
+
+def g_play(g):
+    tri = rounded_poly([(36, 24), (78, 50), (36, 76)], 6)
+    g.fill(tri, colour="FFFFFF")
+    g.line(tri, 8)
+
+
+def g_pause(g):
+    for x in (32, 58):
+        bar = rrect(x, 26, 14, 48, 5)
+        g.fill(bar, colour="FFFFFF")
+        g.line(bar, 7)
+
+
+def replay_sprites(sheet):
+    sheet.make("ui/play", 160, 160, glyph_button(g_play, "mint"))
+    sheet.make("ui/pause", 160, 160, glyph_button(g_pause, "sky"))
 
 
 if __name__ == "__main__":

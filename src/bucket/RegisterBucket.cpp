@@ -1,6 +1,7 @@
 #include "bucket/RegisterBucket.h"
 
 #include "bucket/BucketHistory.h"
+#include "bucket/BucketReplay.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
 #include "bucket/PaintSetUp.h"
@@ -21,6 +22,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::ColorLoader>("ColorLoader");
     ComponentRegistry::Register<huebloom::ColorToggleController>("ColorToggleController");
     ComponentRegistry::Register<huebloom::BucketHistory>("BucketHistory");
+    huebloom::RegisterBucketReplay();
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.

@@ -16,6 +16,7 @@
 
 #include "pixel/ColorCode.h"
 #include "pixel/PixelHistory.h"
+#include "pixel/PixelReplay.h"
 #include "pixel/PixelSaveFile.h"
 #include "platform/core/json.h"
 #include "platform/core/routine.h"
@@ -101,6 +102,8 @@ public:
     void Undo();
     void Redo();
     PixelHistory& History() { return history_; }
+    // The painting's replay record, fed by the same cells, clears, undos and redos.
+    PixelReplay& Replay() { return replay_; }
 
     // Every save goes through here: builds the record from the texture and writes it atomically.
     // Fails (logged with the cause) before the texture exists or when the write fails.
@@ -134,6 +137,7 @@ private:
     void ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack);
 
     PixelHistory history_;
+    PixelReplay replay_;
     HistoryButtons historyButtons_;
     bool longPressStep_ = false;
     int undoKeys_ = 0;

@@ -10,6 +10,7 @@
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelIconController.h"
 #include "pixel/PixelPaint.h"
+#include "pixel/PixelReplay.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
@@ -28,6 +29,7 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::PixelIconController>("PixelIconController");
     ComponentRegistry::Register<huebloom::NumberOverlay>("NumberOverlay");
     ComponentRegistry::Register<huebloom::HoldRing>("HoldRing");
+    huebloom::RegisterPixelReplay();
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

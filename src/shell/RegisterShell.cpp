@@ -5,6 +5,8 @@
 #include "shell/ButtonRateUs.h"
 #include "shell/ButtonSound.h"
 #include "shell/ClearPopUp.h"
+#include "shell/ReplayButton.h"
+#include "shell/ReplayPopUp.h"
 #include "shell/ExitPopUp.h"
 #include "shell/GameController.h"
 #include "shell/GrownUpsGate.h"
@@ -43,6 +45,8 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<SimpleTextPopUp>("SimpleTextPopUp");
     platform::ComponentRegistry::Register<InternetPopUp>("InternetPopUp");
     platform::ComponentRegistry::Register<ClearPopUp>("ClearPopUp");
+    platform::ComponentRegistry::Register<ReplayPopUp>("ReplayPopUp");
+    platform::ComponentRegistry::Register<ReplayButton>("ReplayButton");
     platform::ComponentRegistry::Register<ExitPopUp>("ExitPopUp");
     platform::ComponentRegistry::Register<HelpPopUp>("HelpPopUp");
     platform::ComponentRegistry::Register<RateUsPopUp>("RateUsPopUp");
