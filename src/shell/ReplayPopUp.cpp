@@ -1,6 +1,7 @@
 #include "shell/ReplayPopUp.h"
 
 #include <algorithm>
+#include <string>
 #include <variant>
 
 #include "platform/core/layout.h"
@@ -83,6 +84,8 @@ void ReplayPopUp::OnStart() {
     PendingReplay replay = std::move(*pending);
     pending.reset();
     player_.emplace(std::move(replay.record));
+    platform::LogInfo("Replaying " + std::to_string(player_->StepCount()) + " steps in " +
+                      std::to_string(static_cast<int>(player_->Duration())) + " s");
     texture_ = std::make_shared<platform::Texture2D>(player_->Width(), player_->Height());
     texture_->name = "Replay";
     texture_->filterMode = replay.cells == Cells::Sharp ? platform::FilterMode::Point : platform::FilterMode::Bilinear;
@@ -112,6 +115,7 @@ void ReplayPopUp::OnUpdate() {
         if (seconds_ >= player_->Duration()) {
             seconds_ = player_->Duration();
             playing_ = false;
+            platform::LogInfo("The replay has reached its last step");
             ShowPlayState();
         }
     }
