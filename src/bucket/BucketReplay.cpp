@@ -14,6 +14,7 @@ namespace huebloom {
 
 void BucketReplay::BeginFill(platform::Color32 color) {
     if (next_) next_->BeginFill(color);
+    color_ = color;
     spans_.clear();
     layer_ = {};
     open_ = true;
@@ -35,7 +36,7 @@ void BucketReplay::EndFill() {
     if (seed_) std::tie(step.seedX, step.seedY) = seed_();
     step.style = style_;
     step.params = params_;
-    step.runs = RunsOf(spans_, layer_);
+    step.runs = style_.empty() ? SolidRuns(spans_, layer_, color_) : RunsOf(spans_, layer_);
     session_.Add(std::move(step));
 }
 
@@ -54,18 +55,42 @@ void BucketReplay::Cleared(uint32_t pixelCount, platform::Color32 color) {
     session_.Add(std::move(step));
 }
 
+std::vector<PaintRun> BucketReplay::SolidRuns(const std::vector<std::pair<uint32_t, uint32_t>>& spans,
+                                              std::span<const uint8_t> pixels, platform::Color32 color) {
+    // A solid fill writes its colour into every pixel of its spans: checking both ends of each span
+    // catches a fill that painted otherwise without reading the whole region, and it is read whole then.
+    const size_t count = pixels.size() / 4;
+    auto is = [&](size_t i) { return i < count && std::memcmp(pixels.data() + i * 4, &color.r, 4) == 0; };
+    std::vector<PaintRun> runs;
+    runs.reserve(spans.size());
+    for (const auto& [first, length] : spans) {
+        if (length == 0) continue;
+        if (!is(first) || !is(static_cast<size_t>(first) + length - 1)) return RunsOf(spans, pixels);
+        runs.push_back({first, length, color});
+    }
+    return runs;
+}
+
 std::vector<PaintRun> BucketReplay::RunsOf(const std::vector<std::pair<uint32_t, uint32_t>>& spans,
                                            std::span<const uint8_t> pixels) {
     std::vector<PaintRun> runs;
+    runs.reserve(spans.size());
     const uint8_t* bytes = pixels.data();
     const size_t count = pixels.size() / 4;
+    auto word = [bytes](size_t i) {
+        uint32_t w;
+        std::memcpy(&w, bytes + i * 4, 4);
+        return w;
+    };
     for (const auto& [first, length] : spans) {
         if (first >= count || length > count - first) continue;
-        size_t i = first;
         const size_t end = static_cast<size_t>(first) + length;
+        size_t i = first;
         while (i < end) {
+            // Whole pixels compared as words: a solid fill's span is one run, found in one pass.
+            const uint32_t colour = word(i);
             size_t j = i + 1;
-            while (j < end && std::memcmp(bytes + j * 4, bytes + i * 4, 4) == 0) ++j;
+            while (j < end && word(j) == colour) ++j;
             PaintRun run{static_cast<uint32_t>(i), static_cast<uint32_t>(j - i), {}};
             std::memcpy(&run.color, bytes + i * 4, 4);
             runs.push_back(run);

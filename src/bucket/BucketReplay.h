@@ -24,7 +24,8 @@ public:
 
     // Where the tap of the fill being recorded landed (page pixels), asked as each fill ends.
     void SetSeedSource(std::function<std::pair<int, int>()> seed) { seed_ = std::move(seed); }
-    // How the next fills paint (empty: one solid colour); recorded with each.
+    // How the next fills paint (empty: one solid colour, the one the fill tool reports); recorded with
+    // each. A fill that paints anything but its one colour must name its style, so that its pixels are read.
     void SetStyle(std::string style, std::string params) {
         style_ = std::move(style);
         params_ = std::move(params);
@@ -41,7 +42,10 @@ public:
 
     ReplaySession& Session() { return session_; }
 
-    // The runs of one colour each that `spans` of `pixels` hold now.
+    // The runs of one colour each that `spans` of `pixels` hold now; for a solid fill of `color`,
+    // one run a span, its pixels read only at the span's ends.
+    static std::vector<PaintRun> SolidRuns(const std::vector<std::pair<uint32_t, uint32_t>>& spans,
+                                           std::span<const uint8_t> pixels, platform::Color32 color);
     static std::vector<PaintRun> RunsOf(const std::vector<std::pair<uint32_t, uint32_t>>& spans, std::span<const uint8_t> pixels);
 
 private:
@@ -49,6 +53,7 @@ private:
     ReplaySession session_;
     std::vector<std::pair<uint32_t, uint32_t>> spans_;
     std::span<const uint8_t> layer_;
+    platform::Color32 color_;
     std::function<std::pair<int, int>()> seed_;
     std::string style_;
     std::string params_;
