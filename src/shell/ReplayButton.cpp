@@ -2,11 +2,13 @@
 
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "shell/AudioManager.h"
 #include "shell/GlobalVariables.h"
+#include "shell/IconButtonController.h"
 #include "shell/ReplayHooks.h"
 #include "shell/ReplaySession.h"
 #include "shell/SaveKeeper.h"
@@ -28,6 +30,7 @@ void ReplayButton::Describe(platform::Fields& f) {
 platform::SceneObject* ReplayButton::Card() const { return Owner()->Parent(); }
 
 void ReplayButton::OnStart() {
+    startedAt_ = platform::Time::time();
     if (platform::Button* b = GetComponent<platform::Button>()) {
         platform::Ref<ReplayButton> self(this);
         b->onClick.AddListener([self] {
@@ -55,6 +58,9 @@ void ReplayButton::OnUpdate() {
 
 void ReplayButton::Play() {
     if (GlobalVariables::isPopUpOpen) return;
+    // Like the card under it, a gallery's button takes taps only once the gallery has settled.
+    if (place == ReplayButtonPlace::Card && platform::Time::time() - startedAt_ < IconButtonController::kInteractableDelaySeconds)
+        return;
     const ReplayHookEntry* entry = ReplayHooks::Shown();
     if (!entry) {
         platform::LogInfo("This screen's pictures are not recorded; there is nothing to replay");
