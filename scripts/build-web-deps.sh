@@ -161,6 +161,26 @@ cmake_dep sdl2_mixer libsdl2-mixer "$sdl_dir" -DSDL2MIXER_VENDORED=OFF -DSDL2MIX
   -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF
 cmake_dep json-c json-c -DDISABLE_WERROR=ON -DBUILD_STATIC_LIBS=ON -DDISABLE_THREAD_LOCAL_STORAGE=ON
 
+# libwebp's encoder and its animation (mux) library; no tools, no SIMD, and no threads (the browser
+# build has none).
+cmake_dep libwebp libwebp -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+  -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF \
+  -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF -DWEBP_BUILD_LIBWEBPMUX=ON -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF
+
+# giflib has a plain Makefile: only its static library is built, and installed by hand with its header.
+giflib_tree="$(fetch_source giflib)"
+giflib_stamp="$stamp_dir/giflib-$(basename "$giflib_tree")"
+if [ ! -f "$giflib_stamp" ]; then
+  [ "$check_only" = 1 ] && exit 3
+  log "building giflib"
+  rm -rf "$build_dir/giflib" && cp -a "$giflib_tree" "$build_dir/giflib"
+  (cd "$build_dir/giflib" &&
+    emmake make -j "$jobs" CC=emcc AR=emar CFLAGS="-std=gnu99 -Wall $opt_flags" libgif.a &&
+    install -m 644 libgif.a "$sysroot/lib/" && install -m 644 gif_lib.h "$sysroot/include/") > "$build_dir/giflib.log" 2>&1 ||
+    { tail -30 "$build_dir/giflib.log" >&2; exit 1; }
+  touch "$giflib_stamp"
+fi
+
 # libmypaint's optional GLib, GEGL, OpenMP and translations stay off.
 configure_dep libmypaint libmypaint --disable-introspection --disable-openmp --disable-i18n \
   --disable-gegl --without-glib

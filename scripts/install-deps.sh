@@ -13,8 +13,9 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libcurl4-openssl-dev nlohmann-json3-dev libglm-dev
-  libpng-dev
+  libpng-dev libwebp-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  webp python3-pil
   clang-14 libclang-rt-14-dev clang-format-14 hyperfine strace
   fonts-comfortaa
   libmypaint-dev mypaint-brushes

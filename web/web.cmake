@@ -50,6 +50,14 @@ set_target_properties(glm::glm PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HUEBL
 add_library(CURL::libcurl INTERFACE IMPORTED)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
+# Animated WebP (the mux library holds the animation encoder, over libwebp) and GIF.
+add_library(libwebp::webpmux INTERFACE IMPORTED)
+set_target_properties(libwebp::webpmux PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HUEBLOOM_WEB_SYSROOT}/include"
+  INTERFACE_LINK_LIBRARIES "${HUEBLOOM_WEB_SYSROOT}/lib/libwebpmux.a;${HUEBLOOM_WEB_SYSROOT}/lib/libwebp.a")
+add_library(giflib::giflib INTERFACE IMPORTED)
+set_target_properties(giflib::giflib PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${HUEBLOOM_WEB_SYSROOT}/include"
+  INTERFACE_LINK_LIBRARIES "${HUEBLOOM_WEB_SYSROOT}/lib/libgif.a")
+
 # libmypaint and json-c, for the brush mode once it uses them.
 if(EXISTS "${HUEBLOOM_WEB_SYSROOT}/lib/libmypaint.a")
   add_library(libmypaint::libmypaint INTERFACE IMPORTED)

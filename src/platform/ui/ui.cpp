@@ -14,6 +14,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<ToggleGroup>("ToggleGroup");
     ComponentRegistry::Register<Slider>("Slider");
+    ComponentRegistry::Register<ProgressBar>("ProgressBar");
     ComponentRegistry::Register<Scrollbar>("Scrollbar");
     ComponentRegistry::Register<ScrollView>("ScrollView");
     ComponentRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");

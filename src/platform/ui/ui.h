@@ -16,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/meshbuilder.h"
 #include "platform/ui/pointerevents.h"
+#include "platform/ui/progressbar.h"
 #include "platform/ui/rectmask.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/scrollview.h"
