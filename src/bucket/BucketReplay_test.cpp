@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bucket/BucketHistory.h"
 #include "bucket/BucketTestSupport.h"
 #include "platform/core/log.h"
+#include "platform/media/animation.h"
+#include "platform/ui/progressbar.h"
 #include "platform/input/input.h"
 #include "shell/GlobalVariables.h"
 #include "shell/ModeHooks.h"
@@ -101,6 +105,42 @@ TEST_F(BucketReplayTest, ThePopUpPlaysFromTheScreensButtonToTheSamePageAndBackCl
     b->app->RunFor(PopUp::kCloseSeconds + 0.1f);
     EXPECT_EQ(ReplayPopUp::Instance.Get(), nullptr);
     EXPECT_FALSE(GlobalVariables::isPopUpOpen);
+}
+
+TEST_F(BucketReplayTest, TheExportSharesAnAnimatedWebPOfThePageWithItsOutline) {
+    Open();
+    PaintASession();
+    GlobalVariables::FindObjectWithComponent<ReplayButton>("Button_Replay")->Play();
+    b->app->Step(2);
+    ReplayPopUp* popUp = ReplayPopUp::Instance.Get();
+    ASSERT_NE(popUp, nullptr);
+    popUp->Export();
+    ASSERT_TRUE(popUp->Exporting());
+    platform::SceneObject* bar = popUp->exportBarArea.Get();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(1, bar->ChildCount());
+    EXPECT_NE(bar->Child(0)->GetComponent<platform::ProgressBar>(), nullptr) << "a progress bar shows while it encodes";
+    // Bounded by frames: the encode runs on a worker, each frame polls it.
+    for (int frame = 0; frame < 20000 && popUp->Exporting(); ++frame) b->app->Step();
+    ASSERT_FALSE(popUp->Exporting());
+    EXPECT_TRUE(b->app->Log().Contains("The replay was exported: "));
+
+    const std::filesystem::path file = b->DataPath("exports/Replay.webp");
+    ASSERT_TRUE(std::filesystem::exists(file)) << "the desktop share sheet puts it in exports/";
+    const auto size = platform::FitAnimationSize(PaintSetUp::kPageWidth, PaintSetUp::kPageHeight, 480);
+    // An independent reader of the file (Debian's webp tools).
+    if (std::system("command -v webpmux >/dev/null 2>&1") == 0) {
+        std::string info;
+        if (FILE* pipe = ::popen(("webpmux -info '" + file.string() + "'").c_str(), "r")) {
+            char buffer[4096];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) info.append(buffer, n);
+            ::pclose(pipe);
+        }
+        EXPECT_NE(info.find("Canvas size: " + std::to_string(size.width) + " x " + std::to_string(size.height)),
+                  std::string::npos)
+            << info;
+        EXPECT_NE(info.find("Features present: animation"), std::string::npos) << info;
+    }
 }
 
 TEST_F(BucketReplayTest, ARecordIsOnlyEverReplayedAgainstAPictureItMade) {

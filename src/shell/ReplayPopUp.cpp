@@ -12,7 +12,16 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/media/animation.h"
+#include "platform/services/share.h"
+#include "platform/ui/progressbar.h"
+#include "services/AnalyticsEvents.h"
+#include "shell/AudioManager.h"
 #include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/GrownUpsGate.h"
+#include "shell/ReplayFrames.h"
+#include "shell/ShareNotice.h"
 
 namespace huebloom {
 
@@ -46,6 +55,9 @@ void ReplayPopUp::Describe(platform::Fields& f) {
         .Field("speed4Button", &ReplayPopUp::speed4Button)
         .Field("speed16Button", &ReplayPopUp::speed16Button)
         .Field("closeButton", &ReplayPopUp::closeButton)
+        .Field("exportButton", &ReplayPopUp::exportButton)
+        .Field("exportArea", &ReplayPopUp::exportArea)
+        .Field("exportBarArea", &ReplayPopUp::exportBarArea)
         .Method("TogglePlay", &ReplayPopUp::TogglePlay);
 }
 
@@ -71,6 +83,8 @@ void ReplayPopUp::OnStart() {
     BindButton(speed1Button, [this] { SetSpeed(1); });
     BindButton(speed4Button, [this] { SetSpeed(4); });
     BindButton(speed16Button, [this] { SetSpeed(16); });
+    BindButton(exportButton, [this] { Export(); });
+    if (platform::SceneObject* area = exportArea.Get()) area->SetActive(false);
     if (platform::Slider* s = scrubber.Get()) {
         s->onValueChanged.AddListener([this](const platform::EventArg& arg) {
             if (const double* v = std::get_if<double>(&arg)) Scrub(static_cast<float>(*v));
@@ -83,6 +97,9 @@ void ReplayPopUp::OnStart() {
     }
     PendingReplay replay = std::move(*pending);
     pending.reset();
+    record_ = replay.record;
+    cells_ = replay.cells;
+    outline_ = replay.outline ? replay.outline->texture : nullptr;
     player_.emplace(std::move(replay.record));
     platform::LogInfo("Replaying " + std::to_string(player_->StepCount()) + " steps in " +
                       std::to_string(static_cast<int>(player_->Duration())) + " s");
@@ -159,6 +176,54 @@ void ReplayPopUp::ShowSpeeds() {
         c.a = speed == speed_ ? 1.0f : kUnchosenAlpha;
         image->SetColor(c);
     }
+}
+
+void ReplayPopUp::Export() {
+    if (!record_ || exporting_) return;
+    if (!GrownUpsGate::Allows(this, [this] { Export(); })) return;
+    PlayClickIfSoundOn();
+    platform::SceneObject* area = exportArea.Get();
+    if (area) area->SetActive(true);
+    platform::ProgressBar* bar = platform::ProgressBar::AddTo(exportBarArea ? exportBarArea.Get() : area);
+    if (!bar) {
+        if (area) area->SetActive(false);
+        return;
+    }
+    platform::AnimationExportSettings settings;
+    settings.format = platform::AnimationFormat::WebP;
+    // Cells are exported whole: each as a square of pixels, the picture as large as the limit allows.
+    const int longSide = std::max({record_->width, record_->height, 1});
+    const int scale = cells_ == Cells::Sharp ? std::max(1, settings.limits.longSide / longSide) : 1;
+    auto frames = std::make_shared<ReplayFrames>(*record_, outline_.get(), scale);
+    exporting_ = true;
+    platform::LogInfo("Exporting the replay: " + std::to_string(frames->FrameCount()) + " frames");
+    bar->Track(std::make_unique<platform::AnimationExportJob>(std::move(frames), settings),
+               [self = platform::Ref<ReplayPopUp>(this)](const platform::Outcome<platform::AnimationExported>& result) {
+                   if (ReplayPopUp* p = self.Get()) p->Exported(result);
+               });
+}
+
+void ReplayPopUp::Exported(const platform::Outcome<platform::AnimationExported>& result) {
+    exporting_ = false;
+    if (platform::SceneObject* area = exportArea.Get()) {
+        // The bar goes with its area's next export; the one that finished is not shown again.
+        if (platform::SceneObject* bars = exportBarArea ? exportBarArea.Get() : area)
+            for (int i = bars->ChildCount() - 1; i >= 0; --i) platform::Destroy(bars->Child(i));
+        area->SetActive(false);
+    }
+    if (!result) {
+        if (result.cancelled) platform::LogInfo("The replay export was cancelled");
+        else platform::LogError("The replay could not be exported: " + result.error);
+        return;
+    }
+    platform::LogInfo("The replay was exported: " + std::to_string(result.frames) + " frames, " + std::to_string(result.width) +
+                      " x " + std::to_string(result.height) + ", " + std::to_string(result.bytes.size()) + " bytes");
+    platform::ShareRequest request;
+    request.files.push_back({kExportFileName, result.bytes});
+    AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
+    platform::ShareResult shared = platform::Share(request);
+    if (!shared) platform::LogError("Sharing the replay failed: " + shared.error);
+    ShareNotice::Show(shared);
 }
 
 }  // namespace huebloom
