@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/texture.h"
+#include "shell/ReplayFrames.h"
 #include "shell/ReplayPlayer.h"
 
 namespace huebloom {
@@ -155,6 +158,32 @@ TEST(ReplayPlayer, FitsAnyLengthIntoTenToTwentySecondsAndGoesBackExactly) {
     // frame's first pixel of its last row.
     const std::vector<uint8_t> frame = player.FrameAfter(0, 4, 3);
     EXPECT_EQ(40, frame[(2 * 4) * 4]);
+}
+
+TEST(ReplayFrames, FramesBuildUpFromTheStartWithTheOutlineOverAndCellsAsWholeSquares) {
+    // The outline: one opaque dark texel at the bottom-left of a 4 x 3 page, the rest clear.
+    platform::Texture2D outline(4, 3);
+    outline.Fill({0, 0, 0, 0});
+    outline.SetPixel32(0, 0, {20, 20, 30, 255});
+    ReplayFrames frames(SmallRecord(), &outline, 2);
+    ASSERT_EQ(4, frames.FrameCount()) << "the starting page and one frame a step";
+    EXPECT_EQ(8, frames.NativeWidth());
+    EXPECT_EQ(6, frames.NativeHeight());
+
+    platform::AnimationFrame first, second;
+    ASSERT_TRUE(frames.Frame(0, 8, 6, first));
+    ASSERT_TRUE(frames.Frame(1, 8, 6, second));
+    auto at = [](const platform::AnimationFrame& f, int x, int yFromTop) {
+        Color32 c;
+        std::memcpy(&c, &f.rgba[(static_cast<size_t>(yFromTop) * 8 + static_cast<size_t>(x)) * 4], 4);
+        return c;
+    };
+    EXPECT_EQ((Color32{20, 20, 30, 255}), at(first, 0, 5)) << "the outline lies over the page's bottom-left cell";
+    EXPECT_EQ((Color32{20, 20, 30, 255}), at(first, 1, 4)) << "a cell is a whole 2 x 2 square";
+    EXPECT_EQ((Color32{255, 255, 255, 255}), at(first, 2, 5)) << "before the fill";
+    EXPECT_EQ(kRed, at(second, 2, 5)) << "after the fill";
+    EXPECT_EQ(kRed, at(second, 3, 4));
+    EXPECT_FALSE(frames.Frame(4, 8, 6, second)) << "no frame past the last step";
 }
 
 }  // namespace
