@@ -27,6 +27,4 @@ const ReplayHookEntry* ReplayHooks::Shown() {
     return mode ? Find(*mode) : nullptr;
 }
 
-void ReplayHooks::ResetForTesting() { Entries().clear(); }
-
 }  // namespace huebloom

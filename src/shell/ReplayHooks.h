@@ -38,7 +38,6 @@ public:
     static const ReplayHookEntry* Find(PaintType mode);
     // The entry of the mode shown now (GlobalVariables::currentPaintCategory).
     static const ReplayHookEntry* Shown();
-    static void ResetForTesting();
 };
 
 }  // namespace huebloom
