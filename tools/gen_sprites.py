@@ -394,6 +394,7 @@ def main(argv):
     blank_page_sprites(sheet)
     brush_screen_sprites(sheet)
     own_colour_sprites(sheet)
+    replay_sprites(sheet)
     sheet.write_manifest()
     # The app icon lives beside the resources, not among the sprites.
     s, c = sprite_surface(512, 512)
@@ -600,6 +601,24 @@ def own_colour_sprites(sheet):
     sheet.make("ui/add_colour", 160, 160, glyph_button(g_add, "mint"))
     sheet.make("ui/remove_colour", 64, 64, remove_badge)
     sheet.make("ui/picker_handle", 128, 128, picker_handle)
+# --- watching a picture again: play (also the replay button of cards and screens) and pause ---------
+
+def g_play(g):
+    tri = rounded_poly([(36, 24), (78, 50), (36, 76)], 6)
+    g.fill(tri, colour="FFFFFF")
+    g.line(tri, 8)
+
+
+def g_pause(g):
+    for x in (32, 58):
+        bar = rrect(x, 26, 14, 48, 5)
+        g.fill(bar, colour="FFFFFF")
+        g.line(bar, 7)
+
+
+def replay_sprites(sheet):
+    sheet.make("ui/play", 160, 160, glyph_button(g_play, "mint"))
+    sheet.make("ui/pause", 160, 160, glyph_button(g_pause, "sky"))
 
 
 if __name__ == "__main__":

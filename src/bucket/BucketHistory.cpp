@@ -24,8 +24,13 @@ Tintwork::Tintwork* BucketHistory::Canvas() {
 }
 
 void BucketHistory::OnStart() {
-    if (Tintwork::Tintwork* canvas = Canvas()) canvas->FillTools().SetRecorder(&history_);
-    else platform::LogError("BucketHistory finds no fill canvas: fills cannot be undone");
+    if (Tintwork::Tintwork* canvas = Canvas()) {
+        canvas->FillTools().SetRecorder(&replay_);
+        replay_.SetSeedSource([this] {
+            const Tintwork::Tintwork* c = paintEngine.Get();
+            return c ? std::pair{static_cast<int>(c->pixelUV.x), static_cast<int>(c->pixelUV.y)} : std::pair{-1, -1};
+        });
+    } else platform::LogError("BucketHistory finds no fill canvas: fills cannot be undone");
 }
 
 void BucketHistory::OnDestroy() {
@@ -49,24 +54,34 @@ void BucketHistory::Show(std::optional<Tintwork::ChangedRows> rows) {
     if (rows && canvas) canvas->UploadChangedRows(rows->minRow, rows->maxRow);
 }
 
-void BucketHistory::Undo() {
-    PlayBrushClickIfSoundOn();
-    if (Tintwork::Tintwork* canvas = Canvas()) Show(history_.Undo(canvas->pixels, canvas->texWidth));
-}
+void BucketHistory::Undo() { TakeStep(ReplayStepKind::Undo); }
 
-void BucketHistory::Redo() {
+void BucketHistory::Redo() { TakeStep(ReplayStepKind::Redo); }
+
+void BucketHistory::TakeStep(ReplayStepKind kind) {
     PlayBrushClickIfSoundOn();
-    if (Tintwork::Tintwork* canvas = Canvas()) Show(history_.Redo(canvas->pixels, canvas->texWidth));
+    Tintwork::Tintwork* canvas = Canvas();
+    if (!canvas) return;
+    const bool undo = kind == ReplayStepKind::Undo;
+    // Where the step lies is known only before it is taken; what it leaves there, only after.
+    const std::vector<std::pair<uint32_t, uint32_t>> spans = undo ? history_.NextUndoSpans() : history_.NextRedoSpans();
+    const std::optional<Tintwork::ChangedRows> rows =
+        undo ? history_.Undo(canvas->pixels, canvas->texWidth) : history_.Redo(canvas->pixels, canvas->texWidth);
+    if (rows) replay_.Changed(kind, spans, canvas->pixels);
+    Show(rows);
 }
 
 void BucketHistory::RecordClear(int newWidth, int newHeight) {
     Tintwork::Tintwork* canvas = Canvas();
     if (!canvas) return;
+    const platform::Color32 white{255, 255, 255, 255};
     if (canvas->texWidth != newWidth || canvas->texHeight != newHeight) {
         history_.Clear();
+        replay_.Session().Restart(newWidth, newHeight, {});
         return;
     }
-    history_.RecordWholeLayer(canvas->pixels, platform::Color32{255, 255, 255, 255});
+    history_.RecordWholeLayer(canvas->pixels, white);
+    replay_.Cleared(static_cast<uint32_t>(newWidth) * static_cast<uint32_t>(newHeight), white);
 }
 
 }  // namespace huebloom

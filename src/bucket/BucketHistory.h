@@ -1,10 +1,11 @@
 // The bucket screen's undo and redo: the buttons beside the palette and Ctrl+Z / Ctrl+Y /
-// Ctrl+Shift+Z. It makes the canvas' fill tool report every fill to its FillHistory, records a clear
-// as one step, and after an undo or redo uploads the rows that changed, which is what the save on
+// Ctrl+Shift+Z. It makes the canvas' fill tool report every fill to its FillHistory (and the replay
+// record), records a clear as one step, and after an undo or redo uploads the rows that changed, which is what the save on
 // leaving compares and writes. Its buttons look disabled while there is nothing to undo or redo. Lives with the screen: a
 // reopened page starts with no history.
 #pragma once
 
+#include "bucket/BucketReplay.h"
 #include "bucket/FillHistory.h"
 #include "bucket/Tintwork.h"
 #include "platform/core/scene.h"
@@ -40,12 +41,16 @@ public:
     void RecordClear(int newWidth, int newHeight);
 
     Tintwork::FillHistory& History() { return history_; }
+    // The page's replay record, fed by the same fills, undos, redos and clears.
+    BucketReplay& Replay() { return replay_; }
 
 private:
     Tintwork::Tintwork* Canvas();
     void Show(std::optional<Tintwork::ChangedRows> rows);
+    void TakeStep(ReplayStepKind kind);
 
     Tintwork::FillHistory history_;
+    BucketReplay replay_{&history_};
     int undoKeys_ = 0;
     HistoryButtons buttons_;
 };

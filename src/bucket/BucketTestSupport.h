@@ -114,6 +114,11 @@ public:
         app->Step();
     }
     void TapPixel(int x, int y) { MouseTap(ScreenOf(x, y)); }
+    // Picks colour `c` and taps pixel `at` of the page.
+    void FillWith(platform::Color32 c, std::pair<int, int> at) {
+        SetUp()->SetUpFloodFillBrush(platform::Color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1));
+        TapPixel(at.first, at.second);
+    }
 
     platform::Color32 PixelAt(int x, int y) const {
         Tintwork::Tintwork* canvas = Canvas();

@@ -94,6 +94,14 @@ void FillHistory::RecordWholeLayer(std::span<const uint8_t> pixels, Color32 colo
     EndFill();
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> FillHistory::SpansOf(const Step* step) {
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    if (!step) return spans;
+    spans.reserve(step->spans.size());
+    for (const Span& s : step->spans) spans.emplace_back(s.firstPixel, s.length);
+    return spans;
+}
+
 bool FillHistory::Fits(const Step* step, std::span<uint8_t> pixels, int width) {
     if (!step) return false;
     const bool fits = width > 0 && pixels.size() % (static_cast<size_t>(width) * 4) == 0 &&

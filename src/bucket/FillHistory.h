@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "bucket/FloodFillTools.h"
@@ -47,6 +48,11 @@ public:
     std::optional<ChangedRows> Undo(std::span<uint8_t> pixels, int width);
     std::optional<ChangedRows> Redo(std::span<uint8_t> pixels, int width);
 
+    // Where the step the next Undo (or Redo) changes lies, as (first pixel, length) spans; empty
+    // when there is none. What those pixels become is read from the layer after the change.
+    std::vector<std::pair<uint32_t, uint32_t>> NextUndoSpans() const { return SpansOf(steps_.NextUndo()); }
+    std::vector<std::pair<uint32_t, uint32_t>> NextRedoSpans() const { return SpansOf(steps_.NextRedo()); }
+
     void Clear();
     size_t UndoCount() const { return steps_.UndoCount(); }
     size_t RedoCount() const { return steps_.RedoCount(); }
@@ -77,6 +83,7 @@ private:
         }
     };
 
+    static std::vector<std::pair<uint32_t, uint32_t>> SpansOf(const Step* step);
     bool Fits(const Step* step, std::span<uint8_t> pixels, int width);
     static ChangedRows RowsOf(const Step& step, int width);
 

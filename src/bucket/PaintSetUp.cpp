@@ -1,8 +1,11 @@
 #include "bucket/PaintSetUp.h"
 
+#include "bucket/BucketHistory.h"
+
 #include <algorithm>
 #include <cstring>
 
+#include "bucket/BucketHistory.h"
 #include "bucket/ImageHelper.h"
 #include "platform/services/ads.h"
 #include "platform/media/codecs.h"
@@ -166,6 +169,10 @@ void PaintSetUp::SetUpQuadPaint() {
     canvas->SetArtTexture(*page, canvas->filterMode);
     pageReady_ = true;
     RememberSaved();
+    if (BucketHistory* history = BucketHistory::Instance.Get()) {
+        if (const std::optional<std::filesystem::path> path = SaveFilePath())
+            history->Replay().Session().Open(*path, canvas->texWidth, canvas->texHeight, canvas->pixels);
+    }
 }
 
 const platform::PageConfiguration* PaintSetUp::RefreshSelectedPage() {
@@ -316,6 +323,9 @@ BucketSaveResult PaintSetUp::WriteSave(const BucketSaveImages& images) {
     std::vector<SaveFile> files{{*savePath, images.page}};
     if (!images.icon.empty()) files.push_back({*iconPath, images.icon});
     SaveOutcome outcome = SaveKeeper::Save(std::move(files));
+    // The replay record after its page: it names the page's bytes, so a crash between the two leaves
+    // an older record that names no page on disk and is refused, never replayed against this page.
+    if (BucketHistory* history = BucketHistory::Instance.Get()) history->Replay().Session().SaveAfter(images.page);
     BucketSaveResult result =
         outcome ? images.icon.empty() ? BucketSaveResult::Failure("the gallery icon could not be made; the page itself was saved")
                                       : BucketSaveResult::Success()

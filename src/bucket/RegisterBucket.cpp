@@ -2,6 +2,7 @@
 
 #include "bucket/BucketColorTarget.h"
 #include "bucket/BucketHistory.h"
+#include "bucket/BucketReplay.h"
 #include "bucket/ColorLoader.h"
 #include "bucket/ColorToggleController.h"
 #include "bucket/FillStyleRow.h"
@@ -27,6 +28,7 @@ void RegisterBucketComponents() {
     ComponentRegistry::Register<huebloom::FillStyleRow>("FillStyleRow");
     ComponentRegistry::Register<huebloom::GlitterOverlay>("GlitterOverlay");
     ComponentRegistry::Register<huebloom::BucketColorTarget>("BucketColorTarget");
+    huebloom::RegisterBucketReplay();
 
     // The confirmations reach the bucket screen through its controller, which they use only while
     // the bucket screen is shown.

@@ -270,6 +270,7 @@ platform::Routine PixelPaint::TextureSetup() {
         ApplyTexture(Color::White());
     }
     RememberSaved();
+    replay_.Session().Open(SaveFilePath(), width, height, texture->GetRawTextureData());
 }
 
 void PixelPaint::CreateTexture() {
@@ -306,6 +307,7 @@ void PixelPaint::ClearTexture() {
             for (int x = 0; x < texture->width(); ++x) history_.Record(x, y, texture->GetPixel32(x, y), white);
         }
         history_.EndStep();
+        replay_.Cleared(texture->width(), texture->height(), white);
     }
     ApplyTexture(Color::White());
 }
@@ -322,6 +324,7 @@ void PixelPaint::Redo() {
 
 void PixelPaint::ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack) {
     if (!texture || changes.empty()) return;
+    replay_.Changed(changes, takeBack, texture->width());
     for (const PixelHistory::CellChange& c : changes) {
         if (c.x < texture->width() && c.y < texture->height()) texture->SetPixel32(c.x, c.y, takeBack ? c.before : c.after);
     }
@@ -449,7 +452,9 @@ platform::Vector2Int PixelPaint::uv2PixelCoords(float u, float v) const {
 
 void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
     if (!texture) return;
-    history_.Record(cell.x, cell.y, texture->GetPixel32(cell.x, cell.y), Color32::From(color));
+    const Color32 before = texture->GetPixel32(cell.x, cell.y);
+    history_.Record(cell.x, cell.y, before, Color32::From(color));
+    if (!(before == Color32::From(color))) replay_.Cell(cell.x, cell.y, texture->width(), Color32::From(color));
     texture->SetPixel32(cell.x, cell.y, Color32::From(color));
     texture->Apply();  // only this texel is uploaded
 }
@@ -457,6 +462,8 @@ void PixelPaint::SetColor(platform::Vector2Int cell, const Color& color) {
 void PixelPaint::OnUpdate() {
     PaintWithMouse();
     FollowHold();
+    // What this frame painted is one step of the replay.
+    replay_.Flush();
     historyButtons_.Show(history_.UndoCount() > 0, history_.RedoCount() > 0);
 }
 
@@ -574,7 +581,11 @@ PixelSaveResult PixelPaint::SaveData() {
 PixelSaveResult PixelPaint::SaveColorInJSon(const ColorCode& record) {
     const std::string text = PixelSaveFile::ToJson(record);
     SaveDirectory();
-    return PixelSaveFile::Write(SaveFilePath(), text);
+    PixelSaveResult written = PixelSaveFile::Write(SaveFilePath(), text);
+    // The replay record after its save, naming the text's bytes (see ReplayRecord).
+    replay_.Flush();
+    replay_.Session().SaveAfter({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    return written;
 }
 
 void PixelPaint::RememberSaved() {

@@ -16,6 +16,7 @@
 
 #include "pixel/ColorCode.h"
 #include "pixel/PixelHistory.h"
+#include "pixel/PixelReplay.h"
 #include "pixel/PixelSaveFile.h"
 #include "platform/core/json.h"
 #include "platform/core/routine.h"
@@ -107,6 +108,8 @@ public:
     // Fades over to the next picture of the packed folder (after the last, the first), in place of
     // this one: back still leads to the gallery. This painting is saved as the screen goes.
     void OpenNextPicture();
+    // The painting's replay record, fed by the same cells, clears, undos and redos.
+    PixelReplay& Replay() { return replay_; }
 
     // Every save goes through here: builds the record from the texture and writes it atomically.
     // Fails (logged with the cause) before the texture exists or when the write fails.
@@ -149,6 +152,7 @@ private:
     void ApplyChanges(const std::vector<PixelHistory::CellChange>& changes, bool takeBack);
 
     PixelHistory history_;
+    PixelReplay replay_;
     HistoryButtons historyButtons_;
     bool longPressStep_ = false;
     int undoKeys_ = 0;

@@ -90,6 +90,17 @@ public:
         app->Step(2);
     }
     void TapCell(int x, int y) { Tap(CellOnScreen(x, y)); }
+    // A finger held on cell (fromX, y) past the long press's hold, dragged along the row to toX, lifted.
+    void HoldAndDrag(int fromX, int toX, int y) {
+        platform::Input::InjectTouchDown(0, CellOnScreen(fromX, y));
+        app->RunFor(0.7f);
+        for (int x = fromX + 1; x <= toX; ++x) {
+            platform::Input::InjectTouchMove(0, CellOnScreen(x, y));
+            app->Step(2);
+        }
+        platform::Input::InjectTouchUp(0);
+        app->Step(2);
+    }
     platform::Color32 Cell(int x, int y) const { return Paint()->texture->GetPixel32(x, y); }
     std::string SaveText(int number = 2) const {
         return platform::Storage::ReadFile(PixelSaveFile::PathFor(number)).value_or("");

@@ -12,6 +12,7 @@
 #include "pixel/PixelColorToggleController.h"
 #include "pixel/PixelIconController.h"
 #include "pixel/PixelPaint.h"
+#include "pixel/PixelReplay.h"
 #include "pixel/UIGridRenderer.h"
 #include "pixel/WellDonePopUp.h"
 #include "platform/core/layout.h"
@@ -34,6 +35,7 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::HoldRing>("HoldRing");
     ComponentRegistry::Register<huebloom::WellDonePopUp>("WellDonePopUp");
     ComponentRegistry::Register<huebloom::PixelColorTarget>("PixelColorTarget");
+    huebloom::RegisterPixelReplay();
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

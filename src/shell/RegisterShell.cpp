@@ -7,6 +7,8 @@
 #include "shell/ClearPopUp.h"
 #include "shell/ColorPickerButton.h"
 #include "shell/ColorPickerPopUp.h"
+#include "shell/ReplayButton.h"
+#include "shell/ReplayPopUp.h"
 #include "shell/ExitPopUp.h"
 #include "shell/GameController.h"
 #include "shell/GrownUpsGate.h"
@@ -49,6 +51,8 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<ClearPopUp>("ClearPopUp");
     platform::ComponentRegistry::Register<ColorPickerPopUp>("ColorPickerPopUp");
     platform::ComponentRegistry::Register<ColorPickerButton>("ColorPickerButton");
+    platform::ComponentRegistry::Register<ReplayPopUp>("ReplayPopUp");
+    platform::ComponentRegistry::Register<ReplayButton>("ReplayButton");
     platform::ComponentRegistry::Register<ExitPopUp>("ExitPopUp");
     platform::ComponentRegistry::Register<HelpPopUp>("HelpPopUp");
     platform::ComponentRegistry::Register<RateUsPopUp>("RateUsPopUp");

@@ -1,9 +1,9 @@
 // The real app, saving, killed with SIGKILL over and over on one data folder: after every kill each
-// file it writes (the bucket save, its icon, settings.json) is absent or a complete file, never a
-// torn one. Each run fills a region, toggles the sound setting and quits (quitting saves the page).
-// One test stops the app at each of the worst moments of every write it makes and kills it there;
-// the other kills it at random moments, which also land in start-up and the fill. Both run a fixed
-// number of runs and judge only what they saw, so a loaded machine makes them slower, never wrong.
+// file it writes (the bucket save, its icon, settings.json, the page's replay record) is absent or a
+// complete file, never a torn one, and a record is only ever taken as the record of the page beside it. Each run fills a region,
+// toggles the sound setting and quits (quitting saves the page). One test stops the app at each of the worst moments of every
+// write it makes and kills it there; the other kills it at random moments, which also land in start-up and the fill. Both run a
+// fixed number of runs and judge only what they saw, so a loaded machine makes them slower, never wrong.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -24,6 +24,8 @@
 #include "platform/core/log.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
+#include "shell/ReplayPlayer.h"
+#include "shell/ReplayRecord.h"
 
 namespace {
 
@@ -86,6 +88,32 @@ std::set<std::string> TemporaryFiles(const fs::path& data) {
     return found;
 }
 
+// Empty when the record is absent, complete and either names no page on disk (a kill between the
+// page's write and its own: the replay is off) or replays to the page on disk within the JPEG's own
+// error; else what is wrong with it.
+std::string TornOrMixedRecord(const fs::path& record, const fs::path& page) {
+    if (!fs::exists(record)) return {};
+    std::optional<std::string> bytes = platform::Storage::ReadFile(record, 64u << 20);
+    std::optional<std::string> pageBytes = platform::Storage::ReadFile(page, 64u << 20);
+    if (!bytes || !pageBytes) return "unreadable, or no page beside it";
+    auto asBytes = [](const std::string& s) {
+        return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+    };
+    std::optional<huebloom::ReplayRecord> decoded = huebloom::ReplayRecord::Decode(asBytes(*bytes), "record");
+    if (!decoded) return "torn (" + std::to_string(bytes->size()) + " bytes)";
+    std::optional<huebloom::ReplayRecord> asOfPage = decoded->AsOf(asBytes(*pageBytes), "record");
+    if (!asOfPage) return {};
+    std::optional<platform::DecodedImage> picture = platform::DecodeImageOfSize(asBytes(*pageBytes), {1024, 724});
+    if (!picture) return {};  // the page's own check tells
+    huebloom::ReplayPlayer player(*asOfPage);
+    player.ShowSteps(player.StepCount());
+    uint64_t error = 0;
+    for (size_t i = 0; i < picture->rgba.size(); ++i)
+        error += static_cast<uint64_t>(std::abs(picture->rgba[i] - player.Pixels()[i]));
+    if (error > 2 * picture->rgba.size()) return "replays to another page than the one beside it";
+    return {};
+}
+
 std::string TornSettings(const fs::path& file) {
     if (!fs::exists(file)) return {};
     std::optional<std::string> text = platform::Storage::ReadFile(file, 1u << 20);
@@ -128,9 +156,12 @@ protected:
     }
 
     void ExpectNothingTorn(const std::string& after) {
-        for (const auto& [name, problem] : {std::pair{"the save", TornPicture(data / "Saves" / "bucket_garden.jpg", {1024, 724})},
-                                            std::pair{"the icon", TornPicture(data / "icons" / "bucket_garden.jpg", {440, 330})},
-                                            std::pair{"settings.json", TornSettings(data / "settings.json")}}) {
+        for (const auto& [name, problem] :
+             {std::pair{"the save", TornPicture(data / "Saves" / "bucket_garden.jpg", {1024, 724})},
+              std::pair{"the icon", TornPicture(data / "icons" / "bucket_garden.jpg", {440, 330})},
+              std::pair{"settings.json", TornSettings(data / "settings.json")},
+              std::pair{"the replay record",
+                        TornOrMixedRecord(data / "Saves" / "bucket_garden.replay", data / "Saves" / "bucket_garden.jpg")}}) {
             EXPECT_EQ(problem, "") << name << " after " << after;
         }
     }

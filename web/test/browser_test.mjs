@@ -2,7 +2,7 @@
 // protocol, emulating a 2400 x 1080 touch phone in landscape (960 x 432 CSS pixels at a device pixel
 // ratio of 2.5). It walks the bucket mode with real touch events — gallery, page, fill with a tap,
 // back, Yes, the thumbnail shows the fill, reopen, restored — then reloads the page and finds the
-// fill again (so it came back from IndexedDB), pinches to zoom, and goes offline to open the page
+// fill again (so it came back from IndexedDB) and its replay, pinches to zoom, and goes offline to open the page
 // once more (every file from the service worker's cache). Screenshots go to
 // <build>/test-web/; the figures it measured are printed at the end.
 //
@@ -41,6 +41,9 @@ page.on("pageerror", (e) => pageErrors.push(e.message));
 // What the page says about its WebGL context, which the browser may take away and give back.
 const contextNotes = [];
 page.on("console", (m) => { if (/context was (lost|restored)/i.test(m.text())) contextNotes.push(m.text()); });
+// What the app logs of a replay's export, which runs in slices between the page's frames.
+const exportNotes = [];
+page.on("console", (m) => { if (/The replay (was exported|could not be exported)/.test(m.text())) exportNotes.push(m.text()); });
 await page.evaluateOnNewDocument(() => {
   const watch = (c) => {
     c.addEventListener("webglcontextlost", () => console.warn("Huebloom page: the WebGL context was lost"));
@@ -156,6 +159,7 @@ const P = {
   splashTile: [1837, 612], galleryArrow: [1535, 944], bucketTile: [944, 704], garden: [1198, 582],
   helpClose: [1786, 118], helpCloseColour: [1760, 118], palette: [122, 957], yellowSwatch: [1271, 957],
   sun: [738, 176], white: [1700, 300], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
+  replay: [2276, 528], replayFast: [1979, 958], replaySun: [761, 187], replayClose: [1976, 115], replayExport: [422, 116], shareOk: [1198, 727],
 };
 
 async function openMenu(label) {
@@ -250,6 +254,25 @@ try {
   await expectColour(...P.sun, YELLOW, 8, "after a reload the page comes back filled from IndexedDB");
   await settle();
   await shot("web-7-after-reload.png");
+
+  // The page's replay record came back from IndexedDB with it: played at x16, it ends on the fill.
+  await tap(...P.replay);
+  await sleep(1500);
+  await tap(...P.replayFast);
+  await expectColour(...P.replaySun, YELLOW, 8, "after a reload the replay plays the fill again", 15000);
+  await shot("web-7b-replay.png");
+  await tap(...P.replayExport);
+  const exportStart = Date.now();
+  while (exportNotes.length === 0 && Date.now() - exportStart < 60000) await sleep(50);
+  check(exportNotes.some((n) => n.includes("was exported")), `the replay exports as an animation in the browser (${exportNotes[0] || "nothing logged"})`);
+  if (exportNotes.length) figures["replay export in slices (ms)"] = Date.now() - exportStart;
+  await sleep(800);
+  await shot("web-7c-exported.png");
+  // The share's message, if the browser's share gives one, is closed with its button, then the replay.
+  await tap(...P.shareOk);
+  await sleep(800);
+  await tap(...P.replayClose);
+  await sleep(1200);
 
   // Pinch: the app zooms the page; the browser itself must not zoom.
   const before = await countNear(YELLOW, [0, 0, 2400, 1080], 8);

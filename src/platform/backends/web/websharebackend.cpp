@@ -53,6 +53,8 @@ std::string MimeType(const std::string& name) {
     };
     if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
     if (ends(".png")) return "image/png";
+    if (ends(".webp")) return "image/webp";
+    if (ends(".gif")) return "image/gif";
     if (ends(".txt")) return "text/plain";
     return "application/octet-stream";
 }
