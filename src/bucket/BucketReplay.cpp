@@ -18,12 +18,21 @@ void BucketReplay::BeginFill(platform::Color32 color) {
     spans_.clear();
     layer_ = {};
     open_ = true;
+    paintedOver_ = false;
 }
 
 void BucketReplay::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) {
     if (next_) next_->BeforeSpan(firstPixel, length, pixels);
     if (!open_ || length == 0) return;
     spans_.emplace_back(firstPixel, length);
+    layer_ = pixels;
+}
+
+void BucketReplay::PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
+                               size_t repaintBytes) {
+    if (next_) next_->PaintedOver(pixels, std::move(repaint), repaintBytes);
+    if (!open_) return;
+    paintedOver_ = true;
     layer_ = pixels;
 }
 
@@ -36,7 +45,7 @@ void BucketReplay::EndFill() {
     if (seed_) std::tie(step.seedX, step.seedY) = seed_();
     step.style = style_;
     step.params = params_;
-    step.runs = style_.empty() ? SolidRuns(spans_, layer_, color_) : RunsOf(spans_, layer_);
+    step.runs = style_.empty() && !paintedOver_ ? SolidRuns(spans_, layer_, color_) : RunsOf(spans_, layer_);
     session_.Add(std::move(step));
 }
 

@@ -33,6 +33,9 @@ public:
 
     void BeginFill(platform::Color32 color) override;
     void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) override;
+    // A styled fill: passed on to the undo history, and its pixels are read back as it ends.
+    void PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
+                     size_t repaintBytes) override;
     void EndFill() override;
 
     // An undo or redo just changed `spans` of `pixels`.
@@ -58,6 +61,7 @@ private:
     std::string style_;
     std::string params_;
     bool open_ = false;
+    bool paintedOver_ = false;
 };
 
 // Tells the replay buttons where bucket pages keep their records (called by RegisterBucketComponents).

@@ -9,6 +9,7 @@
 
 #include "bucket/BucketHistory.h"
 #include "bucket/BucketTestSupport.h"
+#include "bucket/FillStyles.h"
 #include "platform/core/log.h"
 #include "platform/media/animation.h"
 #include "platform/ui/progressbar.h"
@@ -79,6 +80,31 @@ TEST_F(BucketReplayTest, TheSavedRecordReplaysToTheCanvasByteForByte) {
     EXPECT_EQ(sky.first, record->steps[0].seedX) << "a fill keeps where its tap landed";
     EXPECT_EQ(sky.second, record->steps[0].seedY);
     EXPECT_TRUE(record->start.empty()) << "a page never painted before starts blank";
+    EXPECT_EQ(b->Canvas()->pixels, LastFrame(*record));
+}
+
+// Styled fills write more than one colour: the record reads their pixels back and names the style,
+// and the undo history behind it still takes a styled fill back and does it again.
+TEST_F(BucketReplayTest, StyledFillsReplayByteForByteAndStillUndo) {
+    Open();
+    FillWith(kRed, sky);
+    const auto styled = [&](const char* style, Color32 c, std::pair<int, int> at) {
+        b->Canvas()->ApplyFill({at.first, at.second, c, *Tintwork::FillStyle::FromName(style, 7)});
+        b->app->Step();
+    };
+    styled("linear", kBlue, sky);
+    styled("glitter", kGreen, ground);
+    const std::vector<uint8_t> painted = b->Canvas()->pixels;
+    BucketHistory::Instance->Undo();
+    BucketHistory::Instance->Redo();
+    EXPECT_EQ(painted, b->Canvas()->pixels) << "the styled fill came back exactly";
+    ASSERT_TRUE(ModeHooks::Save(PaintType::Bucket));
+    std::optional<ReplayRecord> record = ReplaySession::LoadFor(kPicture);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(5u, record->steps.size());
+    EXPECT_EQ("", record->steps[0].style);
+    EXPECT_EQ("linear", record->steps[1].style);
+    EXPECT_EQ("glitter", record->steps[2].style);
     EXPECT_EQ(b->Canvas()->pixels, LastFrame(*record));
 }
 
