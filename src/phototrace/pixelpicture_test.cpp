@@ -44,6 +44,7 @@ TEST(PixelPicture, KeepsTheGridAndAtMostTheColoursAsked) {
 
 TEST(PixelPicture, AFlatPictureNeedsOneColour) {
     Picture flat{64, 64, std::vector<uint8_t>(64 * 64 * 4, 200)};
+    for (size_t i = 3; i < flat.rgba.size(); i += 4) flat.rgba[i] = 255;
     const PixelPicture made = MakePixelPicture(flat, {16, 8});
     ASSERT_EQ(made.palette.size(), 1u);
     EXPECT_EQ(made.palette[0], (Rgb{200, 200, 200}));
