@@ -10,6 +10,7 @@
 #include "platform/media/codecs.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
+#include "platform/services/picturechooser.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
@@ -117,7 +118,7 @@ void PictureImporter::ShowBucketGalleryAgain() {
 
 void PictureImporter::AddOwnPicture() {
     PlayClickIfSoundOn();
-    ShowMessage(kHowToBringIn);
+    if (!platform::backend::OpenPictureChooser()) ShowMessage(kHowToBringIn);
 }
 
 void PictureImporter::OnUpdate() {

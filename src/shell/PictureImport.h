@@ -38,14 +38,14 @@ PictureResult ReadPicture(std::span<const uint8_t> bytes);
 
 class PictureImporter : public platform::Component {
 public:
-    // The message the "+" card shows on a desktop, where there is no file chooser to open.
+    // The message the "+" card shows where there is no file chooser to open (the desktop).
     static constexpr const char* kHowToBringIn =
         "To colour your own picture, drop a photo or a drawing (JPEG or PNG) on this window, or start the app with "
         "--import and the picture's file.";
 
     static void Describe(platform::Fields& f);
     void OnUpdate() override;
-    // The "+" card of the galleries.
+    // The "+" card of the gallery: the platform's picture chooser, or how to bring a picture in.
     static void AddOwnPicture();
 
     // Tells the user in the message popup.

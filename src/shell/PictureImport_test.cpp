@@ -122,6 +122,12 @@ TEST_F(PictureImportTest, APictureThatCannotBeUsedIsToldWhyAndChangesNothing) {
 TEST_F(PictureImportTest, APhotoBecomesAPageOfTheGalleryAndItsDeleteRemovesEveryFile) {
     const size_t packed = static_cast<size_t>(Strip()->ChildCount());
     EXPECT_EQ(Strip()->Child(0)->name, "Page_Add");
+    // The desktop has no file chooser: its "+" card says how to bring a picture in.
+    Strip()->Child(0)->GetComponent<AddPictureCard>()->Open();
+    app->RunFor(0.5f);
+    EXPECT_EQ(GlobalVariables::popUpText, PictureImporter::kHowToBringIn);
+    ASSERT_NO_FATAL_FAILURE(CloseTopPopUp());
+
     Hand("ladybird.jpg", Fixture("ladybird.jpg"));
     auto* popUp = GlobalVariables::FindObjectWithComponent<ImportPopUp>("ImportPopUp");
     ASSERT_NE(popUp, nullptr);
