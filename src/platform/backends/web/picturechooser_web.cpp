@@ -9,7 +9,7 @@
 // The page's file input (web/shell.html) is clicked from here; the browser lets it open because the
 // tap that asked is a moment old, well inside its user-activation window.
 EM_JS(int, hb_pick_picture, (), {
-    if (typeof window == = "undefined" || !window.huebloomPickPicture) return 0;
+    if (!window.huebloomPickPicture) return 0;
     window.huebloomPickPicture();
     return 1;
 });
