@@ -10,6 +10,7 @@
 #include "platform/media/codecs.h"
 #include "shell/ModeHooks.h"
 #include "shell/PaintType.h"
+#include "shell/SaveKeeper.h"
 
 namespace huebloom {
 
@@ -146,6 +147,8 @@ bool UserPages::Delete(const platform::PageConfiguration& page) {
         paths.push_back(saved->path);
     bool all = true;
     for (const std::filesystem::path& path : paths) {
+        // A colouring still waiting to be written (after a failed save) must not bring the files back.
+        SaveKeeper::Written(path);
         if (!platform::Storage::Exists(path)) continue;
         if (!platform::Storage::DeleteFile(path)) {
             platform::LogError("Could not remove " + path.generic_string() + " of your page " + page.uniqueId);
