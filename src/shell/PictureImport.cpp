@@ -46,6 +46,17 @@ bool IsMovingPng(std::span<const uint8_t> bytes) {
     return false;
 }
 
+// Why a picture of this size cannot make a page, or empty when it can.
+std::string SizeRefusal(int64_t width, int64_t height) {
+    const int64_t shorter = std::min(width, height), longer = std::max(width, height);
+    if (longer > platform::kMaxImageDimension)
+        return "it is larger than " + std::to_string(platform::kMaxImageDimension) + " pixels on a side.";
+    if (longer > phototrace::kMaxAspect * static_cast<double>(shorter)) return "it is too long and thin to make a page of.";
+    if (shorter < phototrace::kMinPictureSide)
+        return "it is too small (" + std::to_string(width) + " x " + std::to_string(height) + " pixels) to make a page of.";
+    return {};
+}
+
 // Ink black on white paper, rows from the bottom as textures keep them.
 std::shared_ptr<platform::Texture2D> PreviewTexture(const phototrace::Page& page) {
     auto texture = std::make_shared<platform::Texture2D>(page.width, page.height, platform::MipChain::None);
@@ -78,18 +89,18 @@ PictureResult ReadPicture(std::span<const uint8_t> bytes) {
     if (format == platform::ImageFormat::Unknown) return PictureResult::Failure("it is not a JPEG or PNG picture.");
     if (format == platform::ImageFormat::Png && IsMovingPng(bytes))
         return PictureResult::Failure("it is a moving picture; a still photo or drawing is needed.");
-    const std::optional<platform::ImageSize> size = platform::ReadImageSize(bytes);
-    if (!size)
-        return PictureResult::Failure("it is damaged, or larger than " + std::to_string(platform::kMaxImageDimension) +
-                                      " pixels on a side.");
-    const int shorter = std::min(size->width, size->height), longer = std::max(size->width, size->height);
-    if (shorter < phototrace::kMinPictureSide)
-        return PictureResult::Failure("it is too small (" + std::to_string(size->width) + " x " + std::to_string(size->height) +
-                                      " pixels) to make a page of.");
-    if (longer > phototrace::kMaxAspect * shorter) return PictureResult::Failure("it is too long and thin to make a page of.");
+    // A PNG decodes whole, so its header's size is judged first; a JPEG is judged once decoded at
+    // the page's scale (a phone's 12-megapixel photo is over the cap of a whole decode, not of that).
+    if (format == platform::ImageFormat::Png && bytes.size() >= 24) {
+        const std::string refused =
+            SizeRefusal(static_cast<int64_t>(BigEndian32(&bytes[16])), static_cast<int64_t>(BigEndian32(&bytes[20])));
+        if (!refused.empty()) return PictureResult::Failure(refused);
+    }
     std::optional<platform::DecodedImage> decoded =
         platform::DecodeImageToCover(bytes, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
-    if (!decoded) return PictureResult::Failure("it is damaged or cut short.");
+    if (!decoded) return PictureResult::Failure("it is damaged or cut short, or too large to open.");
+    if (const std::string refused = SizeRefusal(decoded->width, decoded->height); !refused.empty())
+        return PictureResult::Failure(refused);
     PictureResult out = PictureResult::Success();
     phototrace::Picture picture{decoded->width, decoded->height, std::move(decoded->rgba)};
     static_cast<phototrace::Picture&>(out) = phototrace::FitToPage(picture);

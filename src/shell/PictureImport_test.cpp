@@ -174,6 +174,18 @@ TEST_F(PictureImportTest, APhotoBecomesAPageOfTheGalleryAndItsDeleteRemovesEvery
     EXPECT_EQ(Strip()->FindChild("Page_mine_1"), nullptr);
 }
 
+TEST(ReadPicture, APhonesTwelveMegapixelPhotoIsTakenAtThePagesSize) {
+    const int w = 4000, h = 3000;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i / 3 % w * 255 / w);
+    const auto jpeg = platform::EncodeJpeg(pixels, w, h, platform::PixelLayout::Rgb, platform::RowOrder::TopDown, 80);
+    ASSERT_TRUE(jpeg);
+    const PictureResult picture = ReadPicture(*jpeg);
+    ASSERT_TRUE(picture) << picture.error;
+    EXPECT_EQ(picture.width, phototrace::kPageWidth);
+    EXPECT_EQ(picture.height, phototrace::kPageHeight);
+}
+
 TEST(UserPages, PackedPagesAreNeverDeleted) {
     platform::PageConfiguration packed;
     packed.uniqueId = "bucket_cat";
