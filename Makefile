@@ -122,6 +122,7 @@ web-serve: web
 test-web: web
 	node --test web/test/serve_test.mjs
 	node web/test/browser_test.mjs $(WEB_BUILD)
+	node web/test/import_test.mjs $(WEB_BUILD)
 	node web/test/persist_test.mjs $(WEB_BUILD)
 	node web/test/pwa_test.mjs $(WEB_BUILD)
 

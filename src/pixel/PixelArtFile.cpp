@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/core/log.h"
@@ -321,6 +322,16 @@ std::optional<PixelArtPicture> PixelArtFile::DecodeDocument(const Json& document
                              " entries that are not colour codes; those cells are transparent");
     }
     return picture;
+}
+
+std::string PixelArtFile::Encode(int width, int height, std::span<const Color32> cells) {
+    Json colours = Json::array();
+    for (const Color32& c : cells) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%02X%02X%02X", c.r, c.g, c.b);
+        colours.push_back(code);
+    }
+    return Json{{"width", width}, {"height", height}, {"colors", std::move(colours)}}.dump();
 }
 
 std::shared_ptr<platform::Texture2D> PixelArtFile::CreateTexture(int width, int height) {

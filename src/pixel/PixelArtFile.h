@@ -81,6 +81,10 @@ public:
     // The same for a document already parsed.
     static std::optional<PixelArtPicture> DecodeDocument(const platform::Json& document, std::string_view name);
 
+    // A picture in the format, opaque cells given in list order (k = x * height + y), as the packed
+    // files have it: {"width", "height", "colors": ["RRGGBB", ...]}. Alpha is not written.
+    static std::string Encode(int width, int height, std::span<const platform::Color32> cells);
+
     // A width x height texture, RGBA, no mip levels, point filtered.
     static std::shared_ptr<platform::Texture2D> CreateTexture(int width, int height);
     // Writes cells given in list order (missing ones transparent black) into the texture's texels

@@ -66,6 +66,24 @@ TEST(PixelArtFile, CellsRunColumnByColumnFromTheBottom) {
     }
 }
 
+TEST(PixelArtFile, AnEncodedPictureReadsBackCellForCell) {
+    struct Case {
+        int w, h;
+    };
+    for (const Case c : {Case{16, 16}, Case{48, 48}, Case{32, 20}}) {
+        std::vector<Color32> cells;
+        for (int k = 0; k < c.w * c.h; ++k)
+            cells.push_back(
+                Color32{static_cast<uint8_t>(k * 7), static_cast<uint8_t>(k / 3), static_cast<uint8_t>(255 - k % 256), 255});
+        const std::string text = PixelArtFile::Encode(c.w, c.h, cells);
+        const auto picture = PixelArtFile::Decode(text, "made.json");
+        ASSERT_TRUE(picture) << c.w << " x " << c.h;
+        EXPECT_EQ(picture->width, c.w);
+        EXPECT_EQ(picture->height, c.h);
+        EXPECT_EQ(picture->cells, cells);
+    }
+}
+
 TEST(PixelArtFile, ColourCodesReadAsTheFormatSays) {
     const struct {
         const char* json;

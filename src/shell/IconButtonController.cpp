@@ -120,12 +120,20 @@ platform::Routine IconButtonController::SetButtonInteractable() {
 void IconButtonController::OnButtonClick() {
     PlayClickIfSoundOn();
     GlobalVariables::lastClickedDrawingInMenu = Owner();
-    GlobalVariables::drawingNo = Owner()->SiblingIndex();
+    // A picture's number counts the pictures of its own kind before it: the cards of the user's own
+    // pages (and the card that brings one in) do not move the packed pictures' numbers.
+    int number = 0;
+    for (int i = 0; i < Owner()->SiblingIndex(); ++i) {
+        const auto* before = Owner()->Parent()->Child(i)->GetComponent<IconButtonController>();
+        if (before && before->Page.inDataFolder == Page.inDataFolder) ++number;
+    }
+    GlobalVariables::drawingNo = number;
     platform::PageSelection::Select(Page);
 
     const bool bucket = GlobalVariables::CategoryIs("Bucket");
     SceneFader::PlayTransition(bucket ? "5.Bucket" : "4.Brush", GameController::TransitionSeconds());
-    AnalyticsEvents::LogArtSelection(bucket ? "Bucket" : "Brush", GlobalVariables::drawingNo + 1);
+    // The user's own pages are nobody's business but theirs.
+    if (!Page.inDataFolder) AnalyticsEvents::LogArtSelection(bucket ? "Bucket" : "Brush", GlobalVariables::drawingNo + 1);
     platform::Ads::HideBanner();
 }
 

@@ -42,6 +42,8 @@ protected:
         app->LoadScene("3.DrawingMenu");
         app->Step();
     }
+    // The bucket gallery starts with the card that brings the user's own picture in.
+    static int FirstPacked(const std::string& mode) { return mode == "Bucket" ? 1 : 0; }
     platform::SceneObject* Strip(const std::string& mode) {
         return platform::FindObject("Canvas")->FindChild("ColoringBook_" + mode + "/Viewport/Pages");
     }
@@ -84,9 +86,10 @@ TEST_F(GalleryTest, TheModesGalleryShowsItsPackedPagesInOrderAndTheOthersStayHid
             std::string lower = mode == std::string("Brush") ? "brush" : "bucket";
             platform::PageListResult list = platform::LoadPageList("pages/" + lower + "/pages.json");
             platform::SceneObject* strip = Strip(mode);
-            ASSERT_EQ(strip->ChildCount(), static_cast<int>(list.pages.size())) << mode;
+            const int first = FirstPacked(mode);
+            ASSERT_EQ(strip->ChildCount(), first + static_cast<int>(list.pages.size())) << mode;
             for (size_t i = 0; i < list.pages.size(); ++i) {
-                platform::SceneObject* page = strip->Child(static_cast<int>(i));
+                platform::SceneObject* page = strip->Child(first + static_cast<int>(i));
                 EXPECT_EQ(page->name, "Page_" + list.pages[i].uniqueId) << mode << " page " << i;
                 EXPECT_EQ(page->GetComponent<IconButtonController>()->Page, list.pages[i]) << mode << " page " << i;
             }
@@ -106,7 +109,8 @@ TEST_F(GalleryTest, ACategoryWithoutAGalleryFailsAfterTheBannerRequest) {
 TEST_F(GalleryTest, TheThirdBucketPictureOpensTheBucketScreenWithItsPageSelected) {
     ASSERT_NO_FATAL_FAILURE(Open("Bucket"));
     platform::SceneObject* strip = Strip("Bucket");
-    const platform::Vector2 middle = ScreenCentre(strip->Child(0));
+    const int first = FirstPacked("Bucket");
+    const platform::Vector2 middle = ScreenCentre(strip->Child(first));
 
     Click(middle);
     app->RunFor(1.0f);
@@ -115,13 +119,13 @@ TEST_F(GalleryTest, TheThirdBucketPictureOpensTheBucketScreenWithItsPageSelected
 
     app->RunFor(1.2f);
     StepPages(2);
-    ASSERT_EQ(strip->GetComponent<SwipeController>()->CentredPage(), 2);
-    Click(ScreenCentre(strip->Child(3)));  // the neighbour on the right
+    ASSERT_EQ(strip->GetComponent<SwipeController>()->CentredPage(), first + 2);
+    Click(ScreenCentre(strip->Child(first + 3)));  // the neighbour on the right
     EXPECT_FALSE(SceneFader::canvasObject) << "only the centred picture reacts";
 
-    Click(ScreenCentre(strip->Child(2)));
+    Click(ScreenCentre(strip->Child(first + 2)));
     EXPECT_EQ(GlobalVariables::drawingNo, 2);
-    EXPECT_EQ(GlobalVariables::lastClickedDrawingInMenu.Get(), strip->Child(2));
+    EXPECT_EQ(GlobalVariables::lastClickedDrawingInMenu.Get(), strip->Child(first + 2));
     ASSERT_TRUE(platform::PageSelection::Selected());
     EXPECT_EQ(platform::PageSelection::Selected()->uniqueId, platform::LoadPageList("pages/bucket/pages.json").pages[2].uniqueId);
     EXPECT_TRUE(analytics.HasEvent("Art_Selection", "Bucket_3"));
@@ -161,7 +165,8 @@ TEST_F(GalleryTest, AColouredPageShowsItsThumbnailUnderItsIconAndTheOthersShowTh
     }));
     platform::SceneObject* strip = Strip("Bucket");
     auto targetOf = [&](int i) {
-        return dynamic_cast<platform::Image*>(strip->Child(i)->GetComponent<platform::Button>()->targetGraphic.Get());
+        return dynamic_cast<platform::Image*>(
+            strip->Child(FirstPacked("Bucket") + i)->GetComponent<platform::Button>()->targetGraphic.Get());
     };
     ASSERT_NE(targetOf(0), nullptr) << "the icon button's target graphic is an image";
     std::shared_ptr<platform::Sprite> thumb = targetOf(0)->sprite;
@@ -178,7 +183,7 @@ TEST_F(GalleryTest, AColouredPageShowsItsThumbnailUnderItsIconAndTheOthersShowTh
     EXPECT_FALSE(targetOf(2)->sprite) << "a page never coloured shows no thumbnail";
 
     for (int i = 0; i < 3; ++i) {
-        auto* icon = strip->Child(i)->Child(0)->GetComponent<platform::Image>();
+        auto* icon = strip->Child(FirstPacked("Bucket") + i)->Child(0)->GetComponent<platform::Image>();
         ASSERT_TRUE(icon->sprite) << "page " << i << " shows its icon sprite";
         EXPECT_EQ(icon->sprite, platform::Sprite::Load(list.pages[static_cast<size_t>(i)].iconSpritePath)) << "page " << i;
     }

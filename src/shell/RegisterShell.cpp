@@ -26,11 +26,13 @@
 #include "shell/ButtonShareApp.h"
 #include "shell/ClearButton.h"
 #include "shell/DrawingMenuController.h"
+#include "shell/DeletePagePopUp.h"
 #include "shell/GalleryFiller.h"
 #include "shell/IconButtonController.h"
 #include "shell/LeftSettingMenuAnimator.h"
 #include "shell/MainMenuController.h"
 #include "shell/FitToSafeArea.h"
+#include "shell/PictureImport.h"
 #include "shell/PinToSafeArea.h"
 #include "shell/Rotate.h"
 #include "shell/SwipeController.h"
@@ -69,6 +71,11 @@ void RegisterShellComponents() {
     platform::ComponentRegistry::Register<SwipeController>("SwipeController");
     platform::ComponentRegistry::Register<IconButtonController>("IconButtonController");
     platform::ComponentRegistry::Register<GalleryFiller>("GalleryFiller");
+    platform::ComponentRegistry::Register<PictureImporter>("PictureImporter");
+    platform::ComponentRegistry::Register<AddPictureCard>("AddPictureCard");
+    platform::ComponentRegistry::Register<ImportPopUp>("ImportPopUp");
+    platform::ComponentRegistry::Register<DeletePageBadge>("DeletePageBadge");
+    platform::ComponentRegistry::Register<DeletePagePopUp>("DeletePagePopUp");
     platform::ComponentRegistry::Register<PinToSafeArea>("PinToSafeArea");
     platform::ComponentRegistry::Register<FitToSafeArea>("FitToSafeArea");
     platform::ComponentRegistry::Register<Rotate>("Rotate");

@@ -40,6 +40,10 @@ void SwipeController::OnStart() {
     // One page would give 1 / 0: such a strip keeps still with its page in the middle.
     distance = pageCount_ > 1 ? 1.0f / static_cast<float>(pageCount_ - 1) : 0.0f;
 
+    if (startPage > 0 && startPage < pageCount_) {
+        scroll_pos = distance * static_cast<float>(startPage);
+        if (scrollbar) scrollbar->SetValue(scroll_pos);
+    }
     if (nextButton) nextButton->onClick.AddListener([this] { OnNextButtonClick(); });
     if (prevButton) prevButton->onClick.AddListener([this] { OnPrevButtonClick(); });
 

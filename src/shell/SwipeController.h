@@ -35,6 +35,8 @@ public:
     platform::Ref<platform::Scrollbar> scrollbar;
     platform::Ref<platform::HorizontalLayoutGroup> horizontalLayoutGroup;
     float scroll_pos = 0;
+    // The page the strip starts on (a gallery whose first card brings a picture in starts after it).
+    int startPage = 0;
     std::vector<float> pos;
     // Scrollbar distance between neighbouring pages; 0 for a strip of one page, which stays still.
     float distance = 0;

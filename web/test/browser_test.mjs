@@ -11,7 +11,8 @@
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { emulatePhone, launch, ratio } from "./phone.mjs";
+import * as shared from "./phone.mjs";
+import { emulatePhone, launch, near, ratio, sleep } from "./phone.mjs";
 import { startServer } from "../serve.mjs";
 
 const build = resolve(process.argv[2] || "build-web");
@@ -89,23 +90,7 @@ async function countNear(hex, [x, y, w, h], tolerance) {
   }, png, hex, x, y, w, h, tolerance);
 }
 
-const near = (rgb, hex, tol) => [0, 2, 4].every((i, k) => Math.abs(rgb[k] - parseInt(hex.substr(i, 2), 16)) <= tol);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-// Waits until the pixel at (x, y) is near `hex`; the time it took in ms, or -1 after `timeoutMs`.
-// Polls a screenshot of just that pixel, which costs a few milliseconds instead of a whole frame's.
-async function pixelAt(x, y) {
-  const png = await page.screenshot({ encoding: "base64", clip: { x: x / ratio, y: y / ratio, width: 1, height: 1 } });
-  return page.evaluate(async (data) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + data;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
-  }, png);
-}
+const pixelAt = (x, y) => shared.pixelAt(page, x, y);
 
 async function waitForColour(x, y, hex, tol, timeoutMs = 30000) {
   const start = Date.now();
@@ -130,14 +115,8 @@ async function expectColour(x, y, hex, tol, what, timeoutMs) {
 async function shot(name) { await page.screenshot({ path: join(shots, name) }); }
 
 // A real touch (touchstart, touchend) at phone pixels.
-async function tap(x, y) {
-  const point = { x: x / ratio, y: y / ratio, id: 1 };
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
-  await sleep(60);
-  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-}
+const tap = (x, y) => shared.tap(cdp, x, y);
 
-// Two fingers moving apart around (cx, cy), from `from` to `to` phone pixels apart.
 async function pinch(cx, cy, from, to, steps = 12) {
   const at = (d) => [{ x: (cx - d / 2) / ratio, y: cy / ratio, id: 1 }, { x: (cx + d / 2) / ratio, y: cy / ratio, id: 2 }];
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at(from) });

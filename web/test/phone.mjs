@@ -28,3 +28,29 @@ export function emulatePhone(page) {
     viewport: { width: 960, height: 432, deviceScaleFactor: ratio, isMobile: true, hasTouch: true, isLandscape: true },
   });
 }
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export const near = (rgb, hex, tol) => [0, 2, 4].every((i, k) => Math.abs(rgb[k] - parseInt(hex.substr(i, 2), 16)) <= tol);
+
+// The colour at a phone pixel. Screenshots just that pixel, which costs a few milliseconds instead of
+// a whole frame's, decoded by the page itself.
+export async function pixelAt(page, x, y) {
+  const png = await page.screenshot({ encoding: "base64", clip: { x: x / ratio, y: y / ratio, width: 1, height: 1 } });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + data;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    return Array.from(g.getImageData(0, 0, 1, 1).data.slice(0, 3));
+  }, png);
+}
+
+// A finger down and up at a phone pixel, through the DevTools session `cdp`.
+export async function tap(cdp, x, y) {
+  const point = { x: x / ratio, y: y / ratio, id: 1 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await sleep(60);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}

@@ -10,6 +10,7 @@
 
 #include "platform/services/ads.h"
 #include "platform/core/framehooks.h"
+#include "platform/core/handedfiles.h"
 #include "platform/core/redraw.h"
 #include "platform/core/tween.h"
 #include "platform/input/input.h"
@@ -65,6 +66,7 @@ std::string CommandLineHelp() {
            "  --script FILE          run scripted input (see docs/scripts.md)\n"
            "  --screenshot FILE      write the last frame as PNG when the app quits; alone (no\n"
            "                         --frames, no --script) the first frame, then quit\n"
+           "  --import FILE          bring a JPEG or PNG picture in to make a page of it\n"
            "  --ads none|house       advertising backend (house: a placeholder banner)\n"
            "  --log-level LEVEL      info, warning, error or off\n";
 }
@@ -142,6 +144,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             o.screenshot = std::filesystem::path(std::string(v));
+        } else if (a == "--import") {
+            if (!value(v)) break;
+            o.importPicture = std::filesystem::path(std::string(v));
         } else if (a == "--ads") {
             if (!value(v)) break;
             if (v != "none" && v != "house") {
@@ -223,6 +228,7 @@ bool App::Init() {
     runtime_ = std::make_unique<SceneRuntime>();
     LoadDeclaredTags();
     runtime_->RequestLoad(options_.scene);
+    if (options_.importPicture) HandedFiles::PushPath(options_.importPicture->string());
     lastSeconds_ = backend::Seconds();
     initialised_ = true;
     return true;
@@ -268,6 +274,7 @@ bool App::Step() {
     if (events.quit) RequestQuit(0);
     if (events.background) SetPaused(true);
     if (events.foreground) SetPaused(false);
+    for (const std::string& dropped : events.droppedFiles) HandedFiles::PushPath(dropped);
     if (events.resized) {
         int width = 0, height = 0;
         backend::DrawableSize(width, height);

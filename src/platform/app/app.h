@@ -34,6 +34,7 @@ struct AppOptions {
     std::string ads = "none";
     std::optional<std::vector<int>> safeArea;  // x, y, width, height in pixels
     std::string title = "Huebloom";
+    std::optional<std::filesystem::path> importPicture;  // handed to the app as if dropped on it
 };
 
 struct CommandLine {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::backend {
 
@@ -34,6 +35,7 @@ struct PolledEvents {
     bool background = false;  // the app went to the background
     bool foreground = false;  // and came back
     bool resized = false;
+    std::vector<std::string> droppedFiles;  // paths of files dropped on the window
 };
 PolledEvents PollEvents();
 

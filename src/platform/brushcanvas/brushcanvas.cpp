@@ -68,19 +68,37 @@ PageListResult ReadPageList(std::string_view resourcePath) {
 
 }  // namespace
 
+namespace {
+
+// A page picture the user made is at most 2048 x 1448 RGBA, far below this once encoded.
+constexpr uint64_t kMaxDataPictureBytes = 16u << 20;
+
+std::shared_ptr<Texture2D> LoadDataPicture(const std::string& path) {
+    std::optional<std::string> bytes = Storage::ReadFile(path, kMaxDataPictureBytes);
+    if (!bytes) {
+        LogError("The page picture " + path + " could not be read");
+        return nullptr;
+    }
+    return Texture2D::Decode(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()), path);
+}
+
+}  // namespace
+
 std::shared_ptr<Texture2D> PageConfiguration::Outline() const {
     if (outlinePath.empty()) return nullptr;
-    return Texture2D::Load(outlinePath);
+    return inDataFolder ? LoadDataPicture(outlinePath) : Texture2D::Load(outlinePath);
 }
 
 std::shared_ptr<Texture2D> PageConfiguration::OutlineSharp() const {
     if (outlineSharpPath.empty()) return nullptr;
-    return Texture2D::Load(outlineSharpPath);
+    return inDataFolder ? LoadDataPicture(outlineSharpPath) : Texture2D::Load(outlineSharpPath);
 }
 
 std::shared_ptr<Sprite> PageConfiguration::IconSprite() const {
     if (iconSpritePath.empty()) return nullptr;
-    return Sprite::Load(iconSpritePath);
+    if (!inDataFolder) return Sprite::Load(iconSpritePath);
+    std::shared_ptr<Texture2D> texture = LoadDataPicture(iconSpritePath);
+    return texture ? Sprite::Create(std::move(texture)) : nullptr;
 }
 
 std::optional<PageConfiguration> PageConfiguration::FromJson(const Json& record, std::string& error) {

@@ -32,6 +32,10 @@ struct PageConfiguration {
     std::string iconSpritePath;  // resource path of the sprite drawn over the gallery thumbnail
     std::string iconPath;        // the gallery thumbnail in the data folder: "icons/<id>.jpg"
     bool isColoringPage = true;  // a colouring page shows its icon sprite in the gallery
+    // A page the user made from a picture: its outline, sharp outline and icon sprite paths are
+    // files in the data folder, read fresh each time (the user may delete the page), not packed
+    // resources.
+    bool inDataFolder = false;
 
     // Loaded by path on first use and shared; nothing when the path is empty or the file is missing.
     std::shared_ptr<Texture2D> Outline() const;

@@ -90,6 +90,13 @@ PolledEvents PollEvents() {
                     out.resized = true;
                 }
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    out.droppedFiles.emplace_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                    e.drop.file = nullptr;
+                }
+                break;
             default: break;
         }
         sdl::DispatchEvent(e);

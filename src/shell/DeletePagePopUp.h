@@ -1,0 +1,44 @@
+// Deleting one of the user's own pages from its gallery card: the card's small delete badge
+// (DeletePageBadge) asks first in DeletePagePopUp, and "yes" removes the page's files and its
+// colouring (UserPages::Delete) and builds the gallery again without it. Packed pages have no badge
+// and are refused if asked. Relies on PopUp, GameController and UserPages.
+#pragma once
+
+#include <optional>
+
+#include "platform/brushcanvas/brushcanvas.h"
+#include "shell/PopUp.h"
+
+namespace platform {
+class Button;
+class Fields;
+}  // namespace platform
+
+namespace huebloom {
+
+class DeletePageBadge : public platform::Component {
+public:
+    static void Describe(platform::Fields& f);
+    // Asks about the page of the card this badge is on.
+    void AskToDelete();
+};
+
+class DeletePagePopUp : public PopUp {
+public:
+    static constexpr const char* kPopUp = "DeletePagePopUp";
+
+    platform::Ref<platform::Button> yesButton;
+    platform::Ref<platform::Button> noButton;
+
+    // The page the next popup asks about.
+    static void Ask(const platform::PageConfiguration& page);
+
+    static void Describe(platform::Fields& f);
+    void OnStart() override;
+    void OnYesButtonClicked();
+
+private:
+    std::optional<platform::PageConfiguration> page_;
+};
+
+}  // namespace huebloom

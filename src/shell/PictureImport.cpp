@@ -1,0 +1,229 @@
+#include "shell/PictureImport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/handedfiles.h"
+#include "platform/core/layout.h"
+#include "platform/core/log.h"
+#include "platform/core/runtime.h"
+#include "platform/media/codecs.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
+#include "platform/services/picturechooser.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "shell/AudioManager.h"
+#include "shell/GameController.h"
+#include "shell/GlobalVariables.h"
+#include "shell/UserPages.h"
+
+namespace huebloom {
+
+namespace {
+
+constexpr const char* kGalleryScene = "3.DrawingMenu";
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// A moving PNG keeps its frames in chunks that a still-picture decoder skips, showing only the
+// first: its "acTL" chunk comes before the picture data. Walks the chunk headers only.
+bool IsMovingPng(std::span<const uint8_t> bytes) {
+    size_t at = 8;  // after the signature
+    while (at + 8 <= bytes.size()) {
+        const uint32_t length = BigEndian32(&bytes[at]);
+        const uint8_t* type = &bytes[at + 4];
+        if (std::memcmp(type, "acTL", 4) == 0) return true;
+        if (std::memcmp(type, "IDAT", 4) == 0) return false;
+        if (length > bytes.size() - at - 8) return false;  // cut short: the decoder says so
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
+// Why a picture of this size cannot make a page, or empty when it can.
+std::string SizeRefusal(int64_t width, int64_t height) {
+    const int64_t shorter = std::min(width, height), longer = std::max(width, height);
+    if (longer > platform::kMaxImageDimension)
+        return "it is larger than " + std::to_string(platform::kMaxImageDimension) + " pixels on a side.";
+    if (longer > phototrace::kMaxAspect * static_cast<double>(shorter)) return "it is too long and thin to make a page of.";
+    if (shorter < phototrace::kMinPictureSide)
+        return "it is too small (" + std::to_string(width) + " x " + std::to_string(height) + " pixels) to make a page of.";
+    return {};
+}
+
+// Ink black on white paper, rows from the bottom as textures keep them.
+std::shared_ptr<platform::Texture2D> PreviewTexture(const phototrace::Page& page) {
+    auto texture = std::make_shared<platform::Texture2D>(page.width, page.height, platform::MipChain::None);
+    std::vector<uint8_t> texels(static_cast<size_t>(page.width) * page.height * 4);
+    for (int y = 0; y < page.height; ++y) {
+        const uint8_t* from = &page.mask[static_cast<size_t>(page.height - 1 - y) * page.width * 4];
+        uint8_t* to = &texels[static_cast<size_t>(y) * page.width * 4];
+        for (int x = 0; x < page.width; ++x, from += 4, to += 4) {
+            const uint8_t paper = from[3] ? 0 : 255;
+            to[0] = to[1] = to[2] = paper;
+            to[3] = 255;
+        }
+    }
+    texture->LoadRawTextureData(texels);
+    texture->filterMode = platform::FilterMode::Bilinear;
+    texture->Apply();
+    return texture;
+}
+
+std::optional<phototrace::Picture>& Offered() {
+    static std::optional<phototrace::Picture> offered;
+    return offered;
+}
+
+}  // namespace
+
+PictureResult ReadPicture(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return PictureResult::Failure("the file is empty.");
+    const platform::ImageFormat format = platform::DetectImageFormat(bytes);
+    if (format == platform::ImageFormat::Unknown) return PictureResult::Failure("it is not a JPEG or PNG picture.");
+    if (format == platform::ImageFormat::Png && IsMovingPng(bytes))
+        return PictureResult::Failure("it is a moving picture; a still photo or drawing is needed.");
+    // A PNG decodes whole, so its header's size is judged first; a JPEG is judged once decoded at
+    // the page's scale (a phone's 12-megapixel photo is over the cap of a whole decode, not of that).
+    if (format == platform::ImageFormat::Png && bytes.size() >= 24) {
+        const std::string refused =
+            SizeRefusal(static_cast<int64_t>(BigEndian32(&bytes[16])), static_cast<int64_t>(BigEndian32(&bytes[20])));
+        if (!refused.empty()) return PictureResult::Failure(refused);
+    }
+    std::optional<platform::DecodedImage> decoded =
+        platform::DecodeImageToCover(bytes, {phototrace::kPageWidth, phototrace::kPageHeight}, platform::RowOrder::TopDown);
+    if (!decoded) return PictureResult::Failure("it is damaged or cut short, or too large to open.");
+    if (const std::string refused = SizeRefusal(decoded->width, decoded->height); !refused.empty())
+        return PictureResult::Failure(refused);
+    PictureResult out = PictureResult::Success();
+    phototrace::Picture picture{decoded->width, decoded->height, std::move(decoded->rgba)};
+    static_cast<phototrace::Picture&>(out) = phototrace::FitToPage(picture);
+    return out;
+}
+
+void PictureImporter::Describe(platform::Fields&) {}
+
+void AddPictureCard::Describe(platform::Fields& f) { f.Method("Open", &AddPictureCard::Open); }
+
+void PictureImporter::ShowMessage(const std::string& message) {
+    GameController* controller = GameController::Instance.Get();
+    if (!controller) {
+        platform::LogError("No game controller to show a message: " + message);
+        return;
+    }
+    GlobalVariables::popUpText = message;
+    controller->OpenPopUp("SimpleTextPopUp");
+}
+
+void PictureImporter::ShowBucketGalleryAgain() {
+    GlobalVariables::currentPaintCategory = "Bucket";
+    GlobalVariables::isPopUpOpen = false;
+    if (platform::SceneRuntime* runtime = platform::SceneRuntime::TryCurrent()) runtime->RequestLoad(kGalleryScene);
+}
+
+void PictureImporter::AddOwnPicture() {
+    PlayClickIfSoundOn();
+    if (!platform::backend::OpenPictureChooser()) ShowMessage(kHowToBringIn);
+}
+
+void PictureImporter::OnUpdate() {
+    // One thing at a time: a picture waits while any popup is open (or about to open).
+    if (GlobalVariables::isPopUpOpen || PopUp::TopOpen() || !platform::HandedFiles::Waiting()) return;
+    std::optional<platform::HandedFile> file = platform::HandedFiles::Take();
+    // The name is the user's own; it is shown, never used, and kept short.
+    const std::string name = file->name.size() > 60 ? file->name.substr(0, 57) + "..." : file->name;
+    const std::string refused = "The picture \"" + name + "\" cannot be used: ";
+    if (!file->error.empty()) {
+        ShowMessage(refused + file->error + ".");
+        return;
+    }
+    PictureResult picture =
+        ReadPicture(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(file->bytes.data()), file->bytes.size()));
+    if (!picture) {
+        platform::LogWarning(refused + picture.error);
+        ShowMessage(refused + picture.error);
+        return;
+    }
+    ImportPopUp::Offer(std::move(static_cast<phototrace::Picture&>(picture)));
+    if (GameController* controller = GameController::Instance.Get()) controller->OpenPopUp(ImportPopUp::kPopUp);
+}
+
+void ImportPopUp::Offer(phototrace::Picture picture) { Offered() = std::move(picture); }
+
+bool ImportPopUp::HasOffer() { return Offered().has_value(); }
+
+void ImportPopUp::Describe(platform::Fields& f) {
+    PopUp::Describe(f);
+    f.Field("preview", &ImportPopUp::preview)
+        .Field("detail", &ImportPopUp::detail)
+        .Field("drawing", &ImportPopUp::drawing)
+        .Field("okButton", &ImportPopUp::okButton)
+        .Field("cancelButton", &ImportPopUp::cancelButton)
+        .Method("OnOKButtonClicked", &ImportPopUp::OnOKButtonClicked)
+        .Method("Remake", &ImportPopUp::Remake);
+}
+
+void ImportPopUp::OnStart() {
+    if (Offered()) {
+        picture_ = std::move(*Offered());
+        Offered().reset();
+    }
+    BindButton(okButton, [this] { OnOKButtonClicked(); });
+    BindCloseButton(cancelButton, BannerRule::GalleryOrPainting);
+    if (picture_.rgba.empty()) {
+        platform::LogError("The import popup opened with no picture");
+        return;
+    }
+    if (platform::Toggle* toggle = drawing.Get()) {
+        toggle->SetIsOnWithoutNotify(phototrace::LooksLikeDrawing(picture_));
+        toggle->onValueChanged.AddListener([this] { Remake(); });
+    }
+    if (platform::Slider* slider = detail.Get()) slider->onValueChanged.AddListener([this] { Remake(); });
+    Remake();
+}
+
+void ImportPopUp::OnDestroy() {
+    // Nothing of the picture outlives the popup.
+    picture_ = {};
+    page_.reset();
+}
+
+void ImportPopUp::Remake() {
+    if (picture_.rgba.empty()) return;
+    phototrace::Options options;
+    options.source = drawing.Get() && drawing.Get()->IsOn() ? phototrace::Source::Drawing : phototrace::Source::Photo;
+    if (const platform::Slider* slider = detail.Get()) options.detail = std::clamp(static_cast<int>(slider->Value()), 0, 100);
+    phototrace::Result made = phototrace::MakePage(picture_, options);
+    page_ = std::move(made.page);
+    if (!page_) {
+        if (okButton.Get()) okButton.Get()->interactable = false;
+        return;  // MakePage has logged why
+    }
+    if (okButton.Get()) okButton.Get()->interactable = true;
+    shown_ = PreviewTexture(*page_);
+    if (platform::Image* image = preview.Get()) {
+        image->SetSprite(platform::Sprite::Create(shown_));
+        image->preserveAspect = true;
+    }
+}
+
+void ImportPopUp::OnOKButtonClicked() {
+    if (saved_ || !page_) return;
+    saved_ = true;
+    UserPageResult saved = UserPages::Save(*page_);
+    OnCloseButtonClicked();
+    if (!saved) {
+        platform::LogError("Your page could not be saved: " + saved.error);
+        PictureImporter::ShowMessage("Your page could not be saved: " + saved.error + ".");
+        return;
+    }
+    PictureImporter::ShowBucketGalleryAgain();
+}
+
+}  // namespace huebloom
