@@ -10,6 +10,7 @@
 #include "platform/media/codecs.h"
 #include "shell/ModeHooks.h"
 #include "shell/PaintType.h"
+#include "shell/ReplaySession.h"
 #include "shell/SaveKeeper.h"
 
 namespace huebloom {
@@ -143,8 +144,11 @@ bool UserPages::Delete(const platform::PageConfiguration& page) {
     }
     const platform::PageConfiguration files = Record(page.uniqueId);
     std::vector<std::filesystem::path> paths = {files.iconSpritePath, files.outlinePath, files.outlineSharpPath, files.iconPath};
-    if (std::optional<SavedPictureFile> saved = ModeHooks::SavedPicture(PaintType::Bucket, page.uniqueId))
+    if (std::optional<SavedPictureFile> saved = ModeHooks::SavedPicture(PaintType::Bucket, page.uniqueId)) {
         paths.push_back(saved->path);
+        // How it was painted goes with it: a later page of the same name must not replay this one.
+        paths.push_back(ReplaySession::RecordPathFor(saved->path));
+    }
     bool all = true;
     for (const std::filesystem::path& path : paths) {
         // A colouring still waiting to be written (after a failed save) must not bring the files back.
