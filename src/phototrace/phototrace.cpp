@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <queue>
 #include <string_view>
@@ -88,7 +89,12 @@ const std::array<float, 256>& LinearTable() {
 // which double the correct digits each; three of them leave it within a float's rounding.
 float CubeRoot(float v) {
     if (v <= 0) return 0;
-    float y = std::bit_cast<float>(std::bit_cast<uint32_t>(v) / 3 + 709921077u);
+    // Through memcpy rather than std::bit_cast, which the browser build's libc++ lacks.
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = bits / 3 + 709921077u;
+    float y;
+    std::memcpy(&y, &bits, sizeof y);
     for (int i = 0; i < 3; ++i) y = (2 * y + v / (y * y)) / 3;
     return y;
 }
