@@ -138,7 +138,7 @@ const P = {
   splashTile: [1837, 612], galleryArrow: [1535, 944], bucketTile: [944, 704], garden: [1198, 582],
   helpClose: [1786, 118], helpCloseColour: [1760, 118], palette: [122, 957], yellowSwatch: [1271, 957],
   sun: [738, 176], white: [1700, 300], back: [122, 119], yes: [952, 756], yesColour: [900, 756], thumbSun: [1010, 456],
-  replay: [2276, 528], replayFast: [1979, 958], replaySun: [761, 187], replayClose: [1976, 115], replayExport: [422, 116], shareOk: [1198, 727],
+  replay: [2277, 957], replayFast: [1979, 958], replaySun: [761, 187], replayClose: [1976, 115], replayExport: [422, 116], shareOk: [1198, 727],
 };
 
 async function openMenu(label) {
