@@ -11,6 +11,7 @@
 #include "bucket/BucketTestSupport.h"
 #include "bucket/FillStyles.h"
 #include "platform/core/log.h"
+#include "platform/data/storage.h"
 #include "platform/media/animation.h"
 #include "platform/ui/progressbar.h"
 #include "platform/input/input.h"
@@ -167,6 +168,18 @@ TEST_F(BucketReplayTest, TheExportSharesAnAnimatedWebPOfThePageWithItsOutline) {
             << info;
         EXPECT_NE(info.find("Features present: animation"), std::string::npos) << info;
     }
+
+    // The GIF button: the same replay as an animated GIF, read back by its own header.
+    ASSERT_NE(popUp->exportGifButton.Get(), nullptr);
+    popUp->exportGifButton->onClick.Invoke();
+    for (int frame = 0; frame < 20000 && popUp->Exporting(); ++frame) b->app->Step();
+    ASSERT_FALSE(popUp->Exporting());
+    const std::string gif = platform::Storage::ReadFile("exports/Replay.gif").value_or("");
+    ASSERT_GE(gif.size(), 13u);
+    EXPECT_EQ("GIF89a", gif.substr(0, 6));
+    EXPECT_EQ(size.width, static_cast<uint8_t>(gif[6]) | static_cast<uint8_t>(gif[7]) << 8);
+    EXPECT_EQ(size.height, static_cast<uint8_t>(gif[8]) | static_cast<uint8_t>(gif[9]) << 8);
+    EXPECT_NE(gif.find("NETSCAPE2.0"), std::string::npos) << "it loops as an animation";
 }
 
 TEST_F(BucketReplayTest, ARecordIsOnlyEverReplayedAgainstAPictureItMade) {

@@ -56,6 +56,7 @@ void ReplayPopUp::Describe(platform::Fields& f) {
         .Field("speed16Button", &ReplayPopUp::speed16Button)
         .Field("closeButton", &ReplayPopUp::closeButton)
         .Field("exportButton", &ReplayPopUp::exportButton)
+        .Field("exportGifButton", &ReplayPopUp::exportGifButton)
         .Field("exportArea", &ReplayPopUp::exportArea)
         .Field("exportBarArea", &ReplayPopUp::exportBarArea)
         .Method("TogglePlay", &ReplayPopUp::TogglePlay);
@@ -84,6 +85,7 @@ void ReplayPopUp::OnStart() {
     BindButton(speed4Button, [this] { SetSpeed(4); });
     BindButton(speed16Button, [this] { SetSpeed(16); });
     BindButton(exportButton, [this] { Export(); });
+    BindButton(exportGifButton, [this] { Export(platform::AnimationFormat::Gif); });
     if (platform::SceneObject* area = exportArea.Get()) area->SetActive(false);
     if (platform::Slider* s = scrubber.Get()) {
         s->onValueChanged.AddListener([this](const platform::EventArg& arg) {
@@ -178,9 +180,9 @@ void ReplayPopUp::ShowSpeeds() {
     }
 }
 
-void ReplayPopUp::Export() {
+void ReplayPopUp::Export(platform::AnimationFormat format) {
     if (!record_ || exporting_) return;
-    if (!GrownUpsGate::Allows(this, [this] { Export(); })) return;
+    if (!GrownUpsGate::Allows(this, [this, format] { Export(format); })) return;
     PlayClickIfSoundOn();
     platform::SceneObject* area = exportArea.Get();
     if (area) area->SetActive(true);
@@ -190,7 +192,8 @@ void ReplayPopUp::Export() {
         return;
     }
     platform::AnimationExportSettings settings;
-    settings.format = platform::AnimationFormat::WebP;
+    settings.format = format;
+    exportFormat_ = format;
     // Cells are exported whole: each as a square of pixels, the picture as large as the limit allows.
     const int longSide = std::max({record_->width, record_->height, 1});
     const int scale = cells_ == Cells::Sharp ? std::max(1, settings.limits.longSide / longSide) : 1;
@@ -219,7 +222,8 @@ void ReplayPopUp::Exported(const platform::Outcome<platform::AnimationExported>&
     platform::LogInfo("The replay was exported: " + std::to_string(result.frames) + " frames, " + std::to_string(result.width) +
                       " x " + std::to_string(result.height) + ", " + std::to_string(result.bytes.size()) + " bytes");
     platform::ShareRequest request;
-    request.files.push_back({kExportFileName, result.bytes});
+    request.files.push_back(
+        {exportFormat_ == platform::AnimationFormat::Gif ? kGifExportFileName : kExportFileName, result.bytes});
     AnalyticsEvents::LogShareClick(GlobalVariables::currentPaintCategory);
     platform::ShareResult shared = platform::Share(request);
     if (!shared) platform::LogError("Sharing the replay failed: " + shared.error);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/core/outcome.h"
+#include "platform/media/animation.h"
 #include "platform/core/scene.h"
 #include "shell/PopUp.h"
 #include "shell/ReplayPlayer.h"
@@ -28,6 +29,7 @@ class ReplayPopUp : public PopUp {
 public:
     static constexpr const char* kPopUpName = "ReplayPopUp";
     static constexpr const char* kExportFileName = "Replay.webp";
+    static constexpr const char* kGifExportFileName = "Replay.gif";
 
     // The popup shown last; empty once it is gone.
     static platform::Ref<ReplayPopUp> Instance;
@@ -45,6 +47,8 @@ public:
     platform::Ref<platform::Button> closeButton;
     // The export: its button, and the area (inactive until an export runs) its progress bar covers.
     platform::Ref<platform::Button> exportButton;
+    // The same export as a GIF, for the apps and people that take no animated WebP.
+    platform::Ref<platform::Button> exportGifButton;
     platform::Ref<platform::SceneObject> exportArea;
     platform::Ref<platform::SceneObject> exportBarArea;
 
@@ -65,7 +69,7 @@ public:
     void Scrub(float fraction);
     // Behind the grown-ups' gate: encodes the replay as an animated WebP (off the frame, a progress
     // bar with cancel meanwhile) and hands it to the share sheet.
-    void Export();
+    void Export(platform::AnimationFormat format = platform::AnimationFormat::WebP);
     bool Exporting() const { return exporting_; }
 
     bool Playing() const { return playing_; }
@@ -84,6 +88,7 @@ private:
     std::shared_ptr<platform::Texture2D> outline_;
     std::optional<ReplayRecord> record_;  // what an export encodes
     bool exporting_ = false;
+    platform::AnimationFormat exportFormat_ = platform::AnimationFormat::WebP;
     Cells cells_ = Cells::Smooth;
     float seconds_ = 0;
     int speed_ = 1;
