@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::string_view kSuffix = ".json";
 
-// The number of "mine_<n>", or nothing for any other name: only names the app made are listed or
+// The number of "mypixel_<n>", or nothing for any other name: only names the app made are listed or
 // removed, whatever else lies in the folder.
 std::optional<int> Number(std::string_view id) {
     const std::string_view prefix = OwnPixelPictures::kIdPrefix;

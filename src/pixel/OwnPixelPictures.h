@@ -1,8 +1,9 @@
 // The pixel pictures the user made from their own photos: one file each in the data folder's
-// "mypixels" folder ("mine_<n>.json", the packed pictures' format), listed newest first after the
-// packed pictures. Their paintings are saved under their names ("Saves/mine_<n>.json"), never their
-// place in the gallery, so that deleting one never hands its painting to another and the packed
-// pictures keep their numbers and saves. Relies on PixelArtFile, PixelSaveFile, storage.h,
+// "mypixels" folder ("mypixel_<n>.json", the packed pictures' format), listed newest first after the
+// packed pictures. Their paintings are saved under their names ("Saves/mypixel_<n>.json"), never
+// their place in the gallery, so that deleting one never hands its painting to another and the
+// packed pictures keep their numbers and saves. The names differ from the user's bucket pages'
+// ("mine_<n>"), whose replay records lie in the same folder. Relies on PixelArtFile, PixelSaveFile, storage.h,
 // SaveKeeper and ReplaySession (a painting's record lies beside its save); the card's delete badge
 // asks first in the shell's DeletePagePopUp.
 #pragma once
@@ -31,7 +32,7 @@ using OwnPixelResult = platform::Outcome<OwnPixelId>;
 class OwnPixelPictures {
 public:
     static constexpr const char* kFolder = "mypixels";
-    static constexpr const char* kIdPrefix = "mine_";
+    static constexpr const char* kIdPrefix = "mypixel_";
     // As many as the bucket gallery keeps of the user's own pages, for the same reasons.
     static constexpr int kMaxPictures = 200;
 

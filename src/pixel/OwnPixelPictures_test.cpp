@@ -85,11 +85,11 @@ TEST_F(OwnPixelPicturesTest, APhotoBecomesAPixelPictureAfterThePackedOnesPainted
     // Listed after the packed pictures, the gallery centred on it; packed ones keep their places.
     ASSERT_EQ(Strip()->ChildCount(), packed + 1);
     platform::SceneObject* card = Strip()->Child(packed);
-    EXPECT_EQ(card->name, "PixelArt_mine_1");
+    EXPECT_EQ(card->name, "PixelArt_mypixel_1");
     EXPECT_EQ(Strip()->GetComponent<SwipeController>()->CentredPage(), packed);
-    const std::optional<std::string> file = platform::Storage::ReadFile(OwnPixelPictures::FilePathFor("mine_1"));
+    const std::optional<std::string> file = platform::Storage::ReadFile(OwnPixelPictures::FilePathFor("mypixel_1"));
     ASSERT_TRUE(file);
-    const std::optional<PixelArtPicture> picture = PixelArtFile::Decode(*file, "mine_1");
+    const std::optional<PixelArtPicture> picture = PixelArtFile::Decode(*file, "mypixel_1");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 16);
     EXPECT_EQ(picture->cells, made);
@@ -100,13 +100,13 @@ TEST_F(OwnPixelPicturesTest, APhotoBecomesAPixelPictureAfterThePackedOnesPainted
     const platform::Color32 painted = p->Cell(3, 4);
     EXPECT_NE(painted, testing::kWhite);
     ShowGallery();
-    EXPECT_TRUE(platform::Storage::Exists(OwnPixelPictures::SavePathFor("mine_1")));
+    EXPECT_TRUE(platform::Storage::Exists(OwnPixelPictures::SavePathFor("mypixel_1")));
     EXPECT_FALSE(platform::Storage::Exists(std::filesystem::path(PixelSaveFile::kFolder) / (std::to_string(packed) + ".json")))
         << "the painting goes by the picture's name, not its place";
     ASSERT_NO_FATAL_FAILURE(Open(Strip()->Child(packed)));
     EXPECT_EQ(p->Cell(3, 4), painted);
     ShowGallery();
-    ASSERT_TRUE(platform::Storage::Exists(ReplaySession::RecordPathFor(OwnPixelPictures::SavePathFor("mine_1"))));
+    ASSERT_TRUE(platform::Storage::Exists(ReplaySession::RecordPathFor(OwnPixelPictures::SavePathFor("mypixel_1"))));
 
     Strip()->Child(packed)->FindChild("Button_Delete")->GetComponent<OwnPixelDeleteBadge>()->AskToDelete();
     p->app->RunFor(0.5f);
@@ -114,15 +114,17 @@ TEST_F(OwnPixelPicturesTest, APhotoBecomesAPixelPictureAfterThePackedOnesPainted
     ASSERT_NE(question, nullptr);
     question->yesButton.Get()->Press();
     p->app->RunFor(1.0f);
-    for (const std::filesystem::path& gone : {OwnPixelPictures::FilePathFor("mine_1"), OwnPixelPictures::SavePathFor("mine_1"),
-                                              ReplaySession::RecordPathFor(OwnPixelPictures::SavePathFor("mine_1"))})
+    for (const std::filesystem::path& gone :
+         {OwnPixelPictures::FilePathFor("mypixel_1"), OwnPixelPictures::SavePathFor("mypixel_1"),
+          ReplaySession::RecordPathFor(OwnPixelPictures::SavePathFor("mypixel_1"))})
         EXPECT_FALSE(platform::Storage::Exists(gone)) << gone;
     EXPECT_EQ(Strip()->ChildCount(), packed);
     EXPECT_EQ(platform::Storage::ReadFile(PixelSaveFile::PathFor(packed - 1)), packedSave);
 }
 
 TEST(OwnPixelPictures, OnlyNamesTheAppMadeAreDeleted) {
-    for (const char* id : {"3", "../Saves/3", "mine_", "mine_x", "mine_0"}) EXPECT_FALSE(OwnPixelPictures::Delete(id)) << id;
+    for (const char* id : {"3", "../Saves/3", "mypixel_", "mypixel_x", "mypixel_0", "mine_1"})
+        EXPECT_FALSE(OwnPixelPictures::Delete(id)) << id;
 }
 
 }  // namespace

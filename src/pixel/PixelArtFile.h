@@ -25,7 +25,7 @@ struct PixelArtResource {
     std::string name;  // resource path, "Json/PixelArt/02_star.json"
     std::string text;
     bool unreadable = false;  // the file could not be read (too large, I/O error); `text` is empty
-    // A picture the user made ("mine_3"): its painting is saved under this name, not its number.
+    // A picture the user made ("mypixel_3"): its painting is saved under this name, not its number.
     // Empty for the packed pictures.
     std::string ownId;
 };

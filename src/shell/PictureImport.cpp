@@ -94,6 +94,41 @@ std::shared_ptr<platform::Texture2D> PixelPreviewTexture(const phototrace::Pixel
     return texture;
 }
 
+// The picture without the white paper FitToPage put around it: a wide photo's pixel picture is
+// taken from the photo, not from the bands above and below it. A picture that is all paper stays.
+phototrace::Picture WithoutPaper(const phototrace::Picture& picture) {
+    const int w = picture.width, h = picture.height;
+    auto paper = [&](int x, int y) {
+        const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    };
+    auto rowIsPaper = [&](int y) {
+        for (int x = 0; x < w; ++x)
+            if (!paper(x, y)) return false;
+        return true;
+    };
+    auto columnIsPaper = [&](int x, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            if (!paper(x, y)) return false;
+        return true;
+    };
+    int top = 0, bottom = h, left = 0, right = w;
+    while (top < bottom && rowIsPaper(top)) ++top;
+    while (bottom > top && rowIsPaper(bottom - 1)) --bottom;
+    while (left < right && columnIsPaper(left, top, bottom)) ++left;
+    while (right > left && columnIsPaper(right - 1, top, bottom)) --right;
+    if (top == 0 && bottom == h && left == 0 && right == w) return picture;
+    const int shorter = std::min(bottom - top, right - left), longer = std::max(bottom - top, right - left);
+    if (shorter < phototrace::kMinPictureSide || longer > phototrace::kMaxAspect * shorter) return picture;
+    phototrace::Picture out{right - left, bottom - top, {}};
+    out.rgba.reserve(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = picture.rgba.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * w + left) * 4);
+        out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(out.width) * 4);
+    }
+    return out;
+}
+
 PixelPictureKeeper& Keeper() {
     static PixelPictureKeeper keeper;
     return keeper;
@@ -278,7 +313,7 @@ void ImportPopUp::RemakePixels() {
     if (platform::Text* label = gridLabel.Get())
         label->SetText("Grid " + std::to_string(options.grid) + " x " + std::to_string(options.grid));
     if (platform::Text* label = coloursLabel.Get()) label->SetText(std::to_string(options.colours) + " colours");
-    phototrace::PixelPicture made = phototrace::MakePixelPicture(picture_, options);
+    phototrace::PixelPicture made = phototrace::MakePixelPicture(WithoutPaper(picture_), options);
     if (made.cells.empty()) {
         platform::LogError("The pixel picture could not be made: " + made.error);
         pixels_.reset();
