@@ -16,6 +16,7 @@
 #include "platform/ui/toggle.h"
 #include "shell/DeletePagePopUp.h"
 #include "shell/PictureImport.h"
+#include "shell/ReplayHooks.h"
 #include "shell/SwipeController.h"
 
 namespace huebloom {
@@ -107,6 +108,9 @@ TEST_F(OwnPixelPicturesTest, APhotoBecomesAPixelPictureAfterThePackedOnesPainted
     EXPECT_EQ(p->Cell(3, 4), painted);
     ShowGallery();
     ASSERT_TRUE(platform::Storage::Exists(ReplaySession::RecordPathFor(OwnPixelPictures::SavePathFor("mypixel_1"))));
+    // The card's replay button plays that record.
+    EXPECT_EQ(ReplayHooks::Find(PaintType::Pixel)->cardPicture(*Strip()->Child(packed)),
+              OwnPixelPictures::SavePathFor("mypixel_1"));
 
     Strip()->Child(packed)->FindChild("Button_Delete")->GetComponent<OwnPixelDeleteBadge>()->AskToDelete();
     p->app->RunFor(0.5f);
