@@ -3,30 +3,44 @@
 #include <algorithm>
 
 #include "pixel/ColorByNumber.h"
+#include "pixel/OwnPixelPictures.h"
 #include "pixel/PixelIconController.h"
 #include "pixel/PixelSaveFile.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "platform/render/material.h"
+#include "shell/SwipeController.h"
 #include "platform/ui/image.h"
 
 namespace huebloom {
 
 std::vector<PixelArtResource> ColoringBookPixel::pixelArtJson;
+std::string ColoringBookPixel::centreOn;
 
 void ColoringBookPixel::Describe(platform::Fields& f) {
     f.Field("finishedMark", &ColoringBookPixel::finishedMark)
         .Field("content", &ColoringBookPixel::content)
         .Field("thicknessOfLine", &ColoringBookPixel::thicknessOfLine)
-        .Field("iconTemplate", &ColoringBookPixel::iconTemplate);
+        .Field("iconTemplate", &ColoringBookPixel::iconTemplate)
+        .Field("ownIconTemplate", &ColoringBookPixel::ownIconTemplate);
 }
 
 void ColoringBookPixel::OnCreate() {
     // Before the gallery strip starts and counts its pages.
     pixelArtJson = PixelArtFile::LoadFolder();
+    const int packed = static_cast<int>(pixelArtJson.size());
+    if (!ownIconTemplate.empty()) {
+        std::vector<PixelArtResource> own = OwnPixelPictures::List();
+        pixelArtJson.insert(pixelArtJson.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    }
     pixelArtCount = static_cast<int>(pixelArtJson.size());
     MakeIcons();
+    for (int i = packed; i < pixelArtCount && !centreOn.empty(); ++i) {
+        if (pixelArtJson[static_cast<size_t>(i)].ownId != centreOn) continue;
+        if (auto* swipe = GetComponent<SwipeController>()) swipe->startPage = i;
+    }
+    centreOn.clear();
 }
 
 void ColoringBookPixel::MakeIcons() {
@@ -37,9 +51,10 @@ void ColoringBookPixel::MakeIcons() {
     }
     if (iconTemplate.empty()) return;
     for (int i = parent->ChildCount(); i < pixelArtCount; ++i) {
-        platform::SceneObject* icon = platform::Instantiate(iconTemplate, parent);
+        const std::string& ownId = pixelArtJson[static_cast<size_t>(i)].ownId;
+        platform::SceneObject* icon = platform::Instantiate(ownId.empty() ? iconTemplate : ownIconTemplate, parent);
         if (!icon) return;  // Instantiate has said why
-        icon->name = "PixelArt_" + std::to_string(i);
+        icon->name = ownId.empty() ? "PixelArt_" + std::to_string(i) : "PixelArt_" + ownId;
     }
 }
 

@@ -4,7 +4,9 @@
 // of its own holding the point-filtered picture (shown with its aspect kept), and the grid overlay
 // on the icon's first child gets the picture's size. A file that breaks the format keeps its icon,
 // which shows a broken-picture mark and tells why it cannot open when tapped; files beyond the icons
-// are left out with an error. A picture whose save has every cell right wears a finished mark. Relies on PixelArtFile,
+// are left out with an error. A picture whose save has every cell right wears a finished mark. When
+// the layout names a card for them, the user's own pictures follow the packed ones (newest first),
+// so the packed pictures keep their numbers. Relies on PixelArtFile, OwnPixelPictures,
 // UIGridRenderer and PixelIconController.
 #pragma once
 
@@ -36,6 +38,8 @@ public:
     float thicknessOfLine = 2.0f;
     // Copied into `content` until there is one icon per file (empty: the layout's icons only).
     std::string iconTemplate;
+    // The card of the user's own pictures (with its delete badge); empty: they are not listed.
+    std::string ownIconTemplate;
     int pixelArtCount = 0;
     // Laid over the corner of an icon whose saved painting has every cell of its picture.
     std::shared_ptr<platform::Sprite> finishedMark;
@@ -48,6 +52,9 @@ public:
 
     // Every pixel-art file in resource order; filled by the gallery, read by LoadJSonData.
     static std::vector<PixelArtResource> pixelArtJson;
+    // The user's own picture the next gallery opens on (just made, or just left), as the bucket
+    // gallery opens on a page just made; empty: the first picture, as always.
+    static std::string centreOn;
 
     static void Describe(platform::Fields& f);
 

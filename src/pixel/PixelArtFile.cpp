@@ -73,11 +73,11 @@ std::vector<PixelArtResource> PixelArtFile::LoadFolder(std::string_view folder) 
     for (const std::string& name : names) {
         const std::string path = std::string(folder) + "/" + name;
         if (std::optional<std::string> text = platform::Resources::ReadText(path, kMaxFileBytes)) {
-            out.push_back({path, std::move(*text)});
+            out.push_back({path, std::move(*text), false, {}});
         } else {
             platform::LogError("Pixel-art file '" + path + "' could not be read (larger than " + std::to_string(kMaxFileBytes) +
                                " bytes or unreadable); it cannot be opened");
-            out.push_back({path, {}, true});
+            out.push_back({path, {}, true, {}});
         }
     }
     return out;

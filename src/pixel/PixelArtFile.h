@@ -25,6 +25,9 @@ struct PixelArtResource {
     std::string name;  // resource path, "Json/PixelArt/02_star.json"
     std::string text;
     bool unreadable = false;  // the file could not be read (too large, I/O error); `text` is empty
+    // A picture the user made ("mypixel_3"): its painting is saved under this name, not its number.
+    // Empty for the packed pictures.
+    std::string ownId;
 };
 
 // Why a picture cannot be opened, as the user is told it.

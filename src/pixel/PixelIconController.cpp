@@ -1,5 +1,6 @@
 #include "pixel/PixelIconController.h"
 
+#include "pixel/ColoringBookPixel.h"
 #include "pixel/GridSizeHolder.h"
 #include "pixel/UIGridRenderer.h"
 #include "platform/core/layout.h"
@@ -45,13 +46,19 @@ void PixelIconController::OnButtonClicked() {
     }
     GlobalVariables::lastClickedDrawingInMenu = Owner();
     GlobalVariables::drawingNo = Owner()->SiblingIndex();
+    const std::vector<PixelArtResource>& listed = ColoringBookPixel::pixelArtJson;
+    const bool own = GlobalVariables::drawingNo < static_cast<int>(listed.size()) &&
+                     !listed[static_cast<size_t>(GlobalVariables::drawingNo)].ownId.empty();
+    // Back from the user's own picture, the gallery shows it again rather than the first packed one.
+    ColoringBookPixel::centreOn = own ? listed[static_cast<size_t>(GlobalVariables::drawingNo)].ownId : std::string();
     auto* image = GetComponent<platform::Image>();
     GlobalVariables::pixelImageMaterial = image ? image->material : nullptr;
     uiGridLine = Owner()->ChildCount() > 0 ? Owner()->Child(0)->GetComponent<UIGridRenderer>() : nullptr;
     if (UIGridRenderer* grid = uiGridLine.Get()) GridSizeHolder::gridSize = grid->gridSize;
     else platform::LogError("PixelIconController on '" + Owner()->Path() + "' has no grid overlay on its first child");
     SceneFader::PlayTransition(kPaintingScene, GameController::TransitionSeconds());
-    AnalyticsEvents::LogPixelArtSelection(GlobalVariables::drawingNo + 1);
+    // The user's own pictures are theirs: no analytics event names them.
+    if (!own) AnalyticsEvents::LogPixelArtSelection(GlobalVariables::drawingNo + 1);
     platform::Ads::HideBanner();
 }
 

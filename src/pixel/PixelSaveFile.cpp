@@ -1,5 +1,7 @@
 #include "pixel/PixelSaveFile.h"
 
+#include "pixel/ColoringBookPixel.h"
+#include "pixel/OwnPixelPictures.h"
 #include "pixel/PixelArtFile.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
@@ -93,6 +95,10 @@ std::filesystem::path PixelSaveFile::Directory() {
 }
 
 std::filesystem::path PixelSaveFile::PathFor(int number) {
+    // The user's own pictures follow the packed ones in the gallery; their paintings go by name.
+    const std::vector<PixelArtResource>& listed = ColoringBookPixel::pixelArtJson;
+    if (number >= 0 && number < static_cast<int>(listed.size()) && !listed[static_cast<size_t>(number)].ownId.empty())
+        return OwnPixelPictures::SavePathFor(listed[static_cast<size_t>(number)].ownId);
     return std::filesystem::path(kFolder) / (std::to_string(number) + ".json");
 }
 

@@ -40,7 +40,8 @@ public:
     static std::optional<std::vector<platform::Color32>> Parse(std::string_view text, int width, int height,
                                                                std::string_view name);
 
-    // The "Saves" folder (created when missing) and the file of picture `number`.
+    // The "Saves" folder (created when missing) and the file of picture `number` (of the user's own
+    // picture listed there, the file of its name).
     static std::filesystem::path Directory();
     static std::filesystem::path PathFor(int number);
 

@@ -5,6 +5,7 @@
 #include "pixel/GridLine.h"
 #include "pixel/HoldRing.h"
 #include "pixel/LoadJSonData.h"
+#include "pixel/OwnPixelPictures.h"
 #include "pixel/PixelMirror.h"
 #include "pixel/NumberOverlay.h"
 #include "pixel/PixelCameraController.h"
@@ -18,6 +19,7 @@
 #include "platform/core/layout.h"
 #include "platform/core/log.h"
 #include "shell/ModeHooks.h"
+#include "shell/PictureImport.h"
 
 void RegisterPixelComponents() {
     using platform::ComponentRegistry;
@@ -35,7 +37,15 @@ void RegisterPixelComponents() {
     ComponentRegistry::Register<huebloom::HoldRing>("HoldRing");
     ComponentRegistry::Register<huebloom::WellDonePopUp>("WellDonePopUp");
     ComponentRegistry::Register<huebloom::PixelColorTarget>("PixelColorTarget");
+    ComponentRegistry::Register<huebloom::OwnPixelDeleteBadge>("OwnPixelDeleteBadge");
     huebloom::RegisterPixelReplay();
+    // The import popup hands a pixel picture made from the user's photo to be kept and listed.
+    huebloom::ImportPopUp::SetPixelPictureKeeper([](int side, const std::vector<platform::Color32>& cells) {
+        const huebloom::OwnPixelResult kept = huebloom::OwnPixelPictures::Save(side, cells);
+        if (!kept) return platform::Outcome<>::Failure(kept.error, kept.errorCode);
+        huebloom::ColoringBookPixel::centreOn = kept.id;
+        return platform::Outcome<>::Success();
+    });
 
     // The clear confirmation reaches the painting through the screen's component, which is used only
     // while the pixel screen is shown; the page saves itself as the screen goes.

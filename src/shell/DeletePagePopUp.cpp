@@ -14,8 +14,8 @@ namespace huebloom {
 
 namespace {
 
-std::optional<platform::PageConfiguration>& Asked() {
-    static std::optional<platform::PageConfiguration> asked;
+std::optional<DeletePagePopUp::Question>& Asked() {
+    static std::optional<DeletePagePopUp::Question> asked;
     return asked;
 }
 
@@ -36,7 +36,11 @@ void DeletePageBadge::AskToDelete() {
     if (GameController* controller = GameController::Instance.Get()) controller->OpenPopUp(DeletePagePopUp::kPopUp);
 }
 
-void DeletePagePopUp::Ask(const platform::PageConfiguration& page) { Asked() = page; }
+void DeletePagePopUp::Ask(const platform::PageConfiguration& page) {
+    Ask(Question{[page] { return UserPages::Delete(page); }, [] { PictureImporter::ShowBucketGalleryAgain(); }});
+}
+
+void DeletePagePopUp::Ask(Question question) { Asked() = std::move(question); }
 
 void DeletePagePopUp::Describe(platform::Fields& f) {
     PopUp::Describe(f);
@@ -46,22 +50,22 @@ void DeletePagePopUp::Describe(platform::Fields& f) {
 }
 
 void DeletePagePopUp::OnStart() {
-    page_ = std::move(Asked());
+    question_ = std::move(Asked());
     Asked().reset();
     BindButton(yesButton, [this] { OnYesButtonClicked(); });
     BindCloseButton(noButton, BannerRule::GalleryOrPainting);
 }
 
 void DeletePagePopUp::OnYesButtonClicked() {
-    if (!page_) return;
-    const platform::PageConfiguration page = std::move(*page_);
-    page_.reset();
+    if (!question_) return;
+    const Question question = std::move(*question_);
+    question_.reset();
     OnCloseButtonClicked();
-    if (!UserPages::Delete(page)) {
+    if (!question.remove()) {
         PictureImporter::ShowMessage("Your picture could not be deleted whole; the rest of it is still in the data folder.");
         return;
     }
-    PictureImporter::ShowBucketGalleryAgain();
+    question.after();
 }
 
 }  // namespace huebloom

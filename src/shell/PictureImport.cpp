@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/core/handedfiles.h"
 #include "platform/core/layout.h"
@@ -76,6 +77,68 @@ std::shared_ptr<platform::Texture2D> PreviewTexture(const phototrace::Page& page
     return texture;
 }
 
+// The pixel picture as it will look: one texel a cell, sharp.
+std::shared_ptr<platform::Texture2D> PixelPreviewTexture(const phototrace::PixelPicture& picture) {
+    const int side = picture.side;
+    auto texture = std::make_shared<platform::Texture2D>(side, side, platform::MipChain::None);
+    std::vector<uint8_t> texels(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const phototrace::Rgb c = picture.palette[picture.cells[static_cast<size_t>(side - 1 - y) * side + x]];
+            uint8_t* to = &texels[(static_cast<size_t>(y) * side + x) * 4];
+            to[0] = c.r, to[1] = c.g, to[2] = c.b, to[3] = 255;
+        }
+    }
+    texture->LoadRawTextureData(texels);
+    texture->filterMode = platform::FilterMode::Point;
+    texture->Apply();
+    return texture;
+}
+
+// The picture without the white paper FitToPage put around it: a wide photo's pixel picture is
+// taken from the photo, not from the bands above and below it. A picture that is all paper stays.
+phototrace::Picture WithoutPaper(const phototrace::Picture& picture) {
+    const int w = picture.width, h = picture.height;
+    auto paper = [&](int x, int y) {
+        const uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * w + x) * 4];
+        return p[0] == 255 && p[1] == 255 && p[2] == 255;
+    };
+    auto rowIsPaper = [&](int y) {
+        for (int x = 0; x < w; ++x)
+            if (!paper(x, y)) return false;
+        return true;
+    };
+    auto columnIsPaper = [&](int x, int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            if (!paper(x, y)) return false;
+        return true;
+    };
+    int top = 0, bottom = h, left = 0, right = w;
+    while (top < bottom && rowIsPaper(top)) ++top;
+    while (bottom > top && rowIsPaper(bottom - 1)) --bottom;
+    while (left < right && columnIsPaper(left, top, bottom)) ++left;
+    while (right > left && columnIsPaper(right - 1, top, bottom)) --right;
+    if (top == 0 && bottom == h && left == 0 && right == w) return picture;
+    const int shorter = std::min(bottom - top, right - left), longer = std::max(bottom - top, right - left);
+    if (shorter < phototrace::kMinPictureSide || longer > phototrace::kMaxAspect * shorter) return picture;
+    phototrace::Picture out{right - left, bottom - top, {}};
+    out.rgba.reserve(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = top; y < bottom; ++y) {
+        const auto row = picture.rgba.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * w + left) * 4);
+        out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(out.width) * 4);
+    }
+    return out;
+}
+
+PixelPictureKeeper& Keeper() {
+    static PixelPictureKeeper keeper;
+    return keeper;
+}
+
+void SetActive(platform::SceneObject* object, bool active) {
+    if (object) object->SetActive(active);
+}
+
 std::optional<phototrace::Picture>& Offered() {
     static std::optional<phototrace::Picture> offered;
     return offered;
@@ -121,8 +184,10 @@ void PictureImporter::ShowMessage(const std::string& message) {
     controller->OpenPopUp("SimpleTextPopUp");
 }
 
-void PictureImporter::ShowBucketGalleryAgain() {
-    GlobalVariables::currentPaintCategory = "Bucket";
+void PictureImporter::ShowBucketGalleryAgain() { ShowGalleryAgain("Bucket"); }
+
+void PictureImporter::ShowGalleryAgain(const std::string& category) {
+    GlobalVariables::currentPaintCategory = category;
     GlobalVariables::isPopUpOpen = false;
     if (platform::SceneRuntime* runtime = platform::SceneRuntime::TryCurrent()) runtime->RequestLoad(kGalleryScene);
 }
@@ -165,6 +230,11 @@ void ImportPopUp::Describe(platform::Fields& f) {
         .Field("drawing", &ImportPopUp::drawing)
         .Field("okButton", &ImportPopUp::okButton)
         .Field("cancelButton", &ImportPopUp::cancelButton)
+        .Field("pixel", &ImportPopUp::pixel)
+        .Field("grid", &ImportPopUp::grid)
+        .Field("colours", &ImportPopUp::colours)
+        .Field("gridLabel", &ImportPopUp::gridLabel)
+        .Field("coloursLabel", &ImportPopUp::coloursLabel)
         .Method("OnOKButtonClicked", &ImportPopUp::OnOKButtonClicked)
         .Method("Remake", &ImportPopUp::Remake);
 }
@@ -185,17 +255,91 @@ void ImportPopUp::OnStart() {
         toggle->onValueChanged.AddListener([this] { Remake(); });
     }
     if (platform::Slider* slider = detail.Get()) slider->onValueChanged.AddListener([this] { Remake(); });
+    if (platform::Toggle* toggle = pixel.Get()) {
+        // Without a keeper there is nowhere to list a pixel picture: the choice is not offered.
+        if (!Keeper()) toggle->Owner()->SetActive(false);
+        toggle->SetIsOnWithoutNotify(false);
+        toggle->onValueChanged.AddListener([this] { Remake(); });
+    }
+    for (platform::Slider* slider : {grid.Get(), colours.Get()})
+        if (slider) slider->onValueChanged.AddListener([this] { Remake(); });
     Remake();
+}
+
+void ImportPopUp::SetPixelPictureKeeper(PixelPictureKeeper keeper) { Keeper() = std::move(keeper); }
+
+std::vector<platform::Color32> ImportPopUp::ListOrder(const phototrace::PixelPicture& picture) {
+    const int side = picture.side;
+    std::vector<platform::Color32> cells;
+    cells.reserve(picture.cells.size());
+    for (int x = 0; x < side; ++x) {
+        for (int up = 0; up < side; ++up) {
+            const phototrace::Rgb c = picture.palette[picture.cells[static_cast<size_t>(side - 1 - up) * side + x]];
+            cells.push_back(platform::Color32{c.r, c.g, c.b, 255});
+        }
+    }
+    return cells;
+}
+
+bool ImportPopUp::MakesPixelPicture() const { return Keeper() && pixel.Get() && pixel.Get()->IsOn(); }
+
+void ImportPopUp::ShowControlsOfChoice() {
+    const bool pixels = MakesPixelPicture();
+    platform::SceneObject* panel = Owner()->FindChild("Panel");
+    for (const char* name : {"Label_Detail", "Label_Fewer", "Label_More"})
+        SetActive(panel ? panel->FindChild(name) : nullptr, !pixels);
+    SetActive(detail.Get() ? detail.Get()->Owner() : nullptr, !pixels);
+    SetActive(drawing.Get() ? drawing.Get()->Owner() : nullptr, !pixels);
+    for (platform::Component* control :
+         std::initializer_list<platform::Component*>{grid.Get(), colours.Get(), gridLabel.Get(), coloursLabel.Get()})
+        SetActive(control ? control->Owner() : nullptr, pixels);
+}
+
+void ImportPopUp::ShowPreview(std::shared_ptr<platform::Texture2D> texture) {
+    shown_ = std::move(texture);
+    if (platform::Image* image = preview.Get()) {
+        image->SetSprite(platform::Sprite::Create(shown_));
+        image->preserveAspect = true;
+    }
+}
+
+void ImportPopUp::RemakePixels() {
+    phototrace::PixelPictureOptions options;
+    if (const platform::Slider* slider = grid.Get())
+        options.grid =
+            kPixelGrids[std::clamp(static_cast<int>(slider->Value()), 0, static_cast<int>(std::size(kPixelGrids)) - 1)];
+    if (const platform::Slider* slider = colours.Get())
+        options.colours =
+            std::clamp(static_cast<int>(slider->Value()), phototrace::kMinPixelColours, phototrace::kMaxPixelColours);
+    if (platform::Text* label = gridLabel.Get())
+        label->SetText("Grid " + std::to_string(options.grid) + " x " + std::to_string(options.grid));
+    if (platform::Text* label = coloursLabel.Get()) label->SetText(std::to_string(options.colours) + " colours");
+    phototrace::PixelPicture made = phototrace::MakePixelPicture(WithoutPaper(picture_), options);
+    if (made.cells.empty()) {
+        platform::LogError("The pixel picture could not be made: " + made.error);
+        pixels_.reset();
+        if (okButton.Get()) okButton.Get()->interactable = false;
+        return;
+    }
+    pixels_ = std::move(made);
+    if (okButton.Get()) okButton.Get()->interactable = true;
+    ShowPreview(PixelPreviewTexture(*pixels_));
 }
 
 void ImportPopUp::OnDestroy() {
     // Nothing of the picture outlives the popup.
     picture_ = {};
     page_.reset();
+    pixels_.reset();
 }
 
 void ImportPopUp::Remake() {
     if (picture_.rgba.empty()) return;
+    ShowControlsOfChoice();
+    if (MakesPixelPicture()) {
+        RemakePixels();
+        return;
+    }
     phototrace::Options options;
     options.source = drawing.Get() && drawing.Get()->IsOn() ? phototrace::Source::Drawing : phototrace::Source::Photo;
     if (const platform::Slider* slider = detail.Get()) options.detail = std::clamp(static_cast<int>(slider->Value()), 0, 100);
@@ -206,15 +350,28 @@ void ImportPopUp::Remake() {
         return;  // MakePage has logged why
     }
     if (okButton.Get()) okButton.Get()->interactable = true;
-    shown_ = PreviewTexture(*page_);
-    if (platform::Image* image = preview.Get()) {
-        image->SetSprite(platform::Sprite::Create(shown_));
-        image->preserveAspect = true;
+    ShowPreview(PreviewTexture(*page_));
+}
+
+void ImportPopUp::KeepPixels() {
+    saved_ = true;
+    platform::Outcome<> kept = Keeper()(pixels_->side, ListOrder(*pixels_));
+    OnCloseButtonClicked();
+    if (!kept) {
+        platform::LogError("Your pixel picture could not be saved: " + kept.error);
+        PictureImporter::ShowMessage("Your pixel picture could not be saved: " + kept.error + ".");
+        return;
     }
+    PictureImporter::ShowGalleryAgain("Pixel");
 }
 
 void ImportPopUp::OnOKButtonClicked() {
-    if (saved_ || !page_) return;
+    if (saved_) return;
+    if (MakesPixelPicture()) {
+        if (pixels_) KeepPixels();
+        return;
+    }
+    if (!page_) return;
     saved_ = true;
     UserPageResult saved = UserPages::Save(*page_);
     OnCloseButtonClicked();
