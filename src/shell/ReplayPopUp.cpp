@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/render/sprite.h"
+#include "platform/render/material.h"
 #include "platform/render/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -109,7 +110,16 @@ void ReplayPopUp::OnStart() {
     texture_->name = "Replay";
     texture_->filterMode = replay.cells == Cells::Sharp ? platform::FilterMode::Point : platform::FilterMode::Bilinear;
     ShowCurrent(true);
-    if (platform::Image* image = picture.Get()) image->SetSprite(platform::Sprite::Create(texture_));
+    if (platform::Image* image = picture.Get()) {
+        image->SetSprite(platform::Sprite::Create(texture_));
+        // A page is opaque paper: drawn without blending, the frame's largest picture costs a plain copy.
+        if (replay.cells != Cells::Sharp) {
+            auto opaque = std::make_shared<platform::Material>(platform::MaterialKind::Sprite, "ReplayPage");
+            opaque->blend = platform::BlendMode::Opaque;
+            opaque->SetMainTexture(texture_);
+            image->material = std::move(opaque);
+        }
+    }
     if (platform::Image* image = outline.Get()) {
         if (replay.outline) image->SetSprite(replay.outline);
         else image->Owner()->SetActive(false);
