@@ -112,7 +112,7 @@ void ReplayPopUp::OnStart() {
     ShowCurrent(true);
     if (platform::Image* image = picture.Get()) {
         image->SetSprite(platform::Sprite::Create(texture_));
-        // A page is opaque paper: drawn without blending, the frame's largest picture costs a plain copy.
+        // A bucket page is opaque paper: drawn without blending, the frame's largest picture costs a plain copy.
         if (replay.cells != Cells::Sharp) {
             auto opaque = std::make_shared<platform::Material>(platform::MaterialKind::Sprite, "ReplayPage");
             opaque->blend = platform::BlendMode::Opaque;

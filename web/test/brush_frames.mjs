@@ -9,7 +9,7 @@
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { emulatePhone, launch, ratio } from "./phone.mjs";
+import { emulatePhone, launch, near, pixelAt, ratio } from "./phone.mjs";
 import { startServer } from "../serve.mjs";
 
 const build = resolve(process.argv[2] || "build-web");
@@ -27,15 +27,24 @@ try {
   // Frames the page has shown, counted by the page; waits are counted in frames, not time.
   const frames = (n) => page.evaluate((n) => new Promise((done) => { let k = 0; const f = () => (++k >= n ? done() : requestAnimationFrame(f)); requestAnimationFrame(f); }), n);
   const sceneFrames = 90;
+  // Screens are waited for by a pixel of theirs (the start screen's own time is seconds, not frames).
+  const showing = async (x, y, hex, what) => {
+    for (let k = 0; k < 600; k++) {
+      if (near(await pixelAt(page, x, y), hex, 10)) return frames(30);
+      await frames(5);
+    }
+    throw new Error(`${what} never showed`);
+  };
 
   await page.goto(`http://127.0.0.1:${server.address().port}/huebloom.html`, { waitUntil: "load" });
   await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000, polling: 50 });
-  await frames(sceneFrames);
+  await showing(1837, 612, "E2D7F8", "the main menu");
   await tap(441, 704);  // the brush tile of the main menu
+  await showing(1535, 944, "C2ECD3", "the brush gallery");
   await frames(sceneFrames);
   await tap(1198, 582);  // the first page of the brush gallery
-  await frames(sceneFrames);
-  await tap(1786, 118);  // closes the first-visit tutorial
+  await showing(1816, 118, "FFBDCF", "the first-visit tutorial");
+  await tap(1786, 118);  // closes it
   await frames(30);
   await tap(1215, 973);  // the airbrush
   await frames(10);
