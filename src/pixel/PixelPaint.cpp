@@ -118,6 +118,18 @@ platform::Routine PixelPaint::ShowBanner() {
 
 std::optional<PixelPaint::ChosenPicture> PixelPaint::nextPicture_;
 
+PixelPaint::ChosenPicture PixelPaint::Chosen(int number, const PixelArtPicture& picture) {
+    auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured, "PixelArt");
+    material->SetMainTexture(PixelArtFile::ToTexture(picture));
+    return {number, std::move(material), {picture.width, picture.height}};
+}
+
+void PixelPaint::Choose(const ChosenPicture& picture) {
+    GlobalVariables::drawingNo = picture.number;
+    GlobalVariables::pixelImageMaterial = picture.material;
+    GridSizeHolder::gridSize = picture.grid;
+}
+
 std::optional<PixelPaint::ChosenPicture> PixelPaint::PictureAfter(int number) {
     const std::vector<PixelArtResource> files = PixelArtFile::LoadFolder();
     const int count = static_cast<int>(files.size());
@@ -125,9 +137,7 @@ std::optional<PixelPaint::ChosenPicture> PixelPaint::PictureAfter(int number) {
         const int candidate = ((number + step) % count + count) % count;
         std::optional<PixelArtPicture> picture = PixelArtFile::Decode(files[static_cast<size_t>(candidate)]);
         if (!picture) continue;  // the gallery marks it as broken; it is skipped here too
-        auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured, "PixelArt");
-        material->SetMainTexture(PixelArtFile::ToTexture(*picture));
-        return ChosenPicture{candidate, std::move(material), {picture->width, picture->height}};
+        return Chosen(candidate, *picture);
     }
     return std::nullopt;
 }
@@ -160,18 +170,12 @@ void PixelPaint::UsePackedPictureIfNoneChosen() {
         return;
     }
     LogInfo("No pixel picture was chosen in the gallery; the painting screen opens " + files[static_cast<size_t>(number)].name);
-    auto material = std::make_shared<platform::Material>(platform::MaterialKind::UnlitTextured, "PixelArt");
-    material->SetMainTexture(PixelArtFile::ToTexture(*picture));
-    GlobalVariables::pixelImageMaterial = material;
-    GlobalVariables::drawingNo = number;
-    GridSizeHolder::gridSize = {picture->width, picture->height};
+    Choose(Chosen(number, *picture));
 }
 
 void PixelPaint::Init() {
     if (nextPicture_) {
-        GlobalVariables::drawingNo = nextPicture_->number;
-        GlobalVariables::pixelImageMaterial = nextPicture_->material;
-        GridSizeHolder::gridSize = nextPicture_->grid;
+        Choose(*nextPicture_);
         nextPicture_.reset();
     }
     UsePackedPictureIfNoneChosen();

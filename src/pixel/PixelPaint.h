@@ -38,6 +38,7 @@ class Material;
 namespace huebloom {
 
 class HoldRing;
+struct PixelArtPicture;
 
 class PixelPaint : public platform::Component {
 public:
@@ -133,6 +134,9 @@ private:
     };
     // Handed from the screen being left to the one that opens, as a gallery tap hands it.
     static std::optional<ChosenPicture> nextPicture_;
+    static ChosenPicture Chosen(int number, const PixelArtPicture& picture);
+    // Hands the picture to the screen as a gallery tap does.
+    static void Choose(const ChosenPicture& picture);
     // The first picture after `number` that decodes, or nothing when none does.
     static std::optional<ChosenPicture> PictureAfter(int number);
     platform::Routine ShowBanner();
