@@ -10,9 +10,8 @@
 #include "platform/services/ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
-#include "shell/GameController.h"
+#include "shell/ExitPopUp.h"
 #include "shell/GlobalVariables.h"
-#include "shell/SceneFader.h"
 
 namespace huebloom {
 
@@ -61,9 +60,7 @@ void WellDonePopUp::OnNextPictureClicked() {
 void WellDonePopUp::OnBackClicked() {
     OnCloseButtonClicked();
     // The way the exit confirmation leaves, so the gallery counts the return as it does there.
-    if (GameController* controller = GameController::Instance.Get()) controller->isBackToDrawingMenu = true;
-    GlobalVariables::isGoingBack = true;
-    SceneFader::PlayTransition("", GameController::TransitionSeconds());
+    ExitPopUp::LeaveToGallery();
 }
 
 }  // namespace huebloom

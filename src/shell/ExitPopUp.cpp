@@ -52,7 +52,11 @@ void ExitPopUp::OnOKButtonClicked() {
         else StartRoutine(QuitApp());
         return;
     }
-    if (controller) controller->isBackToDrawingMenu = true;
+    LeaveToGallery();
+}
+
+void ExitPopUp::LeaveToGallery() {
+    if (GameController* controller = GameController::Instance.Get()) controller->isBackToDrawingMenu = true;
     GlobalVariables::isGoingBack = true;
     SceneFader::PlayTransition("", GameController::TransitionSeconds());
 }

@@ -30,6 +30,8 @@ public:
     // Waits 0.5 s, destroys the banner again and quits. Runs on the game controller, so the popup's
     // own destruction at the same moment cannot cancel it.
     static platform::Routine QuitApp();
+    // Below the main menu: back one screen, counted as a return to the gallery (the rate-us decision).
+    static void LeaveToGallery();
 
     // The question for a depth and category.
     static const char* QuestionFor(int depth, const std::string& category);
