@@ -39,9 +39,10 @@ double Median(std::vector<double> v) {
 constexpr int kWidth = 1024, kHeight = 724;
 
 // A fill of a large region: 300 rows, one span of 400 pixels each, written as the fill tool writes.
-void OneFill(Tintwork::FillRecorder& recorder, std::vector<uint8_t>& layer, uint8_t shade) {
+void OneFill(Tintwork::FillRecorder& recorder, std::vector<uint8_t>& layer, uint8_t shade, bool styled = false) {
     const platform::Color32 colour{shade, 90, 200, 255};
     recorder.BeginFill(colour);
+    if (styled) recorder.StyleOfFill("texture", "{}");
     for (uint32_t row = 200; row < 500; ++row) {
         const uint32_t first = row * kWidth + 300;
         recorder.BeforeSpan(first, 400, layer);
@@ -77,11 +78,10 @@ void BM_RecordFillStep(benchmark::State& state) {
     for (auto _ : state) {
         BucketReplay recorder(nullptr);
         recorder.Session().Open("Saves/bench.jpg", kWidth, kHeight, {});
-        if (state.range(0)) recorder.SetStyle("texture", "{}");
         Tintwork::FillHistory reference;
         NoRecorder none;
         const double bare = PerCall([&](int i) { OneFill(none, layer, static_cast<uint8_t>(i)); }, 200);
-        replay = PerCall([&](int i) { OneFill(recorder, layer, static_cast<uint8_t>(i)); }, 200) - bare;
+        replay = PerCall([&](int i) { OneFill(recorder, layer, static_cast<uint8_t>(i), state.range(0) != 0); }, 200) - bare;
         history = PerCall([&](int i) { OneFill(reference, layer, static_cast<uint8_t>(i)); }, 200) - bare;
         state.SetIterationTime(replay);
     }

@@ -18,7 +18,8 @@ void BucketReplay::BeginFill(platform::Color32 color) {
     spans_.clear();
     layer_ = {};
     open_ = true;
-    paintedOver_ = false;
+    style_.clear();
+    params_.clear();
 }
 
 void BucketReplay::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) {
@@ -31,9 +32,14 @@ void BucketReplay::BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<co
 void BucketReplay::PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
                                size_t repaintBytes) {
     if (next_) next_->PaintedOver(pixels, std::move(repaint), repaintBytes);
+    if (open_) layer_ = pixels;
+}
+
+void BucketReplay::StyleOfFill(std::string_view name, std::string_view params) {
+    if (next_) next_->StyleOfFill(name, params);
     if (!open_) return;
-    paintedOver_ = true;
-    layer_ = pixels;
+    style_ = name;
+    params_ = params;
 }
 
 void BucketReplay::EndFill() {
@@ -45,7 +51,7 @@ void BucketReplay::EndFill() {
     if (seed_) std::tie(step.seedX, step.seedY) = seed_();
     step.style = style_;
     step.params = params_;
-    step.runs = style_.empty() && !paintedOver_ ? SolidRuns(spans_, layer_, color_) : RunsOf(spans_, layer_);
+    step.runs = style_.empty() ? SolidRuns(spans_, layer_, color_) : RunsOf(spans_, layer_);
     session_.Add(std::move(step));
 }
 

@@ -24,15 +24,10 @@ public:
 
     // Where the tap of the fill being recorded landed (page pixels), asked as each fill ends.
     void SetSeedSource(std::function<std::pair<int, int>()> seed) { seed_ = std::move(seed); }
-    // How the next fills paint (empty: one solid colour, the one the fill tool reports); recorded with
-    // each. A fill that paints anything but its one colour must name its style, so that its pixels are read.
-    void SetStyle(std::string style, std::string params) {
-        style_ = std::move(style);
-        params_ = std::move(params);
-    }
-
     void BeginFill(platform::Color32 color) override;
     void BeforeSpan(uint32_t firstPixel, uint32_t length, std::span<const uint8_t> pixels) override;
+    // A styled fill names its style for the record (empty: one solid colour, the one BeginFill reports).
+    void StyleOfFill(std::string_view name, std::string_view params) override;
     // A styled fill: passed on to the undo history, and its pixels are read back as it ends.
     void PaintedOver(std::span<const uint8_t> pixels, std::function<void(std::span<uint8_t>)> repaint,
                      size_t repaintBytes) override;
@@ -61,7 +56,6 @@ private:
     std::string style_;
     std::string params_;
     bool open_ = false;
-    bool paintedOver_ = false;
 };
 
 // Tells the replay buttons where bucket pages keep their records (called by RegisterBucketComponents).

@@ -5,8 +5,6 @@
 #include "bucket/BucketTestSupport.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
-#include "platform/ui/uilayer.h"
-#include "platform/ui/uilayout.h"
 
 namespace huebloom {
 namespace {
@@ -94,11 +92,8 @@ TEST(PaletteButton, TheWheelOverTheOpenStripScrollsIt) {
         platform::SceneObject* content = viewport->FindChild("Content");
         ASSERT_NE(content, nullptr);
         // Between the first two swatches, where no swatch takes the pointer.
-        const auto centreOf = [&](platform::SceneObject* o) {
-            const auto corners = platform::UiLayout::WorldCorners(o);
-            return platform::UiLayer::Of(viewport)->WorldToScreen((corners[0] + corners[2]) * 0.5f);
-        };
-        const platform::Vector2 over = (centreOf(content->Child(0)) + centreOf(content->Child(1))) * 0.5f;
+        const platform::Vector2 over =
+            (testing::ScreenCentreOf(content->Child(0)) + testing::ScreenCentreOf(content->Child(1))) * 0.5f;
         const float start = content->Rect()->anchoredPosition.x;
         platform::Input::InjectMouseMove(over);
         platform::Input::InjectScroll(-3);

@@ -424,6 +424,7 @@ StyledFillResult FillStyles::Fill(FloodFillTools& tools, const FillBuffers& buff
     if (recorder) {
         // Redo paints the look again from the spans rather than keeping a colour a pixel.
         const size_t bytes = sizeof(Region) + region->spans.capacity() * sizeof(Region::Span);
+        recorder->StyleOfFill(style.Name(), std::to_string(style.seed));
         recorder->PaintedOver(
             buffers.pixels,
             [region, x, y, color, style](std::span<uint8_t> pixels) { PaintStyle(*region, pixels, x, y, color, style); }, bytes);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/types.h"
@@ -51,6 +52,8 @@ public:
     // into the same spans again (it holds `repaintBytes` of memory).
     virtual void PaintedOver(std::span<const uint8_t> /*pixels*/, std::function<void(std::span<uint8_t>)> /*repaint*/,
                              size_t /*repaintBytes*/) {}
+    // The same fill's style by name and its parameters (a glitter seed), told just before PaintedOver.
+    virtual void StyleOfFill(std::string_view /*name*/, std::string_view /*params*/) {}
     virtual void EndFill() = 0;
 };
 

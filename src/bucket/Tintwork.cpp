@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "bucket/BucketReplay.h"
 #include "platform/render/camera.h"
 #include "platform/input/input.h"
 #include "platform/core/layout.h"
@@ -190,12 +189,7 @@ void Tintwork::DrawOnPointerUp() {
 FillResult Tintwork::ApplyFill(const StyledFill& fill) {
     paintColor = fill.color;
     lastFill_ = fill;
-    // The replay record names the fill's style beside the pixels it reads back.
-    auto* replay = dynamic_cast<huebloom::BucketReplay*>(FillTools().Recorder());
-    const bool solid = fill.style.Name() == "solid";
-    if (replay && !solid) replay->SetStyle(fill.style.Name(), std::to_string(fill.style.seed));
     StyledFillResult styled = FillStyles::Fill(fill.x, fill.y, *this, fill.style);
-    if (replay && !solid) replay->SetStyle({}, {});
     if (!styled.sparkles.empty()) {
         sparkles_.insert(sparkles_.end(), styled.sparkles.begin(), styled.sparkles.end());
         if (sparkles_.size() > kMaxSparkles)
