@@ -13,8 +13,6 @@
 #include "platform/services/share.h"
 #include "platform/data/storage.h"
 #include "platform/ui/button.h"
-#include "platform/ui/uilayer.h"
-#include "platform/ui/uilayout.h"
 #include "platform/input/input.h"
 #include "platform/core/time.h"
 #include "services/APIManager.h"
@@ -261,11 +259,7 @@ TEST_F(RateUsFlowTest, ATouchThatBeganBeforeThePromptShowedIsNotAnAnswer) {
     Move("3.DrawingMenu");
     Move("5.Bucket");
     ReturnThroughExit();
-    const auto centreOf = [](const char* name) {
-        platform::SceneObject* o = platform::FindObject(name);
-        const auto corners = platform::UiLayout::WorldCorners(o);
-        return platform::UiLayer::Of(o)->WorldToScreen((corners[0] + corners[2]) * 0.5f);
-    };
+    const auto centreOf = [](const char* name) { return testing::ScreenCentreOf(platform::FindObject(name)); };
     platform::Input::InjectTouchDown(0, {640, 300});
     app->RunFor(0.3f);
     ASSERT_TRUE(RateUsShown());

@@ -25,6 +25,7 @@
 #include "platform/services/share.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/text.h"
+#include "platform/ui/uilayout.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/uilayer.h"
 #include "services/RegisterServices.h"
@@ -122,6 +123,13 @@ public:
 private:
     std::unique_ptr<platform::ShareBackend> previous_;
 };
+
+// The middle of a UI object on the screen (engine pixels, bottom-left origin), through its layer's
+// camera when it has one: where a finger taps it.
+inline platform::Vector2 ScreenCentreOf(platform::SceneObject* o) {
+    const auto corners = platform::UiLayout::WorldCorners(o);
+    return platform::UiLayer::Of(o)->WorldToScreen((corners[0] + corners[2]) * 0.5f);
+}
 
 // The screen shapes the layouts are checked at: a desktop window, phones (20:9 and 21:9) and tablets.
 inline const std::vector<std::pair<int, int>> kScreenShapes = {
