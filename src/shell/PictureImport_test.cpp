@@ -174,6 +174,30 @@ TEST_F(PictureImportTest, APhotoBecomesAPageOfTheGalleryAndItsDeleteRemovesEvery
     EXPECT_EQ(Strip()->FindChild("Page_mine_1"), nullptr);
 }
 
+TEST_F(PictureImportTest, EachChoiceShowsItsYesAtTheSizeOfTheYesButton) {
+    ImportPopUp::SetPixelPictureKeeper([](int, const std::vector<platform::Color32>&) { return platform::Outcome<>::Success(); });
+    Hand("ladybird.jpg", Fixture("ladybird.jpg"));
+    ImportPopUp::SetPixelPictureKeeper({});
+    auto* popUp = GlobalVariables::FindObjectWithComponent<ImportPopUp>("ImportPopUp");
+    ASSERT_NE(popUp, nullptr);
+    auto size = [](platform::SceneObject* o) {
+        const auto corners = platform::UiLayout::WorldCorners(o);
+        return std::pair{corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    };
+    for (auto [w, h] : testing::kScreenShapes) {
+        app->ResizeWindow(w, h);
+        app->Step();
+        const auto yes = size(popUp->okButton.Get()->Owner());
+        for (platform::Toggle* choice : {popUp->drawing.Get(), popUp->pixel.Get()}) {
+            SCOPED_TRACE(choice->Owner()->name + " at " + std::to_string(w) + " x " + std::to_string(h));
+            ASSERT_TRUE(choice->Owner()->ActiveInHierarchy());
+            const auto tick = size(choice->graphic.Get()->Owner());
+            EXPECT_FLOAT_EQ(tick.first, yes.first);
+            EXPECT_FLOAT_EQ(tick.second, yes.second);
+        }
+    }
+}
+
 TEST(ReadPicture, APhonesTwelveMegapixelPhotoIsTakenAtThePagesSize) {
     const int w = 4000, h = 3000;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
