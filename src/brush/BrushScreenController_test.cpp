@@ -228,7 +228,7 @@ TEST(BrushScreenController, ThePaletteButtonShowsTheColourInUse) {
     b.Load();
     platform::SceneObject* button = platform::FindObject("PaletteButton");
     ASSERT_NE(button, nullptr);
-    platform::SceneObject* content = button->FindChild("Palette/Content");
+    platform::SceneObject* content = button->FindChild("Palette/Viewport/Content");
     platform::SceneObject* dot = button->FindChild("CurrentColor/Dot");
     ASSERT_NE(content, nullptr);
     ASSERT_NE(dot, nullptr);
