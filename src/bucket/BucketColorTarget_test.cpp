@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "bucket/BucketTestSupport.h"
+#include "bucket/ColorToggleController.h"
 #include "platform/ui/image.h"
 #include "shell/ColorPickerTestSupport.h"
 #include "shell/OwnColors.h"
@@ -57,6 +61,31 @@ TEST(BucketColourPicker, TheEyedropperTakesTheColourOfTheTexelTapped) {
     EXPECT_EQ(ToText(filled), ToText(b.Canvas()->paintColor)) << "the next fill uses it";
     EXPECT_TRUE(Find(std::string(kPickerPath) + "/Panel")->ActiveSelf()) << "the panel is back";
     EXPECT_EQ(b.PixelAt(x, y), filled) << "the tap that picked filled nothing";
+}
+
+// The palette rings the swatch whose colour fills, and none while a colour of one's own does,
+// however often it is folded and shown again.
+TEST(BucketColourPicker, AColourOfOnesOwnRingsNoSwatchAndAPickedSwatchRingsAgain) {
+    BucketApp b(WithController());
+    b.LoadBucket();
+    const std::string content = "Canvas/BucketTools/PaletteButton/Palette/Viewport/Content";
+    OpenPickerFromPalette(b);
+    EXPECT_EQ(std::vector<int>{0}, RingedEntries(content)) << "the first swatch is the first choice";
+    const platform::Color chosen = ChooseOnSquare(*b.app, {0.7f, 0.6f});
+    ClosePicker(*b.app);
+    EXPECT_EQ(std::vector<int>{}, RingedEntries(content));
+    for (int fold = 0; fold < 2; ++fold) {
+        TapUi(*b.app, "PaletteButton");
+        b.app->RunFor(0.3f);
+    }
+    ASSERT_TRUE(Find(content)->ActiveInHierarchy());
+    EXPECT_EQ(std::vector<int>{}, RingedEntries(content));
+    EXPECT_EQ(chosen, b.SetUp()->currentColor);
+
+    TapUi(*b.app, content + "/Color_03");
+    b.app->Step();
+    EXPECT_EQ(std::vector<int>{3}, RingedEntries(content));
+    EXPECT_EQ(Find(content + "/Color_03")->GetComponent<ColorToggleController>()->color, b.SetUp()->currentColor);
 }
 
 TEST(BucketColourPicker, RecentAndOwnColoursSurviveARestart) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "pixel/NumberOverlay.h"
 #include "pixel/PixelTestSupport.h"
 #include "shell/ColorPickerTestSupport.h"
@@ -58,6 +61,24 @@ TEST(PixelColourPicker, TheEyedropperTakesTheCellsColourAndTheButtonFollowsTheLa
     EXPECT_EQ(Color32::From(red), Color32::From(p.Paint()->paintColor));
     EXPECT_EQ(Color32::From(red), p.Cell(2, 3));
     EXPECT_EQ(kWhite, p.Cell(2, 2)) << "picking painted nothing";
+}
+
+// The palette rings the entry whose colour paints, and none while a colour of one's own does.
+TEST(PixelColourPicker, AColourOfOnesOwnRingsNoEntryAndAPickedEntryRingsAgain) {
+    PixelApp p = Opened();
+    const std::string slots = "Canvas/SafeArea/Palette/PaletteContent";
+    EXPECT_EQ(std::vector<int>{1}, RingedEntries(slots)) << "the screen opens on the picture's second colour";
+    EXPECT_EQ(Color32::From(ColorCode::colorsForPixelArt[1]), Color32::From(p.Paint()->paintColor));
+
+    OpenPicker(*p.app, kColoursButton);
+    ChooseOnSquare(*p.app, {0.45f, 0.35f});
+    ClosePicker(*p.app);
+    EXPECT_EQ(std::vector<int>{}, RingedEntries(slots));
+
+    TapUi(*p.app, slots + "/Color_03");
+    p.app->Step();
+    EXPECT_EQ(std::vector<int>{3}, RingedEntries(slots));
+    EXPECT_EQ(Color32::From(ColorCode::colorsForPixelArt[3]), Color32::From(p.Paint()->paintColor));
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // Test-only helpers for the colour picker on any painting screen: finger taps on UI objects by path,
-// opening the picker from the palette's button, choosing on its square and closing it. Included by
-// *_test.cpp only. Relies on the picker popup's template names and platform/testing.
+// the palette entries rung, opening the picker from the palette's button, choosing on its square and
+// closing it. Included by *_test.cpp only. Relies on the picker popup's template names and platform/testing.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/testing/headless_app.h"
 #include "platform/ui/hsvpicker.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/uilayout.h"
 #include "shell/PopUp.h"
 
@@ -33,6 +35,15 @@ inline platform::Vector2 ScreenAt(const std::string& path, platform::Vector2 fra
     const auto c = platform::UiLayout::WorldCorners(object);
     const platform::Vector3 p = c[0] + (c[3] - c[0]) * fraction.x + (c[1] - c[0]) * fraction.y;
     return {p.x, p.y};
+}
+
+// The entries of a palette list (by path) whose toggles are on: the swatches it rings.
+inline std::vector<int> RingedEntries(const std::string& list) {
+    std::vector<int> on;
+    platform::SceneObject* entries = Find(list);
+    for (int i = 0; entries && i < entries->ChildCount(); ++i)
+        if (auto* t = entries->Child(i)->GetComponent<platform::Toggle>(); t && t->IsOn()) on.push_back(i);
+    return on;
 }
 
 inline void FingerTap(platform::testing::HeadlessApp& app, platform::Vector2 at) {
