@@ -52,15 +52,8 @@ void PixelCameraController::OnEnable() {
         platform::LogError("PixelCameraController on '" + Owner()->Path() + "' has no camera");
         return;
     }
-    if (!IsWide()) {
-        if (platform::SceneObject* frame = hintImageFrameRect.Get(); frame && frame->Rect()) {
-            frame->Rect()->sizeDelta = {kNarrowFrameSize, kNarrowFrameSize};
-            frame->Rect()->anchoredPosition.x -= kNarrowFrameShift;
-            frame->transform.localPosition.z = 0;
-        }
-        if (platform::SceneObject* hint = hintImageRect.Get(); hint && hint->Rect())
-            hint->Rect()->sizeDelta = {kNarrowHintSize, kNarrowHintSize};
-    }
+    screenSeen_ = {platform::Screen::width(), platform::Screen::height()};
+    FitHintToScreenShape();
     platform::Ref<PixelCameraController> self(this);
     bannerSubscription_ = platform::Ads::SubscribeBannerLoaded([self](bool loaded) {
         if (PixelCameraController* c = self.Get()) c->AdManager_onBannerLoaded(loaded);
@@ -73,6 +66,20 @@ void PixelCameraController::OnDisable() {
     bannerSubscription_ = 0;
     navigator_.CancelMouseDrag();
     pinching_ = false;
+}
+
+void PixelCameraController::FitHintToScreenShape() {
+    const bool wide = IsWide();
+    const auto place = [wide](platform::SceneObject* o, std::optional<Placement>& layout, platform::Vector2 narrowSize,
+                              float narrowShift, std::optional<float> narrowZ) {
+        if (!o || !o->Rect()) return;
+        if (!layout) layout = Placement{o->Rect()->sizeDelta, o->Rect()->anchoredPosition, o->transform.localPosition.z};
+        o->Rect()->sizeDelta = wide ? layout->size : narrowSize;
+        o->Rect()->anchoredPosition = layout->position - platform::Vector2{wide ? 0 : narrowShift, 0};
+        o->transform.localPosition.z = wide ? layout->z : narrowZ.value_or(layout->z);
+    };
+    place(hintImageFrameRect.Get(), wideFrame_, {kNarrowFrameSize, kNarrowFrameSize}, kNarrowFrameShift, 0.0f);
+    place(hintImageRect.Get(), wideHint_, {kNarrowHintSize, kNarrowHintSize}, 0, std::nullopt);
 }
 
 void PixelCameraController::ResetDrawingCanvasTransform(bool bannerShown) {
@@ -155,6 +162,13 @@ bool PixelCameraController::AcceptsMouseAt(Vector2 screen) const { return !platf
 
 void PixelCameraController::OnUpdate() {
     if (!_camera) return;
+    // A resized window (a phone turned, a desktop window dragged) shows the picture whole again,
+    // as the screen shows it when opened at that size: the start view depends on the screen's shape.
+    if (const platform::Vector2Int screen{platform::Screen::width(), platform::Screen::height()}; screen != screenSeen_) {
+        screenSeen_ = screen;
+        FitHintToScreenShape();
+        CommonReset();
+    }
     ConfigureNavigator();
     PinchAndPan();
     DoubleTapZoom();

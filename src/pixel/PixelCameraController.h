@@ -1,12 +1,13 @@
 // The pixel painting screen's view: the orthographic camera's start position and size from the
 // painting quad's height (more room on screens that are not wide, where the hint frame also
-// shrinks), a lower and larger view while a banner shows, two-finger pan and zoom about the touches
-// within the zoom and position limits, the snap back home when zoomed out near the start view, and
-// the reset button. A double tap zooms in until a cell is big enough for a finger; on desktop the
-// wheel zooms about the cursor and a right- or middle-button drag pans (the engine's view navigator,
-// which also holds the limits and the snap rule). Relies on render/camera.h, input/, the advertising
-// seam and the shell's click sound and state.
+// shrinks; a resized window gets both again, as if the screen had opened at its new size), a lower and larger view while a banner
+// shows, two-finger pan and zoom about the touches within the zoom and position limits, the snap back home when zoomed out near
+// the start view, and the reset button. A double tap zooms in until a cell is big enough for a finger; on desktop the wheel zooms
+// about the cursor and a right- or middle-button drag pans (the engine's view navigator, which also holds the limits and the snap
+// rule). Relies on render/camera.h, input/, the advertising seam and the shell's click sound and state.
 #pragma once
+
+#include <optional>
 
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
@@ -91,7 +92,18 @@ private:
     // Sets the size (clamped to the zoom limits) bringing the world point under `before` under `after`.
     void ZoomAbout(platform::Vector2 before, platform::Vector2 after, float newSize);
     void ShowResetButton(bool show);
+    // The hint frame and picture at the sizes the layout gives them on wide screens, or at the
+    // narrow sizes, as the screen's shape is now.
+    void FitHintToScreenShape();
 
+    // Where a hint rectangle sits in the layout (a wide screen's place), read once.
+    struct Placement {
+        platform::Vector2 size{0, 0};
+        platform::Vector2 position{0, 0};
+        float z = 0;
+    };
+    std::optional<Placement> wideFrame_, wideHint_;
+    platform::Vector2Int screenSeen_{0, 0};
     platform::ViewNavigator navigator_{*this, platform::ViewNavigator::Kind::Camera};
     int bannerSubscription_ = 0;
     bool pinching_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pixel/PixelTestSupport.h"
 #include "platform/core/uirect.h"
 #include "platform/services/ads.h"
@@ -55,6 +57,45 @@ TEST(PixelCameraController, TheStartViewFollowsTheScreensAspect) {
         EXPECT_EQ(c.narrow ? Vector2(250, 250) : Vector2(330, 330), frame->sizeDelta);
         EXPECT_FLOAT_EQ(c.narrow ? -230.0f : -180.0f, frame->anchoredPosition.x);
         EXPECT_EQ(c.narrow ? Vector2(230, 230) : Vector2(270, 270), hint->sizeDelta);
+    }
+}
+
+// A window resized between shapes (a phone turned, a desktop window dragged), zoomed in or not,
+// shows the grid and the hint as a screen opened at the new size does.
+TEST(PixelCameraController, AResizedScreenShowsTheViewAsOneOpenedAtItsNewSize) {
+    struct View {
+        float zoom;
+        platform::Vector3 at;
+        Vector2 frameSize, framePlace, hintSize;
+    };
+    const auto viewNow = [](PixelApp& p) {
+        const platform::UiRect* frame = platform::FindObject("HintFrame")->Rect();
+        return View{p.Camera()->orthographicSize, p.Camera()->Owner()->transform.localPosition, frame->sizeDelta,
+                    frame->anchoredPosition, platform::FindObject("HintImage")->Rect()->sizeDelta};
+    };
+    const struct {
+        int fromW, fromH, toW, toH;
+    } cases[] = {{2400, 1080, 2048, 1536}, {2048, 1536, 2400, 1080}, {1280, 720, 1024, 768}, {1024, 768, 2520, 1080}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromW) + " x " + std::to_string(c.fromH) + " to " + std::to_string(c.toW) + " x " +
+                     std::to_string(c.toH));
+        View opened{};
+        {
+            PixelApp p(Sized(c.toW, c.toH));
+            p.Open();
+            opened = viewNow(p);
+        }
+        PixelApp p(Sized(c.fromW, c.fromH));
+        p.Open();
+        p.Camera()->orthographicSize *= 0.5f;
+        p.app->ResizeWindow(c.toW, c.toH);
+        p.app->Step(2);
+        const View resized = viewNow(p);
+        EXPECT_FLOAT_EQ(opened.zoom, resized.zoom);
+        EXPECT_EQ(opened.at, resized.at);
+        EXPECT_EQ(opened.frameSize, resized.frameSize);
+        EXPECT_EQ(opened.framePlace, resized.framePlace);
+        EXPECT_EQ(opened.hintSize, resized.hintSize);
     }
 }
 
