@@ -8,37 +8,21 @@
 //
 // Usage: node web/test/browser_test.mjs BUILD_DIR     (exit status 0 when every check passed)
 // Positions are the phone's pixels from the top-left corner, as in the app's own scripts.
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import * as shared from "./phone.mjs";
-import { emulatePhone, launch, near, ratio, sleep } from "./phone.mjs";
-import { startServer } from "../serve.mjs";
+import { check, failed, hexOf, near, openPhone, ratio, results, sleep } from "./phone.mjs";
 
 const build = resolve(process.argv[2] || "build-web");
 const shots = join(build, "test-web");
 mkdirSync(shots, { recursive: true });
-const results = [];
 const figures = {};
-let failed = 0;
 
-function check(ok, what) {
-  results.push(`${ok ? "ok  " : "FAIL"} ${what}`);
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failed++;
-  return ok;
-}
+const phone = await openPhone(build);
+const { page, cdp, tap, expectColour } = phone;
 
-const server = await startServer(build, 0);
-const address = `http://127.0.0.1:${server.address().port}/huebloom.html`;
-const profile = mkdtempSync(join(tmpdir(), "huebloom-chromium-"));
-const browser = await launch(profile);
-const page = await browser.newPage();
 // The coding each of the page's files came in.
 const codings = {};
 page.on("response", (r) => { if (r.url().startsWith("http")) codings[r.url().split("/").pop().split("?")[0]] = r.headers()["content-encoding"] || "none"; });
-const pageErrors = [];
-page.on("pageerror", (e) => pageErrors.push(e.message));
 // What the page says about its WebGL context, which the browser may take away and give back.
 const contextNotes = [];
 page.on("console", (m) => { if (/context was (lost|restored)/i.test(m.text())) contextNotes.push(m.text()); });
@@ -52,8 +36,6 @@ await page.evaluateOnNewDocument(() => {
   };
   document.addEventListener("DOMContentLoaded", () => { const c = document.getElementById("canvas"); if (c) watch(c); });
 });
-await emulatePhone(page);
-const cdp = await page.createCDPSession();
 
 // ---- seeing and touching -------------------------------------------------------------------
 
@@ -90,32 +72,7 @@ async function countNear(hex, [x, y, w, h], tolerance) {
   }, png, hex, x, y, w, h, tolerance);
 }
 
-const pixelAt = (x, y) => shared.pixelAt(page, x, y);
-
-async function waitForColour(x, y, hex, tol, timeoutMs = 30000) {
-  const start = Date.now();
-  while (Date.now() - start < timeoutMs) {
-    if (near(await pixelAt(x, y), hex, tol)) return Date.now() - start;
-    await sleep(10);
-  }
-  return -1;
-}
-
-async function expectColour(x, y, hex, tol, what, timeoutMs) {
-  const took = await waitForColour(x, y, hex, tol, timeoutMs);
-  if (took < 0) {
-    const [rgb] = await pixels([[x, y]]);
-    check(false, `${what}: (${x}, ${y}) is #${rgb.map((v) => v.toString(16).padStart(2, "0")).join("")}, expected #${hex}`);
-  } else {
-    check(true, what);
-  }
-  return took;
-}
-
 async function shot(name) { await page.screenshot({ path: join(shots, name) }); }
-
-// A real touch (touchstart, touchend) at phone pixels.
-const tap = (x, y) => shared.tap(cdp, x, y);
 
 async function pinch(cx, cy, from, to, steps = 12) {
   const at = (d) => [{ x: (cx - d / 2) / ratio, y: cy / ratio, id: 1 }, { x: (cx + d / 2) / ratio, y: cy / ratio, id: 2 }];
@@ -143,7 +100,7 @@ const P = {
 
 async function openMenu(label) {
   const start = Date.now();
-  await page.goto(address, { waitUntil: "load" });
+  await page.goto(phone.address, { waitUntil: "load" });
   const took = await expectColour(...P.splashTile, "E2D7F8", 10, `${label}: the main menu shows`, 60000);
   if (took >= 0) figures[`${label}: start to main menu (ms)`] = Date.now() - start;
   await settle();
@@ -195,7 +152,7 @@ try {
   if (fillTook >= 0) figures["fill latency, touch end to pixels on screen (ms)"] = Date.now() - fillStart;
   figures["fill: the longest App::Step around the tap (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
   const [white] = await pixels([P.white]);
-  check(near(white, "FFFFFF", 6), `the rest of the page stays white (#${white.map((v) => v.toString(16).padStart(2, "0")).join("")})`);
+  check(near(white, "FFFFFF", 6), `the rest of the page stays white (${hexOf(white)})`);
   await shot("web-3-filled.png");
 
   // Frame cost on the bucket page while nothing moves.
@@ -273,18 +230,16 @@ try {
   await expectColour(...P.sun, YELLOW, 8, "offline, the saved page opens with its fill");
   await shot("web-9-offline.png");
   await page.setOfflineMode(false);
-  check(pageErrors.length === 0, `no page errors${pageErrors.length ? ": " + pageErrors.join(" | ") : ""}`);
+  phone.noPageErrors();
 } catch (e) {
   check(false, `the walk stopped: ${e.stack || e}`);
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await phone.close();
 }
 
 if (contextNotes.length) console.log("WebGL notes:\n  " + contextNotes.slice(0, 20).join("\n  "));
 console.log("\nFigures (headless chromium, software WebGL):");
 for (const [k, v] of Object.entries(figures)) console.log(`  ${k}: ${v}`);
 console.log(`\nScreenshots in ${shots}`);
-console.log(`${results.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+console.log(`${results.length - failed()} passed, ${failed()} failed`);
+process.exit(failed() ? 1 : 0);

@@ -6,51 +6,18 @@
 //
 // Usage: node web/test/import_test.mjs BUILD_DIR     (exit status 0 when every check passed)
 // Positions are the phone's pixels from the top-left corner, as in the app's own scripts.
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import * as shared from "./phone.mjs";
-import { emulatePhone, launch, near, sleep } from "./phone.mjs";
-import { startServer } from "../serve.mjs";
+import { check, failed, openPhone, sleep } from "./phone.mjs";
 
 const build = resolve(process.argv[2] || "build-web");
 const photo = join(dirname(fileURLToPath(import.meta.url)), "../../tests/resources/photos/import/ladybird.jpg");
 const shots = join(build, "test-web");
 mkdirSync(shots, { recursive: true });
-let failed = 0;
 
-function check(ok, what) {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failed++;
-  return ok;
-}
-
-const server = await startServer(build, 0);
-const address = `http://127.0.0.1:${server.address().port}/huebloom.html`;
-const profile = mkdtempSync(join(tmpdir(), "huebloom-chromium-"));
-const browser = await launch(profile);
-const page = await browser.newPage();
-const pageErrors = [];
-page.on("pageerror", (e) => pageErrors.push(e.message));
-await emulatePhone(page);
-const cdp = await page.createCDPSession();
-
-const pixelAt = (x, y) => shared.pixelAt(page, x, y);
-const tap = (x, y) => shared.tap(cdp, x, y);
-
-// Waits (up to `timeoutMs` of wall time: the browser is the slow part, not the app's checks) until
-// the pixel is near `hex`.
-async function expectColour(x, y, hex, tol, what, timeoutMs = 30000) {
-  const start = Date.now();
-  let rgb = [0, 0, 0];
-  while (Date.now() - start < timeoutMs) {
-    rgb = await pixelAt(x, y);
-    if (near(rgb, hex, tol)) return check(true, what);
-    await sleep(20);
-  }
-  return check(false, `${what}: (${x}, ${y}) is #${rgb.map((v) => v.toString(16).padStart(2, "0")).join("")}, expected #${hex}`);
-}
+const phone = await openPhone(build);
+const { page, tap, expectColour } = phone;
 
 const shot = (name) => page.screenshot({ path: join(shots, name) });
 // A gallery card reacts 2.1 s after the gallery opened.
@@ -64,7 +31,7 @@ const P = {
 };
 
 try {
-  await page.goto(address, { waitUntil: "load" });
+  await page.goto(phone.address, { waitUntil: "load" });
   await expectColour(...P.splashTile, "E2D7F8", 10, "the main menu shows", 60000);
   await sleep(1200);
   await tap(...P.bucketTile);
@@ -98,12 +65,10 @@ try {
   await shot("web-import-4-filled.png");
   const log = await page.evaluate(() => window.huebloomLog.join("\n"));
   check(/Your page mine_1 is saved/.test(log), "the page was kept in the data folder");
-  check(pageErrors.length === 0, `no page errors${pageErrors.length ? ": " + pageErrors.join(" | ") : ""}`);
+  phone.noPageErrors();
 } catch (e) {
   check(false, `the walk stopped: ${e.stack || e}`);
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await phone.close();
 }
-process.exit(failed ? 1 : 0);
+process.exit(failed() ? 1 : 0);
