@@ -53,9 +53,11 @@ struct BucketAtRest {
         if (!button) return;
         app.MouseTap(CentreOf(button));
         app.app->RunFor(0.5f);
-        if (platform::SceneObject* entry = button->FindChild("Palette/Content")) {
-            if (entry->ChildCount() > 2) platform::Input::InjectMouseMove(CentreOf(entry->Child(2)));
-        }
+        // The mouse must really rest on a swatch (its hover is part of the frame measured): a strip
+        // that moved in the layout fails the bench instead of measuring a screen without it.
+        platform::SceneObject* entry = button->FindChild("Palette/Viewport/Content");
+        if (!entry || entry->ChildCount() <= 2) return;
+        platform::Input::InjectMouseMove(CentreOf(entry->Child(2)));
         app.app->Step(2);
         ok = true;
     }
@@ -71,7 +73,7 @@ void ReportAllocations(benchmark::State& state, int64_t before) {
 void BM_BucketFrame(benchmark::State& state) {
     BucketAtRest screen;
     if (!screen.ok) {
-        state.SkipWithError("the bucket screen has no palette button");
+        state.SkipWithError("the bucket screen has no palette strip to rest the mouse on");
         return;
     }
     const int64_t before = g_allocations.load();
@@ -84,7 +86,7 @@ BENCHMARK(BM_BucketFrame)->Unit(benchmark::kMillisecond);
 void BM_BucketFrameEngineShare(benchmark::State& state) {
     BucketAtRest screen;
     if (!screen.ok) {
-        state.SkipWithError("the bucket screen has no palette button");
+        state.SkipWithError("the bucket screen has no palette strip to rest the mouse on");
         return;
     }
     platform::SceneRuntime& rt = screen.app.app->Runtime();
