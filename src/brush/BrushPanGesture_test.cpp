@@ -184,8 +184,8 @@ TEST(BrushPanGesture, TheFingersMarkShowsOnTheFrameThatReadItAndLooksLikeThePain
         }
         Input::InjectTouchUp(0);
         b.app->Step(2);
-        // Soft and scattered brushes are matched in steps, and differ most.
-        EXPECT_LT(Apart(wet, Shown(b, halfway)), 48) << "the mark jumps when the paint replaces it";
+        // A scattered brush (glitter) is matched on average only, and differs most.
+        EXPECT_LT(Apart(wet, Shown(b, halfway)), 32) << "the mark jumps when the paint replaces it";
         EXPECT_TRUE(ScreenIsThePage(b)) << "the ended line left its mark on the screen";
     }
 }

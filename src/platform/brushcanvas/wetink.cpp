@@ -5,40 +5,139 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/render/linerenderer.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/meshrenderer.h"
 
 namespace platform {
 
 namespace {
 
-// How each brush's paint looks across its line, measured on lines painted with the presets at
-// their default sizes and steady pressure: strips stacked from the outside in, each as wide (a
-// fraction of the dab's diameter) as the paint is where its opacity, once the strips under it are
-// laid, is about that of the paint there. One strip for a hard brush; a soft one fades in steps.
-struct InkStrip {
-    float width;
-    float opacity;  // of the paint within this width, this strip and the wider ones together
+// How each brush's paint falls off across its line, measured on lines painted with the presets at
+// their default sizes and steady pressure: rings from the middle of the line outwards, each at a
+// distance (in brush radii) with the paint's opacity there. Between rings the opacity runs
+// linearly; the last ring is the edge.
+struct InkRing {
+    float reach;
+    float opacity;
 };
-using InkShape = std::array<InkStrip, 7>;  // strips of no width: none
+using InkProfile = std::array<InkRing, 8>;  // rings after the edge (reach not beyond it): none
 
-InkShape ShapeOf(BrushKind kind) {
+InkProfile ProfileOf(BrushKind kind) {
     switch (kind) {
-        case BrushKind::Pencil: return {{{1.0f, 1.0f}}};
-        case BrushKind::Marker: return {{{0.95f, 1.0f}}};
-        case BrushKind::Crayon: return {{{1.5f, 0.29f}, {1.05f, 0.62f}, {0.67f, 0.95f}}};
-        case BrushKind::PaintBrush: return {{{1.6f, 1.0f}}};
+        case BrushKind::Pencil: return {{{0, 1}, {0.85f, 1}, {1.16f, 0}}};
+        case BrushKind::Marker:
+        case BrushKind::Eraser: return {{{0, 1}, {0.9f, 1}, {1.02f, 0}}};
+        case BrushKind::Crayon:
+            return {{{0, 0.95f}, {0.67f, 0.86f}, {0.92f, 0.71f}, {1.21f, 0.48f}, {1.5f, 0.24f}, {1.71f, 0.1f}, {1.85f, 0}}};
+        case BrushKind::PaintBrush: return {{{0, 1}, {1.5f, 1}, {1.76f, 0}}};
         case BrushKind::Airbrush:
-            return {{{1.0f, 0.04f}, {0.9f, 0.15f}, {0.8f, 0.32f}, {0.6f, 0.54f}, {0.41f, 0.71f}, {0.28f, 0.83f}, {0.12f, 0.87f}}};
-        case BrushKind::Glitter: return {{{1.9f, 0.09f}, {1.4f, 0.19f}, {0.86f, 0.26f}, {0.47f, 0.31f}}};
-        case BrushKind::Eraser: return {{{0.95f, 1.0f}}};
+            return {{{0, 0.87f},
+                     {0.12f, 0.87f},
+                     {0.28f, 0.78f},
+                     {0.41f, 0.65f},
+                     {0.6f, 0.44f},
+                     {0.8f, 0.22f},
+                     {0.9f, 0.09f},
+                     {1, 0}}};
+        case BrushKind::Glitter:
+            return {{{0, 0.31f}, {0.47f, 0.28f}, {0.86f, 0.23f}, {1.41f, 0.16f}, {1.91f, 0.08f}, {2.02f, 0.03f}, {2.1f, 0}}};
     }
-    return {{{1.0f, 1.0f}}};
+    return {{{0, 1}, {1, 0}}};
 }
 
-constexpr int kCapVertices = 12;
-// How much of the paint's last dab (of its radius) the mark leaves uncovered.
-constexpr float kOverPaint = 0.6f;
+size_t RingCount(const InkProfile& profile) {
+    size_t n = 1;
+    while (n < profile.size() && profile[n].reach > profile[n - 1].reach) ++n;
+    return n;
+}
+
+// Steps of each round end's half circle.
+constexpr int kCapSteps = 8;
+// How much of the paint's last dab (of its edge's reach) the mark leaves uncovered.
+constexpr float kOverPaint = 0.35f;
+
+Vector2 Perp(Vector2 d) { return {-d.y, d.x}; }
+
+// One copy of the mark into the mesh: a band along the points whose cross-section is the profile,
+// mitred at the inner points, with a half disc of the same rings at each end (a single point: two).
+class BandBuilder {
+public:
+    BandBuilder(Mesh& mesh, const InkProfile& profile, size_t rings, Color color, float radius)
+        : mesh_(mesh), profile_(profile), rings_(rings), color_(color), radius_(radius) {}
+
+    void Add(std::span<const Vector2> points) {
+        const size_t n = points.size();
+        std::vector<Vector2> dirs;
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const Vector2 d = points[i + 1] - points[i];
+            const float len = glm::length(d);
+            dirs.push_back(len > 1e-4f ? d / len : (dirs.empty() ? Vector2(1, 0) : dirs.back()));
+        }
+        if (dirs.empty()) dirs.push_back({1, 0});
+        std::vector<int> previous;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2 in = dirs[i == 0 ? 0 : i - 1], out = dirs[std::min(i, dirs.size() - 1)];
+            Vector2 normal = Perp(out);
+            float scale = 1;
+            const Vector2 sum = Perp(in) + Perp(out);
+            if (i > 0 && i + 1 < n && glm::length(sum) > 1e-3f) {
+                normal = glm::normalize(sum);
+                scale = 1.f / std::max(glm::dot(normal, Perp(out)), 0.5f);
+            }
+            std::vector<int> section = Section(points[i], normal * scale);
+            if (!previous.empty())
+                for (size_t k = 0; k + 1 < section.size(); ++k) Quad(previous[k], section[k], section[k + 1], previous[k + 1]);
+            previous = std::move(section);
+            if (i == 0) Cap(points[0], -dirs.front(), Perp(dirs.front()), CentreOf(previous));
+        }
+        Cap(points[n - 1], dirs.back(), -Perp(dirs.back()), CentreOf(previous));
+    }
+
+private:
+    int Vertex(Vector2 p, float opacity) {
+        mesh_.vertices.push_back({p.x, p.y, 0});
+        mesh_.colors.push_back({color_.r, color_.g, color_.b, color_.a * opacity});
+        return static_cast<int>(mesh_.vertices.size()) - 1;
+    }
+    void Triangle(int a, int b, int c) { mesh_.triangles.insert(mesh_.triangles.end(), {a, b, c}); }
+    void Quad(int a, int b, int c, int d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+    // The cross-section's vertices from the left edge through the middle to the right edge.
+    std::vector<int> Section(Vector2 p, Vector2 side) {
+        std::vector<int> out;
+        for (size_t k = rings_ - 1; k > 0; --k)
+            out.push_back(Vertex(p + side * (profile_[k].reach * radius_), profile_[k].opacity));
+        out.push_back(Vertex(p, profile_[0].opacity));
+        for (size_t k = 1; k < rings_; ++k) out.push_back(Vertex(p - side * (profile_[k].reach * radius_), profile_[k].opacity));
+        return out;
+    }
+    int CentreOf(const std::vector<int>& section) const { return section[rings_ - 1]; }
+    // Half a disc of rings about `centre` from `side` round `outward` to -side.
+    void Cap(Vector2 p, Vector2 outward, Vector2 side, int centre) {
+        std::vector<int> last;
+        for (int s = 0; s <= kCapSteps; ++s) {
+            const float a = std::numbers::pi_v<float> * static_cast<float>(s) / kCapSteps;
+            const Vector2 u = side * std::cos(a) + outward * std::sin(a);
+            std::vector<int> spoke{centre};
+            for (size_t k = 1; k < rings_; ++k)
+                spoke.push_back(Vertex(p + u * (profile_[k].reach * radius_), profile_[k].opacity));
+            if (!last.empty()) {
+                Triangle(centre, last[1], spoke[1]);
+                for (size_t k = 1; k + 1 < rings_; ++k) Quad(last[k], spoke[k], spoke[k + 1], last[k + 1]);
+            }
+            last = std::move(spoke);
+        }
+    }
+
+    Mesh& mesh_;
+    const InkProfile& profile_;
+    size_t rings_;
+    Color color_;
+    float radius_;
+};
 
 }  // namespace
 
@@ -74,19 +173,6 @@ std::vector<Vector2> WetInk::MirrorPlaces(Vector2 p, const MirrorMode& mirror, V
     return out;
 }
 
-SceneObject* WetInk::Strip(size_t index) {
-    while (strips_.size() <= index) {
-        SceneObject* o = CreateObject("WetInkStrip", holder_.Get());
-        o->layer = layer_;
-        auto* r = o->AddComponent<LineRenderer>();
-        r->useWorldSpace = false;
-        r->material = std::make_shared<Material>(MaterialKind::Sprite, "WetInk");
-        r->numCapVertices = kCapVertices;
-        strips_.push_back(o);
-    }
-    return strips_[index].Get();
-}
-
 // The path less its first `length` pixels (a single point once nothing is left of it).
 std::vector<Vector2> WetInk::Trimmed(std::span<const Vector2> path, float length) {
     std::vector<Vector2> out(path.begin(), path.end());
@@ -106,52 +192,44 @@ std::vector<Vector2> WetInk::Trimmed(std::span<const Vector2> path, float length
 
 void WetInk::Show(std::span<const Vector2> fullPath, const Look& look, const MirrorMode& mirror, bool fromPaint) {
     SceneObject* canvas = canvas_.Get();
-    size_t used = 0;
-    const InkShape shape = ShapeOf(look.kind);
+    const InkProfile profile = ProfileOf(look.kind);
+    const size_t rings = RingCount(profile);
     // Where the path starts at the end of the paint, the paint's last dab already covers its first
     // stretch: a translucent mark laid over it would darken it.
-    const std::vector<Vector2> path = Trimmed(fullPath, fromPaint ? kOverPaint * look.radius * shape[0].width : 0.f);
-    if (!path.empty() && canvas) {
-        if (!holder_) {
-            SceneObject* holder = CreateObject("WetInk", canvas);
-            holder->layer = layer_;
-            holder_ = holder;
-            strips_.clear();
-        }
-        holder_.Get()->SetActive(true);
-        const Vector2 half = size_ * 0.5f;
-        std::vector<std::vector<Vector2>> places;
-        places.reserve(path.size());
-        for (Vector2 p : path) places.push_back(MirrorPlaces(p, mirror, half));
-        // A single point is a dot: a segment of no length, all round cap.
-        std::vector<Vector3> local(std::max<size_t>(path.size(), 2));
-        for (size_t copy = 0; copy < places.front().size(); ++copy) {
-            for (size_t i = 0; i < local.size(); ++i) {
-                const Vector2 q = places[std::min(i, path.size() - 1)][copy] - half;
-                local[i] = {q.x, q.y, 0};
-            }
-            float under = 0;  // the opacity of the wider strips
-            for (const InkStrip& ink : shape) {
-                if (ink.width <= 0) break;
-                SceneObject* strip = Strip(used++);
-                strip->SetActive(true);
-                auto* r = strip->GetComponent<LineRenderer>();
-                // Blending over the wider strips: what lets through (1 - under) must become (1 - opacity).
-                const float alpha = under >= 1 ? 0 : std::clamp(1 - (1 - ink.opacity) / (1 - under), 0.f, 1.f);
-                under = ink.opacity;
-                const Color color{look.color.r, look.color.g, look.color.b, alpha};
-                const float width = 2.f * look.radius * ink.width;
-                r->SetPositions(local);
-                r->SetWidth(width, width);
-                r->SetColors(color, color);
-            }
-        }
-    }
-    for (size_t i = used; i < strips_.size(); ++i)
-        if (SceneObject* o = strips_[i].Get()) o->SetActive(false);
-    if (used == 0)
+    const float trim = fromPaint ? kOverPaint * look.radius * profile[rings - 1].reach : 0.f;
+    std::vector<Vector2> path;
+    for (Vector2 p : Trimmed(fullPath, trim))
+        if (path.empty() || glm::distance(path.back(), p) >= 0.5f) path.push_back(p);
+    if (path.empty() || !canvas) {
         if (SceneObject* holder = holder_.Get()) holder->SetActive(false);
-    shown_ = used > 0;
+        shown_ = false;
+        return;
+    }
+    if (!holder_) {
+        SceneObject* holder = CreateObject("WetInk", canvas);
+        holder->layer = layer_;
+        auto* renderer = holder->AddComponent<MeshRenderer>();
+        renderer->material = std::make_shared<Material>(MaterialKind::Sprite, "WetInk");
+        mesh_ = std::make_shared<Mesh>();
+        mesh_->name = "WetInk";
+        renderer->mesh = mesh_;
+        holder_ = holder;
+    }
+    holder_.Get()->SetActive(true);
+    mesh_->vertices.clear();
+    mesh_->colors.clear();
+    mesh_->triangles.clear();
+    const Vector2 half = size_ * 0.5f;
+    std::vector<std::vector<Vector2>> places;
+    places.reserve(path.size());
+    for (Vector2 p : path) places.push_back(MirrorPlaces(p - half, mirror, {0, 0}));
+    BandBuilder band(*mesh_, profile, rings, look.color, look.radius);
+    std::vector<Vector2> copy(path.size());
+    for (size_t c = 0; c < places.front().size(); ++c) {
+        for (size_t i = 0; i < path.size(); ++i) copy[i] = places[i][c];
+        band.Add(copy);
+    }
+    shown_ = true;
 }
 
 }  // namespace platform

@@ -3,12 +3,13 @@
 // its tangent) and the touch-down point of a press that may still become a line, drawn over the
 // paint and under the outline on screen only, so the finger's mark shows on the frame that read it.
 // It is never painted into the page: saves, undo steps and replay records never see it, and each
-// frame it is drawn afresh from the line's state, so it goes as the paint reaches it. It draws a
-// few round-capped strips with line renderers in the brush's colour, roughly its opacity and
-// softness (the eraser's in paper colour), repeated at the mirror's places. Relies on the canvas
-// object's transform mapping one world unit to a canvas pixel.
+// frame it is drawn afresh from the line's state, so it goes as the paint reaches it. It is one
+// mesh of round-capped bands in the brush's colour (the eraser's: paper colour) whose opacity
+// falls across the band as the brush's paint does, repeated at the mirror's places. Relies on the
+// canvas object's transform mapping one world unit to a canvas pixel.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,8 @@
 
 namespace platform {
 
+class Mesh;
+
 class WetInk {
 public:
     // What the brush leaves, as the mark imitates it.
@@ -28,7 +31,7 @@ public:
         float radius = 1;              // canvas pixels
     };
 
-    // The strips' object, a child of `canvas` drawn on `layer`: made at first use, after the
+    // The mark's object, a child of `canvas` drawn on `layer`: made at first use, after the
     // canvas' paint pieces, whose sorting order it shares, so it lies over them and under the outline.
     void Attach(SceneObject* canvas, int layer, Vector2 canvasSize);
 
@@ -39,21 +42,17 @@ public:
     void Hide() { Show({}, {}, {}); }
     bool Shown() const { return shown_; }
 
-    // The object holding the strips (for tests: what the screen shows without it).
-    SceneObject* Holder() const { return holder_.Get(); }
-
     // The same point at each of the mirror's places about `centre` (the point itself first).
     static std::vector<Vector2> MirrorPlaces(Vector2 p, const MirrorMode& mirror, Vector2 centre);
 
 private:
     static std::vector<Vector2> Trimmed(std::span<const Vector2> path, float length);
-    SceneObject* Strip(size_t index);
 
     Ref<SceneObject> canvas_;
     Ref<SceneObject> holder_;
+    std::shared_ptr<Mesh> mesh_;
     int layer_ = 0;
     Vector2 size_{0, 0};
-    std::vector<Ref<SceneObject>> strips_;
     bool shown_ = false;
 };
 
