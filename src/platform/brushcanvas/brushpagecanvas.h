@@ -1,7 +1,8 @@
 // The brush canvas of one page: paper, a paint layer painted by libmypaint brushes, and the page's
 // outline over the paint, shown as two sprites of canvas size (one world unit a pixel, centred on
 // its object). It draws lines (begin, continue, end, cut at the canvas edge), undoes and redoes
-// whole lines and clears, restores the page's save when it opens and saves it after every change
+// whole lines and clears, shows the stretch of a line (or the press) not painted yet ahead of its
+// paint on screen only (wetink.h), restores the page's save when it opens and saves it after every change
 // off the frame (pagesaver.h), and gives the artwork picture. Writes still running when the page
 // closes go on in the background and their results are still reported; the page reopened meanwhile
 // shows what they will leave on disk. Only the tiles a change touched are
