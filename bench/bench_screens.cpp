@@ -405,7 +405,9 @@ BENCHMARK(BM_BrushFiftyLinesPeakMemory)->Iterations(1)->Unit(benchmark::kMillise
 // from the frame before it (1: the frame that read the touch shows its mark). A tap (`lift`) paints
 // when the finger lifts (a finger that stays down may still pinch or pan), so its lift, injected
 // the frame after the finger went down, is the touch counted from; a stroke is counted from its
-// touch-down and moves 12 pixels right each frame.
+// touch-down and moves 12 pixels right each frame. The brush's mark is what the screen shows: the
+// provisional mark ahead of the paint counts (`brush`); `brush_paint` is the paint alone, which its
+// line smoothing holds back until the point after each segment has come.
 int FramesToMark(platform::testing::HeadlessApp& app, Vector2 at, bool lift) {
     if (lift) {
         platform::Input::InjectTouchDown(0, at);
@@ -450,10 +452,11 @@ void BM_TouchToPaintFrames(benchmark::State& state) {
             p->Open();
             state.counters["pixel"] = FramesToMark(*p->app, p->CellOnScreen(p->Paint()->width / 2, p->Paint()->height / 2), true);
         }
-        {
+        for (bool wetInk : {true, false}) {
             auto b = Sized<testing::BrushApp, testing::BrushOptions>(1280, 720);
             b->Load();
-            state.counters["brush"] = FramesToMark(*b->app, b->ScreenOf(700, 700), false);
+            b->Canvas()->wetInk = wetInk;
+            state.counters[wetInk ? "brush" : "brush_paint"] = FramesToMark(*b->app, b->ScreenOf(700, 700), false);
         }
         {
             auto sp = Sized<testing::SplashApp, testing::SplashOptions>(1280, 720);

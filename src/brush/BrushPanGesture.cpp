@@ -27,6 +27,17 @@ void BrushPanGesture::OnDisable() {
     panGesture.reset();
 }
 
+void BrushPanGesture::OnUpdate() {
+    // The pan begins once the finger has moved past its threshold, or paints a dot at the lift;
+    // meanwhile the touch-down point shows the brush's mark at once (never on a control).
+    if (!panGesture || !panGesture->IsTracking() || GlobalVariables::isScrolling || GlobalVariables::isPopUpOpen) return;
+    platform::Camera* camera = Camera.Get();
+    platform::BrushConfiguration* tool = DrawingTool.Get();
+    const platform::Vector2 start = panGesture->StartPosition();
+    if (!camera || !tool || platform::EventSystem::Raycast(start).IsValid()) return;
+    ShowPress(*tool, camera->ScreenToWorldPoint({start.x, start.y, Owner()->transform.Position().z}));
+}
+
 platform::Routine BrushPanGesture::CreateGesture() {
     co_await platform::WaitForSeconds(kGestureDelay);
     panGesture = std::make_shared<platform::PanGestureRecognizer>();

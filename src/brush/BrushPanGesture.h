@@ -1,7 +1,8 @@
 // The brush screen's painting input: one finger (or the left mouse button) draws brush lines. A
 // one-touch pan recogniser, made 0.5 s after the screen opens, is turned into begin, continue and
-// end line calls of the brush canvas at world points of the canvas camera; nothing is drawn while
-// a popup is open or a palette scrolls. It also starts the first painting screen's tutorial. It
+// end line calls of the brush canvas at world points of the canvas camera, and a finger that may
+// still become a line shows its touch-down mark meanwhile; nothing is drawn while a popup is open
+// or a palette scrolls. It also starts the first painting screen's tutorial. It
 // moves no camera (CamControllGesture). Relies on the brush canvas' input controller, the gesture
 // facility and the shell's state.
 #pragma once
@@ -35,6 +36,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    void OnUpdate() override;
 
     bool DontAllowInteraction(platform::Vector3 worldPosition) override;
     void PanGestureCallback(platform::GestureRecognizer& gesture);

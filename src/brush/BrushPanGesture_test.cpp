@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
 #include "brush/BrushTestSupport.h"
+#include "platform/brushcanvas/wetink.h"
 #include "platform/core/scene.h"
+#include "platform/data/storage.h"
+#include "platform/render/screenshot.h"
 #include "platform/ui/uilayout.h"
 
 namespace huebloom {
@@ -111,6 +119,162 @@ TEST(BrushPanGesture, TwoFingersNeverPaintAndNothingPaintsBeforeTheGestureExists
     b.app->Step(2);
     for (int x = 600; x <= 1100; x += 50) EXPECT_FALSE(b.Painted(x, 900)) << "a two-finger drag painted at x = " << x;
     EXPECT_FALSE(b.Canvas()->CanUndo());
+}
+
+// The mean colour of the drawn frame's 5 x 5 screen pixels around canvas pixel p.
+glm::vec3 Shown(const BrushApp& b, Vector2 p) {
+    const auto frame = platform::ReadFramePixelsNow();
+    glm::vec3 sum{0, 0, 0};
+    if (!frame) return sum;
+    const Vector2 s = b.ScreenOf(p.x, p.y);
+    const int cx = static_cast<int>(s.x), cy = frame->height - 1 - static_cast<int>(s.y);
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x)
+            if (auto c = frame->At(x, y)) sum += glm::vec3(c->r, c->g, c->b);
+    return sum / 25.f;
+}
+float Apart(glm::vec3 a, glm::vec3 b) {
+    const glm::vec3 d = glm::abs(a - b);
+    return std::max({d.x, d.y, d.z});
+}
+
+// What the screen shows now against the same frame drawn without the provisional mark.
+bool ScreenIsThePage(BrushApp& b) {
+    b.app->RunFor(0.5f);  // the undo and redo buttons' fades after a change
+    const auto now = platform::ReadFramePixelsNow();
+    b.Canvas()->wetInk = false;
+    b.app->Step();
+    const auto page = platform::ReadFramePixelsNow();
+    b.Canvas()->wetInk = true;
+    return now && page && now->rgba == page->rgba;
+}
+
+// A finger going down at canvas (700, 700), then right 40 pixels a frame for 16 frames, and lifted.
+// The frame that read the touch-down shows the brush's mark there with the page still unpainted;
+// a point just behind the finger halfway looks then about as it looks once painted; nothing of the
+// mark is left once the line has ended.
+TEST(BrushPanGesture, TheFingersMarkShowsOnTheFrameThatReadItAndLooksLikeThePaintThatReplacesIt) {
+    const Vector2 down{700, 700};
+    // Behind the finger of the eighth frame, on the stretch the smoothing has not painted yet.
+    const Vector2 halfway = down + Vector2(40 * 8 - 20, 0);
+    for (const platform::BrushPreset& preset : platform::AllBrushPresets()) {
+        SCOPED_TRACE(preset.name);
+        BrushApp b;
+        ASSERT_TRUE(b.app->Ok());
+        b.Load();
+        const bool eraser = preset.kind == platform::BrushKind::Eraser;
+        if (eraser) {
+            // Something to erase: a wide band of paint under the whole line.
+            b.Tool()->SetBrush(platform::BrushKind::PaintBrush);
+            b.Tool()->size = platform::PresetOf(platform::BrushKind::PaintBrush).maxRadius;
+            b.Stroke(BrushApp::Straight(down - Vector2(100, 0), halfway + Vector2(500, 0), 30));
+        }
+        b.Tool()->SetBrush(preset.kind);
+        const glm::vec3 before = Shown(b, down);
+
+        Input::InjectTouchDown(0, b.ScreenOf(down.x, down.y));
+        b.app->Step();
+        EXPECT_GT(Apart(Shown(b, down), before), 20) << "no mark on the frame after the touch-down";
+        EXPECT_EQ(b.Painted(700, 700), eraser) << "the mark is not painted into the page";
+        glm::vec3 wet{0, 0, 0};
+        for (int i = 1; i <= 16; ++i) {
+            Input::InjectTouchMove(0, b.ScreenOf(down.x + 40.f * static_cast<float>(i), down.y));
+            b.app->Step();
+            if (i == 8) wet = Shown(b, halfway);
+        }
+        Input::InjectTouchUp(0);
+        b.app->Step(2);
+        // A scattered brush (glitter) is matched on average only, and differs most.
+        EXPECT_LT(Apart(wet, Shown(b, halfway)), 32) << "the mark jumps when the paint replaces it";
+        EXPECT_TRUE(ScreenIsThePage(b)) << "the ended line left its mark on the screen";
+    }
+}
+
+// However a press or a line ends, nothing of its mark stays; a press that never became a line
+// leaves nothing at all.
+TEST(BrushPanGesture, APressOrLineThatEndsLeavesNoMarkAndAnAbandonedPressNothing) {
+    const struct {
+        const char* what;
+        int movesFirst;  // frames of the line before it ends (0: it has not begun)
+        bool secondFinger;
+        bool paints;
+    } cases[] = {{"a second finger on the touch-down", 0, true, false},
+                 {"a second finger during the line", 6, true, true},
+                 {"undo during the line", 6, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BrushApp b;
+        ASSERT_TRUE(b.app->Ok());
+        b.Load();
+        Input::InjectTouchDown(0, b.ScreenOf(700, 700));
+        b.app->Step();
+        for (int i = 1; i <= c.movesFirst; ++i) {
+            Input::InjectTouchMove(0, b.ScreenOf(700.f + 30.f * static_cast<float>(i), 700));
+            b.app->Step();
+        }
+        ASSERT_TRUE(b.Canvas()->Ink().Shown());
+        if (c.secondFinger) Input::InjectTouchDown(1, b.ScreenOf(1200, 900));
+        else b.Canvas()->Undo();
+        b.app->Step();
+        EXPECT_FALSE(b.Canvas()->Ink().Shown());
+        EXPECT_TRUE(ScreenIsThePage(b));
+        Input::InjectTouchUp(0);
+        if (c.secondFinger) Input::InjectTouchUp(1);
+        b.app->Step(2);
+        EXPECT_EQ(b.Painted(700, 700), c.paints && c.secondFinger) << "undo takes the ended line away";
+        EXPECT_EQ(b.Canvas()->CanUndo(), c.paints && c.secondFinger);
+        EXPECT_TRUE(ScreenIsThePage(b));
+    }
+}
+
+// The mark is only ever on screen: the saved page comes out the same to the byte with it or
+// without it (crayon: its dabs fall at random places, drawn from the brush's own generator).
+TEST(BrushPanGesture, TheSavedPageIsTheSameToTheByteWithTheMarkShownOrNot) {
+    std::vector<std::string> saved;
+    for (bool wetInk : {true, false}) {
+        BrushApp b;
+        ASSERT_TRUE(b.app->Ok());
+        b.Load();
+        b.Canvas()->wetInk = wetInk;
+        b.Tool()->SetBrush(platform::BrushKind::Crayon);
+        b.Stroke(BrushApp::Straight({400, 500}, {1500, 900}, 20));
+        b.Stroke({{1200, 1000}});
+        ASSERT_TRUE(b.Canvas()->FinishSaves(std::chrono::minutes(5)));
+        auto bytes = platform::Storage::ReadFile("Saves/brush_balloons.jpg", 32u << 20);
+        ASSERT_TRUE(bytes);
+        saved.push_back(*bytes);
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+}
+
+// The touch-down mark of a mirrored brush shows at every place the dot it leaves lands.
+TEST(BrushPanGesture, AMirroredMarkShowsAtEveryPlaceTheMirrorPaints) {
+    using platform::MirrorKind;
+    const Vector2 at{1424, 1024};
+    const Vector2 centre{platform::BrushPageCanvas::kWidth / 2.f, platform::BrushPageCanvas::kHeight / 2.f};
+    for (platform::MirrorMode mirror :
+         {platform::MirrorMode{MirrorKind::Vertical}, platform::MirrorMode{MirrorKind::Both},
+          platform::MirrorMode{MirrorKind::Rotational, 5}, platform::MirrorMode{MirrorKind::Snowflake, 3}}) {
+        SCOPED_TRACE("mirror kind " + std::to_string(static_cast<int>(mirror.kind)));
+        BrushApp b;
+        ASSERT_TRUE(b.app->Ok());
+        b.Load();
+        b.Canvas()->SetMirror(mirror);
+        b.app->Step();
+        const auto places = platform::WetInk::MirrorPlaces(at, mirror, centre);
+        ASSERT_EQ(places.size(), static_cast<size_t>(mirror.Copies()));
+        std::vector<glm::vec3> before;
+        for (Vector2 p : places) before.push_back(Shown(b, p));
+        Input::InjectTouchDown(0, b.ScreenOf(at.x, at.y));
+        b.app->Step();
+        for (size_t i = 0; i < places.size(); ++i)
+            EXPECT_GT(Apart(Shown(b, places[i]), before[i]), 20) << "no mark at " << places[i].x << "," << places[i].y;
+        Input::InjectTouchUp(0);
+        b.app->Step(2);
+        for (Vector2 p : places)
+            EXPECT_TRUE(b.Painted(static_cast<int>(p.x), static_cast<int>(p.y))) << "no dot at " << p.x << "," << p.y;
+        EXPECT_TRUE(ScreenIsThePage(b));
+    }
 }
 
 TEST(BrushPanGesture, TheFirstPaintingScreenShowsTheTutorialOnce) {

@@ -26,4 +26,8 @@ void BrushInputController::EndLine(int lineId, Vector3 worldPosition) {
     if (BrushPageCanvas* canvas = BrushPageCanvas::Instance.Get()) canvas->EndLine(lineId, worldPosition);
 }
 
+void BrushInputController::ShowPress(const BrushConfiguration& tool, Vector3 worldPosition) {
+    if (BrushPageCanvas* canvas = BrushPageCanvas::Instance.Get()) canvas->ShowPress(tool, worldPosition);
+}
+
 }  // namespace platform

@@ -23,6 +23,8 @@ public:
     bool BeginLine(const BrushConfiguration& tool, int lineId, Vector3 worldPosition, InteractionCheck check);
     void ContinueLine(int lineId, Vector3 worldPosition, EdgeCheck check);
     void EndLine(int lineId, Vector3 worldPosition);
+    // A touch that may still become a line shows its mark this frame (BrushPageCanvas::ShowPress).
+    void ShowPress(const BrushConfiguration& tool, Vector3 worldPosition);
 };
 
 }  // namespace platform

@@ -86,6 +86,17 @@ void BrushLine::End(Vector2 p, double time) {
     begun_ = false;
 }
 
+BrushLine::Unpainted BrushLine::UnpaintedPath() const {
+    if (!drawing_ || points_.empty()) return {};
+    const size_t n = points_.size();
+    Unpainted out;
+    for (size_t i = n >= 2 ? n - 2 : 0; i < n; ++i) out.points.push_back(points_[i].p);
+    // A pointer that moved less than a point's spacing since the newest point is not one yet.
+    if (last_.p != out.points.back() && Inside(last_.p)) out.points.push_back(last_.p);
+    out.fromPaint = n >= 3;
+    return out;
+}
+
 void BrushLine::StartPiece(Vector2 p, double time) {
     surface_.SetMirror(mirror_);
     engine_.BeginStroke(surface_, p);

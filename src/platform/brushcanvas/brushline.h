@@ -31,6 +31,15 @@ public:
     static Vector2 EdgePoint(Vector2 inside, Vector2 outside, float w, float h);
     bool Inside(Vector2 p) const;
 
+    // The part of the path not painted yet, from the end of the painted curve to the pointer: the
+    // newest segment waits for the point after it. A piece just started is its first point alone
+    // (or that point and the pointer); nothing while the pointer is off the canvas.
+    struct Unpainted {
+        std::vector<Vector2> points;
+        bool fromPaint = false;  // the first point is where the painted curve ends
+    };
+    Unpainted UnpaintedPath() const;
+
 private:
     struct Point {
         Vector2 p;

@@ -117,6 +117,7 @@ void BrushPageCanvas::Describe(Fields& f) {
     f.Field("paperColor", &BrushPageCanvas::paperColor)
         .Field("canvasLayer", &BrushPageCanvas::canvasLayer)
         .Field("defaultPage", &BrushPageCanvas::defaultPage)
+        .Field("wetInk", &BrushPageCanvas::wetInk)
         .Method("ClearCanvas", &BrushPageCanvas::ClearCanvas);
 }
 
@@ -207,6 +208,7 @@ void BrushPageCanvas::BuildDisplay() {
     composed_->name = "BrushPage";
     composed_->filterMode = FilterMode::Bilinear;
     AddPieces(Owner(), "Paint", composed_, canvasLayer, 0);
+    wetInk_.Attach(Owner(), canvasLayer, Size());
     // The whole page is shown at once: nothing of it may stay transparent until first painted.
     surface_.MarkAllChanged();
 
@@ -283,7 +285,8 @@ void BrushPageCanvas::BeginLine(const BrushConfiguration& tool, int lineId, Vect
     const BrushKind kind = tool.Kind();
     if (!engine_.Configure(kind, tool.color, tool.Radius())) return;
     surface_.BeginStep();
-    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure, tool.Radius(), mirror)});
+    line_.emplace(ActiveLine{lineId, BrushLine(engine_, surface_, PresetOf(kind).steadyPressure, tool.Radius(), mirror),
+                             LookOf(tool), mirror});
     line_->line.Begin(WorldToCanvas(world), Time::timeAsDouble());
 }
 
@@ -300,6 +303,28 @@ void BrushPageCanvas::EndLine(int lineId, Vector3 world) {
     if (step.empty()) return;  // the line never touched the page
     history_.Push(std::move(step));
     SavePage();
+}
+
+WetInk::Look BrushPageCanvas::LookOf(const BrushConfiguration& tool) const {
+    const BrushKind kind = tool.Kind();
+    return {kind, kind == BrushKind::Eraser ? paperColor : tool.color, tool.Radius()};
+}
+
+void BrushPageCanvas::ShowPress(const BrushConfiguration& tool, Vector3 world) {
+    const Vector2 at = WorldToCanvas(world);
+    if (line_ || at.x < 0 || at.y < 0 || at.x > kWidth || at.y > kHeight) return;
+    press_ = Press{LookOf(tool), at, Time::frameCount()};
+}
+
+void BrushPageCanvas::ShowWetInk() {
+    if (wetInk && line_) {
+        const BrushLine::Unpainted path = line_->line.UnpaintedPath();
+        wetInk_.Show(path.points, line_->look, line_->mirror, path.fromPaint);
+    } else if (wetInk && press_ && press_->frame == Time::frameCount()) {
+        wetInk_.Show(std::span<const Vector2>(&press_->at, 1), press_->look, mirror_);
+    } else {
+        wetInk_.Hide();
+    }
 }
 
 bool BrushPageCanvas::Undo() {
@@ -398,6 +423,7 @@ void BrushPageCanvas::Present() {
 
 void BrushPageCanvas::OnLateUpdate() {
     Present();
+    ShowWetInk();
     // Where saves run in slices (the browser), each frame gives them this much of its time.
     if (saver_) saver_->Advance(std::chrono::milliseconds(3));
     DeliverSaveResults();

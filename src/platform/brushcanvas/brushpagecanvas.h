@@ -1,7 +1,8 @@
 // The brush canvas of one page: paper, a paint layer painted by libmypaint brushes, and the page's
 // outline over the paint, shown as two sprites of canvas size (one world unit a pixel, centred on
 // its object). It draws lines (begin, continue, end, cut at the canvas edge), undoes and redoes
-// whole lines and clears, restores the page's save when it opens and saves it after every change
+// whole lines and clears, shows the stretch of a line (or the press) not painted yet ahead of its
+// paint on screen only (wetink.h), restores the page's save when it opens and saves it after every change
 // off the frame (pagesaver.h), and gives the artwork picture. Writes still running when the page
 // closes go on in the background and their results are still reported; the page reopened meanwhile
 // shows what they will leave on disk. Only the tiles a change touched are
@@ -24,6 +25,7 @@
 #include "platform/brushcanvas/pagesaver.h"
 #include "platform/brushcanvas/paintsurface.h"
 #include "platform/brushcanvas/undohistory.h"
+#include "platform/brushcanvas/wetink.h"
 #include "platform/core/scene.h"
 #include "platform/core/types.h"
 
@@ -59,6 +61,7 @@ public:
     Color paperColor = Color::White();
     int canvasLayer = 0;            // object layer of the shown sprites
     PageConfiguration defaultPage;  // opened when the gallery selected none
+    bool wetInk = true;             // the line's unpainted stretch shows ahead of its paint (wetink.h)
 
     // Where every save result goes, on the main thread, after it has been logged.
     using SaveListener = std::function<void(const PageSaveResult&)>;
@@ -85,6 +88,11 @@ public:
     void ContinueLine(int lineId, Vector3 world, EdgeCheck check);
     void EndLine(int lineId, Vector3 world);
     bool LineInProgress() const { return line_.has_value(); }
+    // A press that may still become a line (or a dot when lifted): its touch-down point shows as
+    // the brush's mark on this frame only, and nothing is painted.
+    void ShowPress(const BrushConfiguration& tool, Vector3 world);
+    // What this frame shows ahead of the paint (up to date after the frame's late update).
+    const WetInk& Ink() const { return wetInk_; }
 
     // The screen's mirror, which its painting input passes to each line; while it is on, faint lines
     // over the page show its axes (never part of the picture).
@@ -124,7 +132,16 @@ private:
     struct ActiveLine {
         int id;
         BrushLine line;
+        WetInk::Look look;
+        MirrorMode mirror;
     };
+    struct Press {
+        WetInk::Look look;
+        Vector2 at;
+        int64_t frame;
+    };
+    WetInk::Look LookOf(const BrushConfiguration& tool) const;
+    void ShowWetInk();
     void OpenPage();
     void BuildDisplay();
     void LoadSave(const std::optional<std::vector<uint8_t>>& newest);
@@ -139,6 +156,8 @@ private:
     UndoHistory history_;
     std::unique_ptr<PageSaver> saver_;
     std::optional<ActiveLine> line_;
+    std::optional<Press> press_;
+    WetInk wetInk_;
     std::optional<PageConfiguration> page_;
     std::shared_ptr<Texture2D> composed_;
     std::shared_ptr<Texture2D> outline_;
