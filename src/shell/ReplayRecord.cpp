@@ -85,7 +85,7 @@ private:
 
 size_t StepBytes(const ReplayStep& s) { return kStepHeaderBytes + s.style.size() + s.params.size() + s.runs.size() * kRunBytes; }
 
-bool IsKnownKind(uint8_t k) { return k >= 1 && k <= static_cast<uint8_t>(ReplayStepKind::Redo); }
+bool IsKnownKind(uint8_t k) { return k >= 1 && k <= static_cast<uint8_t>(ReplayStepKind::Line); }
 
 }  // namespace
 
@@ -240,8 +240,9 @@ std::optional<ReplayRecord> ReplayRecord::AsOf(std::span<const uint8_t> picture,
     return std::nullopt;
 }
 
-void ReplayRecord::Checkpoint(std::span<const uint8_t> picture) {
-    const ReplayCheckpoint now{static_cast<uint32_t>(steps.size()), picture.size(), Hash(picture)};
+void ReplayRecord::Checkpoint(std::span<const uint8_t> picture, std::optional<size_t> made) {
+    const size_t count = std::min(made.value_or(steps.size()), steps.size());
+    const ReplayCheckpoint now{static_cast<uint32_t>(count), picture.size(), Hash(picture)};
     if (!checkpoints.empty() && checkpoints.back() == now) return;
     checkpoints.push_back(now);
     if (checkpoints.size() > kMaxCheckpoints) checkpoints.erase(checkpoints.begin());

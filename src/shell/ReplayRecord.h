@@ -28,7 +28,7 @@ struct PaintRun {
     friend bool operator==(const PaintRun&, const PaintRun&) = default;
 };
 
-enum class ReplayStepKind : uint8_t { Fill = 1, Cells = 2, Clear = 3, Undo = 4, Redo = 5 };
+enum class ReplayStepKind : uint8_t { Fill = 1, Cells = 2, Clear = 3, Undo = 4, Redo = 5, Line = 6 };
 
 struct ReplayStep {
     ReplayStepKind kind = ReplayStepKind::Fill;
@@ -74,8 +74,9 @@ public:
     // warning naming `name`, when no checkpoint names those bytes.
     std::optional<ReplayRecord> AsOf(std::span<const uint8_t> picture, std::string_view name) const;
 
-    // Notes that `picture` is saved after every step so far (older checkpoints beyond the bound go).
-    void Checkpoint(std::span<const uint8_t> picture);
+    // Notes that `picture` is saved after every step so far, or after the first `made` of them
+    // when the picture was taken earlier (older checkpoints beyond the bound go).
+    void Checkpoint(std::span<const uint8_t> picture, std::optional<size_t> made = std::nullopt);
     // Folds the oldest steps into the starting picture until the encoded record fits `maxBytes`.
     void Fold(size_t maxBytes = kMaxBytes);
 

@@ -71,15 +71,15 @@ void ReplaySession::Add(ReplayStep step) {
     record_.steps.push_back(std::move(step));
 }
 
-std::optional<SaveFile> ReplaySession::FileForSave(std::span<const uint8_t> picture) {
+std::optional<SaveFile> ReplaySession::FileForSave(std::span<const uint8_t> picture, std::optional<size_t> made) {
     if (!IsOpen()) return std::nullopt;
-    record_.Checkpoint(picture);
+    record_.Checkpoint(picture, made);
     record_.Fold();
     return SaveFile{RecordPathFor(picturePath_), record_.Encode()};
 }
 
-void ReplaySession::SaveAfter(std::span<const uint8_t> picture) {
-    std::optional<SaveFile> file = FileForSave(picture);
+void ReplaySession::SaveAfter(std::span<const uint8_t> picture, std::optional<size_t> made) {
+    std::optional<SaveFile> file = FileForSave(picture, made);
     if (!file) return;
     SaveOutcome outcome = SaveKeeper::Save({std::move(*file)}, FailureNotice::LogOnly);
     if (!outcome) platform::LogWarning("The replay record could not be saved: " + outcome.error);

@@ -37,10 +37,11 @@ public:
     void Restart(int width, int height, std::span<const uint8_t> pixels);
 
     // The record file that goes with a save of `picture`; nothing when no page is open.
-    std::optional<SaveFile> FileForSave(std::span<const uint8_t> picture);
+    // `made` is how many steps the picture holds when it was taken before the last of them.
+    std::optional<SaveFile> FileForSave(std::span<const uint8_t> picture, std::optional<size_t> made = std::nullopt);
     // Writes that file through SaveKeeper once the picture's own save is done; a failure is kept
     // and logged, not told (the picture's save tells the user).
-    void SaveAfter(std::span<const uint8_t> picture);
+    void SaveAfter(std::span<const uint8_t> picture, std::optional<size_t> made = std::nullopt);
 
     const ReplayRecord& Record() const { return record_; }
     size_t StepCount() const { return record_.steps.size(); }

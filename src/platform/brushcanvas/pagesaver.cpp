@@ -245,10 +245,12 @@ PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::option
     result.pageId = target.pageId;
     result.pagePath = target.pagePath;
     result.iconPath = target.iconPath;
+    result.changes = target.changes;
     if (!page) {
         result.error = "the page could not be encoded";
         return result;
     }
+    result.pageBytes = std::make_shared<const std::vector<uint8_t>>(*page);
     auto handBack = [&](bool withPage) {
         if (withPage) result.unwritten.push_back({target.pagePath, std::move(*page)});
         if (encodedIcon) result.unwritten.push_back({target.iconPath, std::move(*encodedIcon)});

@@ -39,6 +39,10 @@ struct PageSaved {
     std::filesystem::path iconPath;
     // The encoded files not written, page before icon, so that they need not be lost.
     std::vector<UnwrittenFile> unwritten;
+    // The target's `changes`, and the encoded page (written or not), for whoever pairs a record
+    // with the exact bytes of this save.
+    uint64_t changes = 0;
+    std::shared_ptr<const std::vector<uint8_t>> pageBytes;
 };
 using PageSaveResult = Outcome<PageSaved>;
 
@@ -51,6 +55,8 @@ struct PageSaveTarget {
     int width = 0;
     int height = 0;
     std::shared_ptr<const std::vector<uint8_t>> iconOutline;
+    // How many changes the canvas had made when it handed the page over; passed on to the result.
+    uint64_t changes = 0;
 };
 
 class PageSaver {
