@@ -71,7 +71,7 @@ TEST_F(BrushReplayTest, LinesUndoAndClearReplayToThePageAndStillDoAfterItReopens
 
     // Opened again from its JPEG, the page goes on recording without taking the JPEG's grain in.
     b->Load();
-    const size_t before = BrushReplay::Shared().Session().StepCount();
+    const size_t before = BrushReplay::Shared().Current()->steps.size();
     Line({1000, 300}, {1000, 1100});
     Save();
     record = ReplaySession::LoadFor(kPicture);
@@ -96,7 +96,7 @@ TEST_F(BrushReplayTest, ACutRecordDisablesTheReplayWithAWarningAndThePageStillOp
     EXPECT_TRUE(b->app->Log().Contains("replay record")) << "the reader says why";
     EXPECT_FALSE(ReplaySession::LoadFor(kPicture));
     EXPECT_TRUE(b->Painted(1000, 450)) << "the page opens as it was saved";
-    EXPECT_EQ(0u, BrushReplay::Shared().Session().StepCount()) << "the next record starts from the page as it opened";
+    EXPECT_EQ(0u, BrushReplay::Shared().Current()->steps.size()) << "the next record starts from the page as it opened";
 }
 
 TEST_F(BrushReplayTest, TheScreensButtonPlaysTheLinesToThePage) {

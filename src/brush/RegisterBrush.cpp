@@ -55,7 +55,8 @@ void RegisterBrush() {
             if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);
             if (result.ok) huebloom::SaveKeeper::Written(result.iconPath);
         }
-        // The record follows its picture, kept or written, so that it names the bytes read back.
+        // The replay record written with the page: kept to retry as the page's files are, or
+        // making a kept copy stale.
         huebloom::BrushReplay::Shared().Saved(result);
     });
     huebloom::RegisterBrushReplay();

@@ -65,21 +65,21 @@ void ReplaySession::Restart(int width, int height, std::span<const uint8_t> pixe
         record_.start.assign(pixels.begin(), pixels.end());
 }
 
-void ReplaySession::Add(ReplayStep step) {
+void ReplaySession::Add(ReplayStep step, std::optional<float> at) {
     if (!IsOpen() || step.runs.empty()) return;
-    step.seconds = platform::Time::time() - openedAt_;
+    step.seconds = at.value_or(platform::Time::time()) - openedAt_;
     record_.steps.push_back(std::move(step));
 }
 
-std::optional<SaveFile> ReplaySession::FileForSave(std::span<const uint8_t> picture, std::optional<size_t> made) {
+std::optional<SaveFile> ReplaySession::FileForSave(std::span<const uint8_t> picture) {
     if (!IsOpen()) return std::nullopt;
-    record_.Checkpoint(picture, made);
+    record_.Checkpoint(picture);
     record_.Fold();
     return SaveFile{RecordPathFor(picturePath_), record_.Encode()};
 }
 
-void ReplaySession::SaveAfter(std::span<const uint8_t> picture, std::optional<size_t> made) {
-    std::optional<SaveFile> file = FileForSave(picture, made);
+void ReplaySession::SaveAfter(std::span<const uint8_t> picture) {
+    std::optional<SaveFile> file = FileForSave(picture);
     if (!file) return;
     SaveOutcome outcome = SaveKeeper::Save({std::move(*file)}, FailureNotice::LogOnly);
     if (!outcome) platform::LogWarning("The replay record could not be saved: " + outcome.error);

@@ -32,18 +32,21 @@ public:
     // `width` x `height`.
     void Open(const std::filesystem::path& picturePath, int width, int height, std::span<const uint8_t> pixels);
     bool IsOpen() const { return !picturePath_.empty(); }
-    void Add(ReplayStep step);
+    // `at` is the clock's time when the step was made, for a step added later than that.
+    void Add(ReplayStep step, std::optional<float> at = std::nullopt);
     // The page was replaced by another size or picture: the record starts again from `pixels`.
     void Restart(int width, int height, std::span<const uint8_t> pixels);
 
     // The record file that goes with a save of `picture`; nothing when no page is open.
-    // `made` is how many steps the picture holds when it was taken before the last of them.
-    std::optional<SaveFile> FileForSave(std::span<const uint8_t> picture, std::optional<size_t> made = std::nullopt);
+    std::optional<SaveFile> FileForSave(std::span<const uint8_t> picture);
     // Writes that file through SaveKeeper once the picture's own save is done; a failure is kept
     // and logged, not told (the picture's save tells the user).
-    void SaveAfter(std::span<const uint8_t> picture, std::optional<size_t> made = std::nullopt);
+    void SaveAfter(std::span<const uint8_t> picture);
 
     const ReplayRecord& Record() const { return record_; }
+    // For a screen that writes the record itself (the brush page, on its saver's worker).
+    ReplayRecord& EditRecord() { return record_; }
+    std::filesystem::path RecordPath() const { return RecordPathFor(picturePath_); }
     size_t StepCount() const { return record_.steps.size(); }
 
 private:

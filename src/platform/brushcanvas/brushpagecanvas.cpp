@@ -44,6 +44,11 @@ BrushPageCanvas::ChangeListener& ChangeHeard() {
     return listener;
 }
 
+BrushPageCanvas::SaveCompanionMaker& CompanionMaker() {
+    static BrushPageCanvas::SaveCompanionMaker maker;
+    return maker;
+}
+
 uint64_t& ChangeCount() {
     static uint64_t count = 0;
     return count;
@@ -119,6 +124,8 @@ void BrushPageCanvas::SetKeptSaveReader(KeptSaveReader reader) { KeptReader() = 
 void BrushPageCanvas::SetChangeListener(ChangeListener listener) { ChangeHeard() = std::move(listener); }
 
 uint64_t BrushPageCanvas::Changes() { return ChangeCount(); }
+
+void BrushPageCanvas::SetSaveCompanionMaker(SaveCompanionMaker maker) { CompanionMaker() = std::move(maker); }
 
 void BrushPageCanvas::Tell(Change change, std::vector<int> tiles) {
     if (change != Change::Opened) ++ChangeCount();
@@ -266,7 +273,6 @@ std::optional<PageSaveTarget> BrushPageCanvas::SaveTarget() const {
     target.width = kWidth;
     target.height = kHeight;
     target.iconOutline = iconOutline_;
-    target.changes = ChangeCount();
     return target;
 }
 
@@ -452,9 +458,14 @@ void BrushPageCanvas::SavePage() {
 void BrushPageCanvas::SubmitPendingSave() {
     if (!savePending_ || !saver_ || !saver_->Idle()) return;
     savePending_ = false;
-    const std::optional<PageSaveTarget> target = SaveTarget();
+    SubmitSave();
+}
+
+void BrushPageCanvas::SubmitSave() {
+    std::optional<PageSaveTarget> target = SaveTarget();
     if (!target) return;
     Present();
+    if (CompanionMaker()) target->companion = CompanionMaker()(*this, ChangeCount());
     saver_->Submit(*target, composed_->GetRawTextureData());
 }
 
@@ -476,10 +487,9 @@ bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
         LogWarning("The brush page is still being written after " + std::to_string(limit.count()) +
                    " ms; it goes on in the background");
         // The change made meanwhile waits behind the running write instead of being dropped.
-        if (savePending_ && SaveTarget()) {
+        if (savePending_) {
             savePending_ = false;
-            Present();
-            saver_->Submit(*SaveTarget(), composed_->GetRawTextureData());
+            SubmitSave();
         }
     }
     DeliverSaveResults();

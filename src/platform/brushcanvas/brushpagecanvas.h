@@ -80,6 +80,10 @@ public:
     // Changes made on any page since the app started: a save names the count it was handed over
     // at (PageSaved::changes), so no two pages' saves share one.
     static uint64_t Changes();
+    // Gives each save its companion (see PageSaver) as the page is handed over, `changes` being
+    // Changes() then.
+    using SaveCompanionMaker = std::function<std::shared_ptr<SaveCompanion>(const BrushPageCanvas&, uint64_t changes)>;
+    static void SetSaveCompanionMaker(SaveCompanionMaker maker);
 
     static void Describe(Fields& f);
 
@@ -144,6 +148,7 @@ private:
     std::optional<PageSaveTarget> SaveTarget() const;
     void DeliverSaveResults();
     void SubmitPendingSave();
+    void SubmitSave();
     void PresentTiles(const std::vector<int>& tiles);
     void Tell(Change change, std::vector<int> tiles);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/log.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
 #include "platform/media/jpegslices.h"
@@ -70,8 +71,17 @@ public:
             }
             case Stage::IconEncode:
                 if (encoder_->Encode(kSliceRows)) {
-                    result_ = WriteEncoded(job_.target, std::move(page_), encoder_->Take());
+                    icon_ = encoder_->Take().value_or(std::vector<uint8_t>{});
+                    iconEncoded_ = !icon_.empty();
                     encoder_.reset();
+                    stage_ = Stage::Companion;
+                }
+                return false;
+            case Stage::Companion:
+                if (!job_.target.companion || !page_ || job_.target.companion->Step(*page_)) {
+                    std::optional<std::vector<uint8_t>> icon;
+                    if (iconEncoded_) icon = std::move(icon_);
+                    result_ = WriteEncoded(job_.target, std::move(page_), std::move(icon));
                     stage_ = Stage::Done;
                 }
                 return stage_ == Stage::Done;
@@ -84,12 +94,13 @@ public:
     std::vector<uint8_t> TakePixels() { return std::move(job_.pixels); }
 
 private:
-    enum class Stage { Page, IconScale, IconEncode, Done };
+    enum class Stage { Page, IconScale, IconEncode, Companion, Done };
     Job job_;
     Stage stage_ = Stage::Page;
     std::optional<JpegSliceEncoder> encoder_;
     std::optional<std::vector<uint8_t>> page_;
-    std::vector<uint8_t> icon_;
+    std::vector<uint8_t> icon_;  // scaled, then encoded
+    bool iconEncoded_ = false;
     int iconRow_ = 0;
     PageSaveResult result_;
 };
@@ -236,6 +247,9 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
     std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
     AddOutline(icon, target);
     auto encodedIcon = EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
+    if (target.companion && page)
+        while (!target.companion->Step(*page)) {
+        }
     return WriteEncoded(target, std::move(page), std::move(encodedIcon));
 }
 
@@ -245,12 +259,10 @@ PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::option
     result.pageId = target.pageId;
     result.pagePath = target.pagePath;
     result.iconPath = target.iconPath;
-    result.changes = target.changes;
     if (!page) {
         result.error = "the page could not be encoded";
         return result;
     }
-    result.pageBytes = std::make_shared<const std::vector<uint8_t>>(*page);
     auto handBack = [&](bool withPage) {
         if (withPage) result.unwritten.push_back({target.pagePath, std::move(*page)});
         if (encodedIcon) result.unwritten.push_back({target.iconPath, std::move(*encodedIcon)});
@@ -260,6 +272,13 @@ PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::option
         result.errorCode = ENOTDIR;
         handBack(true);
         return result;
+    }
+    if (std::optional<UnwrittenFile> companion = target.companion ? target.companion->TakeFile() : std::nullopt) {
+        result.companionPath = companion->path;
+        if (WriteResult w = WriteOne(companion->path, companion->bytes); !w) {
+            LogWarning("Could not write " + companion->path.generic_string() + " with its page: " + w.error);
+            result.companionUnwritten = std::move(companion);
+        }
     }
     if (WriteResult w = WriteOne(target.pagePath, *page); !w) {
         result.error = "writing " + target.pagePath.generic_string() + ": " + w.error;
