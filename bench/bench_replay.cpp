@@ -1,6 +1,8 @@
 // What watching a picture again costs. Recording: the main-thread time one fill of 120,000 pixels
 // (or one frame of painted cells) adds to record itself, the fill's own writes taken off, beside the
-// undo history's own recording of the same fill, which every fill already pays. Replay: the CPU time of a frame of the bucket and
+// undo history's own recording of the same fill, which every fill already pays; and what a brush
+// line's end costs the frame with the record on, beside the canvas' own line end (its undo step
+// and the hand-over of its save). Replay: the CPU time of a frame of the bucket and
 // pixel screens with the replay popup playing a 300-step record at x16 (every frame shows new steps), and of the brush screen
 // playing a record of 200 lines painted through its canvas, beside the same screen's
 // frame without the popup and with it paused, at 2400 x 1080 in SDL's software renderer (headless). Counters: the median of five
@@ -8,10 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -211,31 +215,83 @@ void BM_ReplayFramePixel(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayFramePixel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// 200 lines of random directions across the page, painted through the canvas as its input would,
-// recorded as the brush screen records them.
+// A line of a random direction across the page, painted through the canvas as its input would; the
+// line's end, where it goes, is left to the caller.
+platform::Vector3 PaintLine(platform::BrushPageCanvas& canvas, const platform::BrushConfiguration& tool, int line,
+                            std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(-900, 900), y(-600, 600);
+    const auto world = [&](float px, float py) { return canvas.Owner()->transform.TransformPoint({px, py, 0}); };
+    const float x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+    canvas.BeginLine(tool, line, world(x0, y0));
+    for (int k = 1; k < 12; ++k) {
+        const float t = static_cast<float>(k) / 12;
+        canvas.ContinueLine(line, world(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t), platform::EdgeCheck::On);
+    }
+    return world(x1, y1);
+}
+
+// The brush screen open on its page, or the benchmark skipped.
+bool BrushOpened(benchmark::State& state, testing::BrushApp& b) {
+    b.Load();
+    if (b.Canvas() && b.Tool()) return true;
+    state.SkipWithError("the brush screen did not open");
+    return false;
+}
+
+// The frame's share of a line's end: the record's own (the copy of the tiles the line touched),
+// beside the canvas' own line end without the record (its undo step and the hand-over of its save),
+// each after the last line's save is done, so that every end hands a save over.
+void BM_RecordLineEnd(benchmark::State& state) {
+    testing::BrushApp b(testing::BrushOptions{});
+    if (!BrushOpened(state, b)) return;
+    platform::BrushPageCanvas* canvas = b.Canvas();
+    const platform::BrushConfiguration* tool = b.Tool();
+    std::mt19937 rng(3);
+    std::vector<double> heard, own;
+    for (auto _ : state) {
+        for (int line = 0; line < 60; ++line) {
+            const bool recording = line % 2 == 0;
+            if (recording) {
+                RegisterBrushReplay();
+                platform::BrushPageCanvas::SetChangeListener([&](platform::BrushPageCanvas& c, auto change, auto tiles) {
+                    const double t0 = ThreadCpuSeconds();
+                    BrushReplay::Shared().Heard(c, change, tiles);
+                    heard.push_back(ThreadCpuSeconds() - t0);
+                });
+            } else {
+                platform::BrushPageCanvas::SetChangeListener({});
+                platform::BrushPageCanvas::SetSaveCompanionMaker({});
+            }
+            const platform::Vector3 end = PaintLine(*canvas, *tool, line, rng);
+            const double t0 = ThreadCpuSeconds();
+            canvas->EndLine(line, end);
+            if (!recording) own.push_back(ThreadCpuSeconds() - t0);
+            canvas->FinishSaves(std::chrono::minutes(1));
+        }
+        state.SetIterationTime(Median(heard));
+    }
+    RegisterBrushReplay();
+    const std::optional<ReplayRecord> record = BrushReplay::Shared().Current();
+    state.counters["steps"] = record ? static_cast<double>(record->steps.size()) : 0;
+    state.counters["record_us"] = Median(heard) * 1e6;
+    state.counters["record_max_us"] = heard.empty() ? 0 : *std::max_element(heard.begin(), heard.end()) * 1e6;
+    state.counters["line_end_us"] = Median(own) * 1e6;
+    state.counters["ratio"] = Median(heard) / std::max(Median(own), 1e-12);
+}
+BENCHMARK(BM_RecordLineEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+// 200 lines of random directions across the page, recorded as the brush screen records them.
 void BM_ReplayFrameBrush(benchmark::State& state) {
     const auto o = Wide<testing::BrushOptions>();
     testing::BrushApp b(o);
-    b.Load();
+    if (!BrushOpened(state, b)) return;
     platform::BrushPageCanvas* canvas = b.Canvas();
     const platform::BrushConfiguration* tool = b.Tool();
-    if (!canvas || !tool) {
-        state.SkipWithError("the brush screen did not open");
-        return;
-    }
     std::mt19937 rng(9);
-    std::uniform_real_distribution<float> x(-900, 900), y(-600, 600);
-    const auto world = [&](float px, float py) { return canvas->Owner()->transform.TransformPoint({px, py, 0}); };
     for (int line = 0; line < 200; ++line) {
-        const float x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
-        canvas->BeginLine(*tool, line, world(x0, y0));
-        for (int k = 1; k < 12; ++k) {
-            const float t = static_cast<float>(k) / 12;
-            canvas->ContinueLine(line, world(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t), platform::EdgeCheck::On);
-        }
-        canvas->EndLine(line, world(x1, y1));
+        canvas->EndLine(line, PaintLine(*canvas, *tool, line, rng));
     }
-    ReplayRecord record = BrushReplay::Shared().Session().Record();
+    ReplayRecord record = BrushReplay::Shared().Current().value_or(ReplayRecord{});
     state.counters["steps"] = static_cast<double>(record.steps.size());
     b.app->RunFor(1.0f);
     MeasureReplay(
