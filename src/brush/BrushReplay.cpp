@@ -85,6 +85,7 @@ public:
     // BrushPageCanvas::Changes() after each step, with the steps the record then held.
     std::vector<std::pair<uint64_t, size_t>> stepsAt;
     std::atomic<size_t> steps{0};
+    // Changes heard and not compared yet, the page's opening left out: it rarely makes a step.
     std::atomic<size_t> queued{0};
 
     // On the frame: takes a copy of `tiles` of the shown page.
@@ -118,8 +119,8 @@ public:
                 std::memcpy(out, composed.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x) * 4, row);
         }
         std::lock_guard lock(queueMutex_);
+        if (kind != ReplayStepKind::Fill) ++queued;
         queue_.push_back(std::move(c));
-        ++queued;
     }
 
     // Compares about `budget` tiles of the oldest changes made by `upTo` with what the record
@@ -144,8 +145,8 @@ public:
             steps = session.StepCount();
             std::lock_guard lock(queueMutex_);
             if (spare_.size() < 2) spare_.push_back(std::move(current_->pixels));
+            if (current_->kind != ReplayStepKind::Fill) --queued;
             current_.reset();
-            --queued;
         }
         return false;
     }

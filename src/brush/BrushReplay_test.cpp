@@ -100,7 +100,9 @@ TEST_F(BrushReplayTest, ACutRecordDisablesTheReplayWithAWarningAndThePageStillOp
 }
 
 TEST_F(BrushReplayTest, TheScreensButtonPlaysTheLinesToThePage) {
+    EXPECT_FALSE(BrushReplay::Shared().HasSteps()) << "a page just opened has nothing to play yet";
     Line({300, 400}, {1700, 500});
+    EXPECT_TRUE(BrushReplay::Shared().HasSteps()) << "a line has, before its save's worker reaches it";
     Line({400, 1000}, {1500, 900});
     auto* button = GlobalVariables::FindObjectWithComponent<ReplayButton>("Button_Replay");
     ASSERT_NE(button, nullptr);
