@@ -36,6 +36,9 @@ constexpr size_t kRunsASlice = 32u << 10;
 constexpr int kPngRowsASlice = 16;
 // Counts of changes kept to pair a save with the steps it holds.
 constexpr size_t kKeptCounts = 64;
+// Copies of changes waiting for a save that does not come (storage stalled): past this the frame
+// compares them itself rather than keep more.
+constexpr size_t kMostWaitingBytes = 64u << 20;
 
 bool Moved(const uint8_t* a, const uint8_t* b) {
     for (int c = 0; c < 4; ++c)
@@ -68,7 +71,8 @@ struct Capture {
     uint64_t changes = 0;  // BrushPageCanvas::Changes() once it was made
     float at = 0;          // the clock then
     std::vector<platform::PixelRect> rects;
-    std::vector<uint8_t> pixels;  // each rect's rows, one rect after another
+    std::vector<uint8_t> pixels;  // each rect's rows, one rect after another (a reused buffer may be longer)
+    size_t bytes = 0;
 };
 
 }  // namespace
@@ -96,11 +100,10 @@ public:
         c.kind = kind;
         c.changes = BrushPageCanvas::Changes();
         c.at = platform::Time::time();
-        size_t bytes = 0;
         for (int index : tiles) {
             if (index < 0 || index >= canvas.Surface().TileCount()) continue;
             c.rects.push_back(canvas.Surface().TileRect(index));
-            bytes += static_cast<size_t>(c.rects.back().width) * static_cast<size_t>(c.rects.back().height) * 4;
+            c.bytes += static_cast<size_t>(c.rects.back().width) * static_cast<size_t>(c.rects.back().height) * 4;
         }
         {
             std::lock_guard lock(queueMutex_);
@@ -110,7 +113,7 @@ public:
             }
         }
         // A spare buffer only ever grows, so that the copy touches no fresh pages.
-        if (c.pixels.size() < bytes) c.pixels.resize(bytes);
+        if (c.pixels.size() < c.bytes) c.pixels.resize(c.bytes);
         uint8_t* out = c.pixels.data();
         const size_t stride = size_t{BrushPageCanvas::kWidth} * 4;
         for (const platform::PixelRect& r : c.rects) {
@@ -118,9 +121,18 @@ public:
             for (int y = r.y; y < r.y + r.height; ++y, out += row)
                 std::memcpy(out, composed.data() + static_cast<size_t>(y) * stride + static_cast<size_t>(r.x) * 4, row);
         }
-        std::lock_guard lock(queueMutex_);
-        if (kind != ReplayStepKind::Fill) ++queued;
-        queue_.push_back(std::move(c));
+        bool full = false;
+        {
+            std::lock_guard lock(queueMutex_);
+            if (kind != ReplayStepKind::Fill) ++queued;
+            waitingBytes_ += c.bytes;
+            full = waitingBytes_ > kMostWaitingBytes;
+            queue_.push_back(std::move(c));
+        }
+        if (full) {
+            std::lock_guard lock(mutex);
+            Compare(UINT64_MAX, SIZE_MAX);
+        }
     }
 
     // Compares about `budget` tiles of the oldest changes made by `upTo` with what the record
@@ -144,6 +156,7 @@ public:
             if (stepsAt.size() > kKeptCounts) stepsAt.erase(stepsAt.begin());
             steps = session.StepCount();
             std::lock_guard lock(queueMutex_);
+            waitingBytes_ -= current_->bytes;
             if (spare_.size() < 2) spare_.push_back(std::move(current_->pixels));
             if (current_->kind != ReplayStepKind::Fill) --queued;
             current_.reset();
@@ -197,6 +210,7 @@ private:
 
     std::mutex queueMutex_;  // the queue and spare buffers, between the frame and the comparison
     std::deque<Capture> queue_;
+    size_t waitingBytes_ = 0;  // of the changes not yet compared
     std::vector<std::vector<uint8_t>> spare_;
     // The change being compared, taken off the queue, and how far.
     std::optional<Capture> current_;
