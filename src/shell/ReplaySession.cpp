@@ -67,7 +67,7 @@ void ReplaySession::Restart(int width, int height, std::span<const uint8_t> pixe
 
 void ReplaySession::Add(ReplayStep step, std::optional<float> at) {
     if (!IsOpen() || step.runs.empty()) return;
-    step.seconds = at.value_or(platform::Time::time()) - openedAt_;
+    step.seconds = (at ? *at : platform::Time::time()) - openedAt_;
     record_.steps.push_back(std::move(step));
 }
 
