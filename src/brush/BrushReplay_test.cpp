@@ -81,6 +81,26 @@ TEST_F(BrushReplayTest, LinesUndoAndClearReplayToThePageAndStillDoAfterItReopens
     EXPECT_LE(MeanError(*record), 1.0);
 }
 
+// The largest airbrush passes the record's bound within a dozen strokes: the save's companion folds
+// the oldest into the starting picture, and the record still ends on the page.
+TEST_F(BrushReplayTest, ARecordPastItsBoundIsFoldedWithItsSaveAndStillEndsOnThePage) {
+    b->Tool()->SetBrush(platform::BrushKind::Airbrush);
+    b->Tool()->SetSizeFraction(1);
+    for (int i = 0; i < 14; ++i) {
+        b->Tool()->color = platform::Color(0.1f + 0.06f * static_cast<float>(i), 0.5f, 0.9f - 0.05f * static_cast<float>(i), 1.f);
+        const float y = 200 + static_cast<float>(i % 6) * 200;
+        Line({150 + static_cast<float>(i % 3) * 60, y}, {1900, y + 80});
+    }
+    Save();
+    EXPECT_TRUE(b->app->Log().Contains("oldest steps folded into its starting picture"));
+    std::optional<ReplayRecord> record = ReplaySession::LoadFor(kPicture);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->start.empty());
+    EXPECT_LT(record->steps.size(), 14u);
+    EXPECT_LE(record->Encode().size(), ReplayRecord::kMaxBytes);
+    EXPECT_LE(MeanError(*record), 1.0);
+}
+
 TEST_F(BrushReplayTest, ACutRecordDisablesTheReplayWithAWarningAndThePageStillOpens) {
     Line({300, 400}, {1700, 500});
     Save();
