@@ -55,8 +55,8 @@ void RegisterBrush() {
             if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);
             if (result.ok) huebloom::SaveKeeper::Written(result.iconPath);
         }
-        // The replay record written with the page: kept to retry as the page's files are, or
-        // making a kept copy stale.
+        // The page's replay record is written with it: a failed write of it is kept to retry as the
+        // page's files are, a good one makes a kept copy stale.
         huebloom::BrushReplay::Shared().Saved(result);
     });
     huebloom::RegisterBrushReplay();

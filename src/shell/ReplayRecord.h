@@ -3,9 +3,10 @@
 // file is versioned binary with a checksum; it names the picture bytes it goes with at each save
 // (a checkpoint), so a record is only ever replayed against a picture it made: after a crash
 // between the picture's write and its record's, the older record names no picture on disk and is
-// refused, and a record newer than its picture (a picture write that failed) still replays the
-// picture it names as it stood. A damaged record is refused with a warning; the picture still opens. Relies on
-// media/codecs.h (the starting picture is a lossless PNG) and the log only.
+// refused, and a record newer than its picture (a picture write that failed, or a crash between a
+// record written first and its picture) still replays the picture it names as it stood. A damaged
+// record is refused with a warning; the picture still opens. Relies on media/codecs.h and
+// media/pngslices.h (the starting picture is a lossless PNG) and the log only.
 #pragma once
 
 #include <cstddef>

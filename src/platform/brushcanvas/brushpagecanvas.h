@@ -77,8 +77,8 @@ public:
     enum class Change { Opened, Line, Undo, Redo, Clear };
     using ChangeListener = std::function<void(BrushPageCanvas&, Change, std::span<const int> tiles)>;
     static void SetChangeListener(ChangeListener listener);
-    // Changes made on any page since the app started: a save names the count it was handed over
-    // at (PageSaved::changes), so no two pages' saves share one.
+    // Changes made on any page since the app started: a save's companion is given the count it was
+    // handed over at, so no two pages' saves share one.
     static uint64_t Changes();
     // Gives each save its companion (see PageSaver) as the page is handed over, `changes` being
     // Changes() then.

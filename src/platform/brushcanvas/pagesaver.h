@@ -124,9 +124,15 @@ private:
                           int fromRow, int toRow);
     // The outline (icon-sized RGBA) laid over the scaled page.
     static void AddOutline(std::vector<uint8_t>& icon, const PageSaveTarget& target);
-    // The writes of the companion's file and both encoded files, and the result.
+    // The companion's file written (before the page): its path, and the file when the write failed.
+    struct CompanionWritten {
+        std::filesystem::path path;
+        std::optional<UnwrittenFile> unwritten;
+    };
+    static CompanionWritten WriteCompanion(const PageSaveTarget& target);
+    // The writes of both encoded files, and the result.
     static PageSaveResult WriteEncoded(const PageSaveTarget& target, std::optional<std::vector<uint8_t>> page,
-                                       std::optional<std::vector<uint8_t>> encodedIcon);
+                                       std::optional<std::vector<uint8_t>> encodedIcon, CompanionWritten companion);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
