@@ -1,20 +1,27 @@
 // What watching a picture again costs. Recording: the main-thread time one fill of 120,000 pixels
 // (or one frame of painted cells) adds to record itself, the fill's own writes taken off, beside the
-// undo history's own recording of the same fill, which every fill already pays. Replay: the CPU time of a frame of the bucket and
-// pixel screens with the replay popup playing a 300-step record at x16 (every frame shows new steps), beside the same screen's
+// undo history's own recording of the same fill, which every fill already pays; and what a brush
+// line's end costs the frame with the record on, beside the canvas' own line end (its undo step
+// and the hand-over of its save). Replay: the CPU time of a frame of the bucket and
+// pixel screens with the replay popup playing a 300-step record at x16 (every frame shows new steps), and of the brush screen
+// playing a record of 200 lines painted through its canvas, beside the same screen's
 // frame without the popup and with it paused, at 2400 x 1080 in SDL's software renderer (headless). Counters: the median of five
 // rounds and the ratio to the reference in the same run. Run with `make bench` (or build/bench_replay).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "bench_support.h"
+#include "brush/BrushReplay.h"
+#include "brush/BrushTestSupport.h"
 #include "bucket/BucketHistory.h"
 #include "bucket/BucketReplay.h"
 #include "bucket/BucketTestSupport.h"
@@ -137,7 +144,7 @@ ReplayRecord ThreeHundredSteps(int width, int height) {
 }
 
 // Frames of `step` without, then with, the popup playing; ms per frame.
-void MeasureReplay(benchmark::State& state, const std::function<void()>& step, int width, int height) {
+void MeasureReplay(benchmark::State& state, const std::function<void()>& step, const ReplayRecord& record) {
     std::vector<double> plain, paused, playing;
     for (auto _ : state) {
         for (int r = 0; r < 5; ++r) {
@@ -145,7 +152,7 @@ void MeasureReplay(benchmark::State& state, const std::function<void()>& step, i
             for (int f = 0; f < 20; ++f) step();
             plain.push_back(1000 * (ThreadCpuSeconds() - t0) / 20);
         }
-        ReplayPopUp::Show(ThreeHundredSteps(width, height), nullptr);
+        ReplayPopUp::Show(record, nullptr);
         for (int f = 0; f < 3; ++f) step();
         ReplayPopUp* popUp = ReplayPopUp::Instance.Get();
         if (!popUp) {
@@ -173,35 +180,124 @@ void MeasureReplay(benchmark::State& state, const std::function<void()>& step, i
     state.counters["replay_ms"] = Median(playing);
     state.counters["screen_ms"] = Median(plain);
     state.counters["paused_ms"] = Median(paused);
+    state.counters["fps"] = 1000 / std::max(Median(playing), 1e-9);
     // Against the paused popup: what playing adds to a popup's own drawing over the screen.
     state.counters["ratio"] = Median(playing) / std::max(Median(paused), 1e-9);
 }
 
-void BM_ReplayFrameBucket(benchmark::State& state) {
-    testing::BucketOptions o;
+// A screen's options at 2400 x 1080, with the game controller that opens popups.
+template <class Options>
+Options Wide() {
+    Options o;
     o.width = 2400;
     o.height = 1080;
     o.withGameController = true;
+    return o;
+}
+
+void BM_ReplayFrameBucket(benchmark::State& state) {
+    const auto o = Wide<testing::BucketOptions>();
     testing::BucketApp b(o);
     b.LoadBucket();
     b.app->RunFor(1.0f);
     MeasureReplay(
-        state, [&] { b.app->Step(); }, PaintSetUp::kPageWidth, PaintSetUp::kPageHeight);
+        state, [&] { b.app->Step(); }, ThreeHundredSteps(PaintSetUp::kPageWidth, PaintSetUp::kPageHeight));
 }
 BENCHMARK(BM_ReplayFrameBucket)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayFramePixel(benchmark::State& state) {
-    testing::PixelOptions o;
-    o.width = 2400;
-    o.height = 1080;
-    o.withGameController = true;
+    const auto o = Wide<testing::PixelOptions>();
     testing::PixelApp p(o);
     p.Open();
     p.app->RunFor(1.0f);
     MeasureReplay(
-        state, [&] { p.app->Step(); }, p.Paint()->width, p.Paint()->height);
+        state, [&] { p.app->Step(); }, ThreeHundredSteps(p.Paint()->width, p.Paint()->height));
 }
 BENCHMARK(BM_ReplayFramePixel)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A line of a random direction across the page, painted through the canvas as its input would; the
+// line's end, where it goes, is left to the caller.
+platform::Vector3 PaintLine(platform::BrushPageCanvas& canvas, const platform::BrushConfiguration& tool, int line,
+                            std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(-900, 900), y(-600, 600);
+    const auto world = [&](float px, float py) { return canvas.Owner()->transform.TransformPoint({px, py, 0}); };
+    const float x0 = x(rng), y0 = y(rng), x1 = x(rng), y1 = y(rng);
+    canvas.BeginLine(tool, line, world(x0, y0));
+    for (int k = 1; k < 12; ++k) {
+        const float t = static_cast<float>(k) / 12;
+        canvas.ContinueLine(line, world(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t), platform::EdgeCheck::On);
+    }
+    return world(x1, y1);
+}
+
+// The brush screen open on its page, or the benchmark skipped.
+bool BrushOpened(benchmark::State& state, testing::BrushApp& b) {
+    b.Load();
+    if (b.Canvas() && b.Tool()) return true;
+    state.SkipWithError("the brush screen did not open");
+    return false;
+}
+
+// The frame's share of a line's end: the record's own (the copy of the tiles the line touched),
+// beside the canvas' own line end without the record (its undo step and the hand-over of its save),
+// each after the last line's save is done, so that every end hands a save over.
+void BM_RecordLineEnd(benchmark::State& state) {
+    testing::BrushApp b(testing::BrushOptions{});
+    if (!BrushOpened(state, b)) return;
+    platform::BrushPageCanvas* canvas = b.Canvas();
+    const platform::BrushConfiguration* tool = b.Tool();
+    std::mt19937 rng(3);
+    std::vector<double> heard, own;
+    for (auto _ : state) {
+        for (int line = 0; line < 60; ++line) {
+            const bool recording = line % 2 == 0;
+            if (recording) {
+                RegisterBrushReplay();
+                platform::BrushPageCanvas::SetChangeListener([&](platform::BrushPageCanvas& c, auto change, auto tiles) {
+                    const double t0 = ThreadCpuSeconds();
+                    BrushReplay::Shared().Heard(c, change, tiles);
+                    heard.push_back(ThreadCpuSeconds() - t0);
+                });
+            } else {
+                platform::BrushPageCanvas::SetChangeListener({});
+                platform::BrushPageCanvas::SetSaveCompanionMaker({});
+            }
+            const platform::Vector3 end = PaintLine(*canvas, *tool, line, rng);
+            const double t0 = ThreadCpuSeconds();
+            canvas->EndLine(line, end);
+            if (!recording) own.push_back(ThreadCpuSeconds() - t0);
+            canvas->FinishSaves(std::chrono::minutes(1));
+        }
+        state.SetIterationTime(Median(heard));
+    }
+    RegisterBrushReplay();
+    const std::optional<ReplayRecord> record = BrushReplay::Shared().Current();
+    state.counters["steps"] = record ? static_cast<double>(record->steps.size()) : 0;
+    state.counters["record_us"] = Median(heard) * 1e6;
+    state.counters["record_max_us"] = heard.empty() ? 0 : *std::max_element(heard.begin(), heard.end()) * 1e6;
+    state.counters["line_end_us"] = Median(own) * 1e6;
+    state.counters["ratio"] = Median(heard) / std::max(Median(own), 1e-12);
+}
+BENCHMARK(BM_RecordLineEnd)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+// 200 lines of random directions across the page, recorded as the brush screen records them.
+void BM_ReplayFrameBrush(benchmark::State& state) {
+    const auto o = Wide<testing::BrushOptions>();
+    testing::BrushApp b(o);
+    if (!BrushOpened(state, b)) return;
+    platform::BrushPageCanvas* canvas = b.Canvas();
+    const platform::BrushConfiguration* tool = b.Tool();
+    std::mt19937 rng(9);
+    for (int line = 0; line < 200; ++line) {
+        canvas->EndLine(line, PaintLine(*canvas, *tool, line, rng));
+    }
+    ReplayRecord record = BrushReplay::Shared().Current().value_or(ReplayRecord{});
+    state.counters["steps"] = static_cast<double>(record.steps.size());
+    b.app->RunFor(1.0f);
+    MeasureReplay(
+        state, [&] { b.app->Step(); }, record);
+}
+BENCHMARK(BM_ReplayFrameBrush)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace huebloom

@@ -3,6 +3,7 @@
 #include "brush/BrushMirror.h"
 #include "brush/BrushColorTarget.h"
 #include "brush/BrushPanGesture.h"
+#include "brush/BrushReplay.h"
 #include "brush/BrushScreenController.h"
 #include "brush/CamControllGesture.h"
 #include "brush/RectToCanvasPosition.h"
@@ -50,11 +51,15 @@ void RegisterBrush() {
             huebloom::SaveKeeper::Keep(
                 std::move(files), result.errorCode, result.error, huebloom::FailureNotice::Tell,
                 result.pageWritten ? huebloom::SaveFailurePart::GalleryPicture : huebloom::SaveFailurePart::Picture);
-            return;
+        } else {
+            if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);
+            if (result.ok) huebloom::SaveKeeper::Written(result.iconPath);
         }
-        if (result.pageWritten) huebloom::SaveKeeper::Written(result.pagePath);
-        if (result.ok) huebloom::SaveKeeper::Written(result.iconPath);
+        // The page's replay record is written with it: a failed write of it is kept to retry as the
+        // page's files are, a good one makes a kept copy stale.
+        huebloom::BrushReplay::Shared().Saved(result);
     });
+    huebloom::RegisterBrushReplay();
     // Quitting waits for the writes of a page closed while storage was slow, so that their results
     // reach the keeper, and then writes what the keeper holds: the app's last chance to.
     static const bool quitHook = [] {

@@ -1,10 +1,13 @@
 #include "shell/ReplayRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/core/log.h"
 #include "platform/media/codecs.h"
+#include "platform/media/pngslices.h"
 
 namespace huebloom {
 
@@ -29,6 +32,22 @@ public:
     }
     void Bytes(std::span<const uint8_t> b) { out.insert(out.end(), b.begin(), b.end()); }
     void Text(std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
+    // A run is its first pixel and length (little-endian) and its four colour bytes: where memory
+    // holds a PaintRun that way already, a step's runs are copied whole.
+    void Runs(std::span<const PaintRun> runs) {
+        if constexpr (std::endian::native == std::endian::little && sizeof(PaintRun) == kRunBytes &&
+                      std::is_trivially_copyable_v<PaintRun>) {
+            const size_t at = out.size();
+            out.resize(at + runs.size_bytes());
+            std::memcpy(out.data() + at, runs.data(), runs.size_bytes());
+        } else {
+            for (const PaintRun& r : runs) {
+                U32(r.firstPixel);
+                U32(r.length);
+                Bytes({&r.color.r, 4});
+            }
+        }
+    }
     std::vector<uint8_t> out;
 
 private:
@@ -85,13 +104,13 @@ private:
 
 size_t StepBytes(const ReplayStep& s) { return kStepHeaderBytes + s.style.size() + s.params.size() + s.runs.size() * kRunBytes; }
 
-bool IsKnownKind(uint8_t k) { return k >= 1 && k <= static_cast<uint8_t>(ReplayStepKind::Redo); }
+bool IsKnownKind(uint8_t k) { return k >= 1 && k <= static_cast<uint8_t>(ReplayStepKind::Line); }
 
 }  // namespace
 
-uint64_t ReplayRecord::Hash(std::span<const uint8_t> bytes) {
+uint64_t ReplayRecord::Hash(std::span<const uint8_t> bytes, uint64_t from) {
     // FNV-1a: cheap, and only ever asked whether two byte strings are the same save.
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = from;
     for (uint8_t b : bytes) {
         h ^= b;
         h *= 1099511628211ull;
@@ -120,26 +139,75 @@ size_t ReplayRecord::EncodedSizeEstimate() const {
 }
 
 std::vector<uint8_t> ReplayRecord::Encode() const {
+    ReplayRecordEncoder encoder(*this);
+    while (!encoder.Encode(SIZE_MAX)) {
+    }
+    return encoder.Take();
+}
+
+ReplayRecordFolder::ReplayRecordFolder(const ReplayRecord& record, size_t maxBytes) : toFold_(record.StepsToFold(maxBytes)) {
+    if (toFold_ > 0) folds_ = record.StartPixels();
+}
+
+ReplayRecordFolder::~ReplayRecordFolder() = default;
+
+bool ReplayRecordFolder::Step(ReplayRecord& record, size_t runs, int rows) {
+    if (done_) return true;
+    if (folded_ < toFold_) {
+        for (size_t done = 0; folded_ < toFold_ && done < runs; ++folded_) {
+            ReplayRecord::Apply(record.steps[folded_], folds_);
+            done += record.steps[folded_].runs.size() + 1;
+        }
+        return false;
+    }
+    // A page painted before it was recorded starts from itself: its PNG is made once.
+    const bool folding = toFold_ > 0;
+    if (!folding && (record.start.empty() || !record.startPng.empty())) return done_ = true;
+    if (!png_)
+        png_ = std::make_unique<platform::PngSliceEncoder>(folding ? std::span<const uint8_t>(folds_) : record.start,
+                                                           record.width, record.height, platform::RowOrder::BottomUp);
+    if (!png_->Encode(rows)) return false;
+    std::vector<uint8_t> png = png_->Take().value_or(std::vector<uint8_t>{});
+    png_.reset();
+    if (folding) record.DropFolded(toFold_, std::move(folds_), std::move(png));
+    else record.startPng = std::move(png);
+    return done_ = true;
+}
+
+ReplayRecordEncoder::ReplayRecordEncoder(const ReplayRecord& record) : record_(record) {}
+
+bool ReplayRecordEncoder::Encode(size_t runs) {
+    if (done_) return true;
     Writer w;
-    w.Bytes({reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic});
-    w.U32(kVersion);
-    w.U32(static_cast<uint32_t>(width));
-    w.U32(static_cast<uint32_t>(height));
-    std::vector<uint8_t> png;
-    if (!start.empty()) {
-        if (auto encoded = platform::EncodePng(start, width, height, platform::PixelLayout::Rgba, platform::RowOrder::BottomUp))
-            png = std::move(*encoded);
+    w.out = std::move(out_);
+    const size_t hashedTo = w.out.size();
+    if (!started_) {
+        started_ = true;
+        steps_ = record_.steps.size();
+        w.Bytes({reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic});
+        w.U32(ReplayRecord::kVersion);
+        w.U32(static_cast<uint32_t>(record_.width));
+        w.U32(static_cast<uint32_t>(record_.height));
+        std::vector<uint8_t> encoded;
+        if (record_.startPng.empty() && !record_.start.empty()) {
+            if (auto png = platform::EncodePng(record_.start, record_.width, record_.height, platform::PixelLayout::Rgba,
+                                               platform::RowOrder::BottomUp))
+                encoded = std::move(*png);
+        }
+        const std::vector<uint8_t>& png = record_.startPng.empty() ? encoded : record_.startPng;
+        w.U32(static_cast<uint32_t>(png.size()));
+        w.Bytes(png);
+        w.U32(static_cast<uint32_t>(record_.checkpoints.size()));
+        for (const ReplayCheckpoint& c : record_.checkpoints) {
+            w.U32(c.steps);
+            w.U64(c.pictureBytes);
+            w.U64(c.pictureHash);
+        }
+        w.U32(static_cast<uint32_t>(steps_));
     }
-    w.U32(static_cast<uint32_t>(png.size()));
-    w.Bytes(png);
-    w.U32(static_cast<uint32_t>(checkpoints.size()));
-    for (const ReplayCheckpoint& c : checkpoints) {
-        w.U32(c.steps);
-        w.U64(c.pictureBytes);
-        w.U64(c.pictureHash);
-    }
-    w.U32(static_cast<uint32_t>(steps.size()));
-    for (const ReplayStep& s : steps) {
+    size_t written = 0;
+    for (; next_ < steps_ && (written == 0 || written < runs); ++next_) {
+        const ReplayStep& s = record_.steps[next_];
         w.U8(static_cast<uint8_t>(s.kind));
         w.U32(static_cast<uint32_t>(s.seedX));
         w.U32(static_cast<uint32_t>(s.seedY));
@@ -149,14 +217,16 @@ std::vector<uint8_t> ReplayRecord::Encode() const {
         w.U32(static_cast<uint32_t>(s.params.size()));
         w.Text(s.params);
         w.U32(static_cast<uint32_t>(s.runs.size()));
-        for (const PaintRun& r : s.runs) {
-            w.U32(r.firstPixel);
-            w.U32(r.length);
-            w.Bytes({&r.color.r, 4});
-        }
+        w.Runs(s.runs);
+        written += s.runs.size() + 1;
     }
-    w.U64(Hash(w.out));
-    return std::move(w.out);
+    hash_ = ReplayRecord::Hash(std::span(w.out).subspan(hashedTo), hash_);
+    if (next_ == steps_) {
+        w.U64(hash_);
+        done_ = true;
+    }
+    out_ = std::move(w.out);
+    return done_;
 }
 
 std::optional<ReplayRecord> ReplayRecord::Decode(std::span<const uint8_t> bytes, std::string_view name) {
@@ -185,6 +255,7 @@ std::optional<ReplayRecord> ReplayRecord::Decode(std::span<const uint8_t> bytes,
         auto decoded = platform::DecodeImageOfSize(png, {record.width, record.height});
         if (!decoded) return refuse("holding a damaged starting picture");
         record.start = std::move(decoded->rgba);
+        record.startPng.assign(png.begin(), png.end());
     }
     const uint32_t checkpoints = r.U32();
     if (checkpoints > kMaxCheckpoints) return refuse("damaged (too many checkpoints)");
@@ -240,26 +311,40 @@ std::optional<ReplayRecord> ReplayRecord::AsOf(std::span<const uint8_t> picture,
     return std::nullopt;
 }
 
-void ReplayRecord::Checkpoint(std::span<const uint8_t> picture) {
-    const ReplayCheckpoint now{static_cast<uint32_t>(steps.size()), picture.size(), Hash(picture)};
+void ReplayRecord::Checkpoint(std::span<const uint8_t> picture, std::optional<size_t> made) {
+    Checkpoint(picture.size(), Hash(picture), made);
+}
+
+void ReplayRecord::Checkpoint(uint64_t bytes, uint64_t hash, std::optional<size_t> made) {
+    const size_t count = std::min(made.value_or(steps.size()), steps.size());
+    const ReplayCheckpoint now{static_cast<uint32_t>(count), bytes, hash};
     if (!checkpoints.empty() && checkpoints.back() == now) return;
     checkpoints.push_back(now);
     if (checkpoints.size() > kMaxCheckpoints) checkpoints.erase(checkpoints.begin());
 }
 
-void ReplayRecord::Fold(size_t maxBytes) {
-    if (EncodedSizeEstimate() <= maxBytes) return;
+size_t ReplayRecord::StepsToFold(size_t maxBytes) const {
+    size_t size = EncodedSizeEstimate();
+    if (size <= maxBytes) return 0;
     // Fold down to three quarters of the bound, so that the next saves do not fold again at once.
     const size_t target = maxBytes / 4 * 3;
-    std::vector<uint8_t> pixels = StartPixels();
     size_t folded = 0;
-    size_t size = EncodedSizeEstimate();
-    while (folded < steps.size() && size > target) {
-        Apply(steps[folded], pixels);
-        size -= StepBytes(steps[folded]);
-        ++folded;
-    }
-    start = std::move(pixels);
+    while (folded < steps.size() && size > target) size -= StepBytes(steps[folded++]);
+    return folded;
+}
+
+void ReplayRecord::Fold(size_t maxBytes) {
+    const size_t folded = StepsToFold(maxBytes);
+    if (folded == 0) return;
+    std::vector<uint8_t> pixels = StartPixels();
+    for (size_t i = 0; i < folded; ++i) Apply(steps[i], pixels);
+    DropFolded(folded, std::move(pixels), {});
+}
+
+void ReplayRecord::DropFolded(size_t folded, std::vector<uint8_t> folds, std::vector<uint8_t> png) {
+    folded = std::min(folded, steps.size());
+    start = std::move(folds);
+    startPng = std::move(png);
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(folded));
     std::erase_if(checkpoints, [&](const ReplayCheckpoint& c) { return c.steps < folded; });
     for (ReplayCheckpoint& c : checkpoints) c.steps -= static_cast<uint32_t>(folded);

@@ -102,7 +102,8 @@ TEST(ReplayRecord, AsOfAPictureKeepsOnlyTheStepsThatMadeIt) {
     EXPECT_TRUE(log.Contains("was not made with the picture saved beside it"));
 }
 
-TEST(ReplayRecord, FoldingKeepsTheLastPageAndBringsTheRecordUnderItsBound) {
+// 400 steps of 16 scattered pixels on a 64 x 64 page, saved after the last.
+ReplayRecord ManySteps() {
     ReplayRecord r;
     r.width = 64;
     r.height = 64;
@@ -113,6 +114,11 @@ TEST(ReplayRecord, FoldingKeepsTheLastPageAndBringsTheRecordUnderItsBound) {
         r.steps.push_back(s);
     }
     r.Checkpoint(Bytes("last"));
+    return r;
+}
+
+TEST(ReplayRecord, FoldingKeepsTheLastPageAndBringsTheRecordUnderItsBound) {
+    ReplayRecord r = ManySteps();
     ReplayPlayer whole(r);
     whole.ShowSteps(whole.StepCount());
     const std::vector<uint8_t> last(whole.Pixels().begin(), whole.Pixels().end());
@@ -130,6 +136,40 @@ TEST(ReplayRecord, FoldingKeepsTheLastPageAndBringsTheRecordUnderItsBound) {
     ReplayPlayer folded(*back);
     folded.ShowSteps(folded.StepCount());
     EXPECT_TRUE(std::equal(last.begin(), last.end(), folded.Pixels().begin(), folded.Pixels().end()));
+}
+
+// The brush page's saver folds and writes its record in parts between frames: the same record and
+// the same file as all at once, and a starting picture with no PNG yet gets one.
+TEST(ReplayRecord, FoldedAndWrittenInPartsIsTheSameRecordAsAtOnce) {
+    const struct {
+        const char* name;
+        ReplayRecord record;
+        size_t bound;
+    } cases[] = {{"past its bound", ManySteps(), ManySteps().EncodedSizeEstimate() - 40000},
+                 {"a starting picture only", SmallRecord(), ReplayRecord::kMaxBytes}};
+    for (const auto& c : cases) {
+        ReplayRecord whole = c.record, parts = c.record;
+        whole.Fold(c.bound);
+        ReplayRecordFolder folder(parts, c.bound);
+        int calls = 0;
+        while (!folder.Step(parts, 50, 1)) ++calls;
+        EXPECT_GT(calls, 1) << c.name;
+        EXPECT_EQ(c.record.steps.size() - whole.steps.size(), folder.Folded()) << c.name;
+        EXPECT_EQ(whole.start, parts.start) << c.name;
+        EXPECT_EQ(whole.steps, parts.steps) << c.name;
+        EXPECT_EQ(whole.checkpoints, parts.checkpoints) << c.name;
+        EXPECT_FALSE(parts.startPng.empty()) << c.name;
+
+        ReplayRecordEncoder encoder(parts);
+        calls = 0;
+        while (!encoder.Encode(100)) ++calls;
+        const std::vector<uint8_t> file = encoder.Take();
+        EXPECT_EQ(parts.Encode(), file) << c.name;
+        std::optional<ReplayRecord> back = ReplayRecord::Decode(file, "r");
+        ASSERT_TRUE(back) << c.name;
+        EXPECT_EQ(whole.start, back->start) << c.name;
+        EXPECT_EQ(whole.steps, back->steps) << c.name;
+    }
 }
 
 TEST(ReplayPlayer, FitsAnyLengthIntoTenToTwentySecondsAndGoesBackExactly) {

@@ -65,9 +65,9 @@ void ReplaySession::Restart(int width, int height, std::span<const uint8_t> pixe
         record_.start.assign(pixels.begin(), pixels.end());
 }
 
-void ReplaySession::Add(ReplayStep step) {
+void ReplaySession::Add(ReplayStep step, std::optional<float> at) {
     if (!IsOpen() || step.runs.empty()) return;
-    step.seconds = platform::Time::time() - openedAt_;
+    step.seconds = (at ? *at : platform::Time::time()) - openedAt_;
     record_.steps.push_back(std::move(step));
 }
 

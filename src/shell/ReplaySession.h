@@ -32,7 +32,8 @@ public:
     // `width` x `height`.
     void Open(const std::filesystem::path& picturePath, int width, int height, std::span<const uint8_t> pixels);
     bool IsOpen() const { return !picturePath_.empty(); }
-    void Add(ReplayStep step);
+    // `at` is the clock's time when the step was made, for a step added later than that.
+    void Add(ReplayStep step, std::optional<float> at = std::nullopt);
     // The page was replaced by another size or picture: the record starts again from `pixels`.
     void Restart(int width, int height, std::span<const uint8_t> pixels);
 
@@ -43,6 +44,9 @@ public:
     void SaveAfter(std::span<const uint8_t> picture);
 
     const ReplayRecord& Record() const { return record_; }
+    // For a screen that writes the record itself (the brush page, on its saver's worker).
+    ReplayRecord& EditRecord() { return record_; }
+    std::filesystem::path RecordPath() const { return RecordPathFor(picturePath_); }
     size_t StepCount() const { return record_.steps.size(); }
 
 private:

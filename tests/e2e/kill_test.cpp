@@ -1,9 +1,10 @@
 // The real app, saving, killed with SIGKILL over and over on one data folder: after every kill each
-// file it writes (the bucket save, its icon, settings.json, the page's replay record) is absent or a
-// complete file, never a torn one, and a record is only ever taken as the record of the page beside it. Each run fills a region,
-// toggles the sound setting and quits (quitting saves the page). One test stops the app at each of the worst moments of every
-// write it makes and kills it there; the other kills it at random moments, which also land in start-up and the fill. Both run a
-// fixed number of runs and judge only what they saw, so a loaded machine makes them slower, never wrong.
+// file it writes (the page's save, its icon, settings.json, the page's replay record) is absent or a
+// complete file, never a torn one, and a record is only ever taken as the record of the page beside it. On the bucket page each
+// run fills a region, toggles the sound setting and quits (quitting saves the page); on the brush page each run paints a line,
+// whose save (record, page, icon) is written on the page saver's worker. One test stops the app at each of the worst moments of
+// every write it makes and kills it there; the other kills it at random moments, which also land in start-up and the painting.
+// Both run a fixed number of runs and judge only what they saw, so a loaded machine makes them slower, never wrong.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -41,15 +42,36 @@ constexpr int kMostStopPoints = 60;
 constexpr int kFillPoints[][2] = {{186, 94},  {287, 92},  {422, 86},  {220, 155}, {416, 150},
                                   {317, 165}, {265, 214}, {369, 220}, {320, 250}, {352, 112}};
 
-std::string ScriptFor(int run) {
+std::string FillScript(int run) {
     const auto& p = kFillPoints[run % std::size(kFillPoints)];
     return "wait 0.7\ntap " + std::to_string(p[0]) + " " + std::to_string(p[1]) +
            "\nwait 0.1\ntap 603 36\nwait 0.4\ntap 603 136\nwait 0.1\nquit\n";
 }
 
-// Starts the app on the bucket page; its output goes to a log file in the work folder. With a stop
+// A line across the balloons page at 640 x 360, somewhere else each run.
+std::string LineScript(int run) {
+    const int x = 200 + run % 7 * 20, y = 120 + run % 5 * 25;
+    return "wait 0.7\ndrag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 150) + " " +
+           std::to_string(y + 90) + " 0.3\nwait 0.3\nquit\n";
+}
+
+struct Mode {
+    const char* name;
+    const char* scene;
+    const char* page;  // its files are Saves/<page>.jpg, icons/<page>.jpg and Saves/<page>.replay
+    platform::ImageSize size;
+    std::string (*script)(int run);
+    // The brush page writes its record before the page, so that a kill between leaves a record that
+    // still names the older page beside it; the bucket page writes it after.
+    bool recordFirst;
+};
+
+const Mode kModes[] = {{"Bucket", "5.Bucket", "bucket_garden", {1024, 724}, FillScript, false},
+                       {"Brush", "4.Brush", "brush_balloons", {2048, 1448}, LineScript, true}};
+
+// Starts the app on the mode's page; its output goes to a log file in the work folder. With a stop
 // point the app stops itself there (SIGSTOP) in one of its writes (see storage.cpp).
-pid_t StartApp(const fs::path& work, const fs::path& data, const fs::path& script, int stopPoint = 0) {
+pid_t StartApp(const Mode& mode, const fs::path& work, const fs::path& data, const fs::path& script, int stopPoint = 0) {
     const std::string app = HUEBLOOM_APP_BINARY;
     const std::string dataArg = data.string(), scriptArg = script.string(), log = (work / "app.log").string();
     const std::string stopAt = std::to_string(stopPoint);
@@ -61,7 +83,7 @@ pid_t StartApp(const fs::path& work, const fs::path& data, const fs::path& scrip
             dup2(fd, 2);
         }
         if (stopPoint > 0) setenv("HUEBLOOM_TEST_STOP_AT_WRITE_POINT", stopAt.c_str(), 1);
-        execl(app.c_str(), app.c_str(), "--headless", "--size", "640x360", "--scene", "5.Bucket", "--fixed-dt", "0.1",
+        execl(app.c_str(), app.c_str(), "--headless", "--size", "640x360", "--scene", mode.scene, "--fixed-dt", "0.1",
               "--data-dir", dataArg.c_str(), "--script", scriptArg.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -89,9 +111,9 @@ std::set<std::string> TemporaryFiles(const fs::path& data) {
 }
 
 // Empty when the record is absent, complete and either names no page on disk (a kill between the
-// page's write and its own: the replay is off) or replays to the page on disk within the JPEG's own
-// error; else what is wrong with it.
-std::string TornOrMixedRecord(const fs::path& record, const fs::path& page) {
+// page's write and its own, when the page is written first: the replay is off) or replays to the
+// page on disk within the JPEG's own error; else what is wrong with it.
+std::string TornOrMixedRecord(const fs::path& record, const fs::path& page, const Mode& mode) {
     if (!fs::exists(record)) return {};
     std::optional<std::string> bytes = platform::Storage::ReadFile(record, 64u << 20);
     std::optional<std::string> pageBytes = platform::Storage::ReadFile(page, 64u << 20);
@@ -102,8 +124,8 @@ std::string TornOrMixedRecord(const fs::path& record, const fs::path& page) {
     std::optional<huebloom::ReplayRecord> decoded = huebloom::ReplayRecord::Decode(asBytes(*bytes), "record");
     if (!decoded) return "torn (" + std::to_string(bytes->size()) + " bytes)";
     std::optional<huebloom::ReplayRecord> asOfPage = decoded->AsOf(asBytes(*pageBytes), "record");
-    if (!asOfPage) return {};
-    std::optional<platform::DecodedImage> picture = platform::DecodeImageOfSize(asBytes(*pageBytes), {1024, 724});
+    if (!asOfPage) return mode.recordFirst ? "names no page beside it" : "";
+    std::optional<platform::DecodedImage> picture = platform::DecodeImageOfSize(asBytes(*pageBytes), mode.size);
     if (!picture) return {};  // the page's own check tells
     huebloom::ReplayPlayer player(*asOfPage);
     player.ShowSteps(player.StepCount());
@@ -123,7 +145,7 @@ std::string TornSettings(const fs::path& file) {
     return {};
 }
 
-class KillWhileSaving : public ::testing::Test {
+class KillWhileSaving : public ::testing::TestWithParam<Mode> {
 protected:
     fs::path work, data, script;
 
@@ -142,8 +164,8 @@ protected:
     }
 
     pid_t Start(int run, int stopPoint = 0) {
-        std::ofstream(script, std::ios::trunc) << ScriptFor(run);
-        return StartApp(work, data, script, stopPoint);
+        std::ofstream(script, std::ios::trunc) << GetParam().script(run);
+        return StartApp(GetParam(), work, data, script, stopPoint);
     }
 
     // A run without a kill ends cleanly and leaves the save.
@@ -152,16 +174,17 @@ protected:
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run " << run << " ended with status " << status;
-        ASSERT_TRUE(fs::exists(data / "Saves" / "bucket_garden.jpg"));
+        ASSERT_TRUE(fs::exists(Saved(".jpg")));
     }
+
+    fs::path Saved(const char* extension) const { return data / "Saves" / (std::string(GetParam().page) + extension); }
 
     void ExpectNothingTorn(const std::string& after) {
         for (const auto& [name, problem] :
-             {std::pair{"the save", TornPicture(data / "Saves" / "bucket_garden.jpg", {1024, 724})},
-              std::pair{"the icon", TornPicture(data / "icons" / "bucket_garden.jpg", {440, 330})},
+             {std::pair{"the save", TornPicture(Saved(".jpg"), GetParam().size)},
+              std::pair{"the icon", TornPicture(data / "icons" / (std::string(GetParam().page) + ".jpg"), {440, 330})},
               std::pair{"settings.json", TornSettings(data / "settings.json")},
-              std::pair{"the replay record",
-                        TornOrMixedRecord(data / "Saves" / "bucket_garden.replay", data / "Saves" / "bucket_garden.jpg")}}) {
+              std::pair{"the replay record", TornOrMixedRecord(Saved(".replay"), Saved(".jpg"), GetParam())}}) {
             EXPECT_EQ(problem, "") << name << " after " << after;
         }
     }
@@ -171,8 +194,9 @@ protected:
 // place but its folder not synced. Run N stops at the N-th of these points and is killed there,
 // until a run has fewer points than asked for and ends by itself. Every run starts from the files
 // the first run left (and whatever temporary files the kill before left), so each makes the same
-// writes: the fill changes the page, so the save and its icon are written, and settings.json.
-TEST_F(KillWhileSaving, AKillAtEachStageOfEveryWriteLeavesEachFileAbsentOrComplete) {
+// writes: the fill (or the line) changes the page, so the save, its icon and its record are written,
+// and on the bucket page settings.json.
+TEST_P(KillWhileSaving, AKillAtEachStageOfEveryWriteLeavesEachFileAbsentOrComplete) {
     ASSERT_NO_FATAL_FAILURE(FinishRun(0));
     const fs::path first = work / "first";
     fs::copy(data, first, fs::copy_options::recursive);
@@ -206,18 +230,19 @@ TEST_F(KillWhileSaving, AKillAtEachStageOfEveryWriteLeavesEachFileAbsentOrComple
         leftovers = temporary;
     }
     std::printf("%d kills at write points, %d of them before the file was in place\n", stops, leftTemporary);
-    // The save, its icon and settings.json at least, each with three points, two of them before the rename.
+    // Three of the save, its icon, its record and settings.json at least, each with three points, two
+    // of them before the rename.
     EXPECT_GE(stops, 9);
     EXPECT_EQ(leftTemporary * 3, stops * 2) << "a kill before the rename leaves the temporary file; one after it, none";
 }
 
-TEST_F(KillWhileSaving, KillsAtRandomMomentsLeaveEachFileAbsentOrComplete) {
+TEST_P(KillWhileSaving, KillsAtRandomMomentsLeaveEachFileAbsentOrComplete) {
     // One run to the end first: how long a run takes here sets the range of kill moments.
     const Clock::time_point began = Clock::now();
     ASSERT_NO_FATAL_FAILURE(FinishRun(0));
     const auto runLength = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - began);
 
-    // Kills fall anywhere after the first quarter of a run, where the fill and the writes are; every
+    // Kills fall anywhere after the first quarter of a run, where the painting and the writes are; every
     // tenth run is left to finish, so that new versions keep coming for the kills to meet. A loaded
     // machine moves where the kills land, not what is checked.
     std::mt19937 random(std::random_device{}());
@@ -246,5 +271,8 @@ TEST_F(KillWhileSaving, KillsAtRandomMomentsLeaveEachFileAbsentOrComplete) {
                 static_cast<double>(runLength.count()) / 1e6);
     EXPECT_GE(finished, 1 + kRandomRuns / 10) << "the runs left alone reach their save";
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, KillWhileSaving, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 }  // namespace

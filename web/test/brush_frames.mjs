@@ -73,7 +73,7 @@ try {
     perStroke.push({ paint, save });
   }
   const longest = (key) => Math.max(...perStroke.map((s) => s[key])).toFixed(2);
-  // The pictures the saves wrote, as the page's file system holds them.
+  // The pictures the saves wrote and the page's replay record, as the page's file system holds them.
   const written = await page.evaluate(() => {
     const out = [];
     const walk = (dir) => {
@@ -81,13 +81,13 @@ try {
         if (name === "." || name === "..") continue;
         const path = `${dir}/${name}`, st = FS.stat(path);
         if (FS.isDir(st.mode)) walk(path);
-        else if (name.endsWith(".jpg")) out.push(`${path.slice(26)} ${st.size} bytes`);
+        else if (/\.(jpg|replay)$/.test(name)) out.push(`${path.slice(26)} ${st.size} bytes`);
       }
     };
     walk("/libsdl/Huebloom/Huebloom");
     return out;
   });
-  console.log(`Saved pictures: ${written.join(", ")}`);
+  console.log(`Saved files: ${written.join(", ")}`);
   console.log("Brush session, headless chromium, 2400 x 1080 at ratio 2.5, app work per frame (App::Step):");
   perStroke.forEach((s, i) => console.log(`  stroke ${i + 1}: longest frame painting ${s.paint.toFixed(2)} ms, then until saved ${s.save.toFixed(2)} ms`));
   console.log(`  longest frame over ${strokes} strokes: painting (up to the frame after the finger lifts) ${longest("paint")} ms, ` +

@@ -39,6 +39,21 @@ BrushPageCanvas::KeptSaveReader& KeptReader() {
     return reader;
 }
 
+BrushPageCanvas::ChangeListener& ChangeHeard() {
+    static BrushPageCanvas::ChangeListener listener;
+    return listener;
+}
+
+BrushPageCanvas::SaveCompanionMaker& CompanionMaker() {
+    static BrushPageCanvas::SaveCompanionMaker maker;
+    return maker;
+}
+
+uint64_t& ChangeCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
 std::optional<std::chrono::milliseconds>& ExitWaitOverride() {
     static std::optional<std::chrono::milliseconds> wait;
     return wait;
@@ -106,6 +121,23 @@ void BrushPageCanvas::SetSaveListener(SaveListener listener) { Listener() = std:
 
 void BrushPageCanvas::SetKeptSaveReader(KeptSaveReader reader) { KeptReader() = std::move(reader); }
 
+void BrushPageCanvas::SetChangeListener(ChangeListener listener) { ChangeHeard() = std::move(listener); }
+
+uint64_t BrushPageCanvas::Changes() { return ChangeCount(); }
+
+void BrushPageCanvas::SetSaveCompanionMaker(SaveCompanionMaker maker) { CompanionMaker() = std::move(maker); }
+
+void BrushPageCanvas::Tell(Change change, std::vector<int> tiles) {
+    if (change != Change::Opened) ++ChangeCount();
+    if (!ChangeHeard()) return;
+    // The listener reads the shown layer, so what the change left must be in it first.
+    std::vector<int> pending = surface_.TakeChangedTiles();
+    PresentTiles(pending);
+    if (change != Change::Line) tiles.insert(tiles.end(), pending.begin(), pending.end());
+    if (change == Change::Opened) tiles.clear();
+    ChangeHeard()(*this, change, tiles);
+}
+
 bool BrushPageCanvas::ReportSave(const PageSaveResult& result) {
     if (result.ok) LogInfo("Brush page '" + result.pageId + "' saved");
     else LogError("Brush page '" + result.pageId + "' could not be saved: " + result.error);
@@ -139,6 +171,7 @@ void BrushPageCanvas::OpenPage() {
     BuildDisplay();
     LoadSave(newest);
     Present();
+    Tell(Change::Opened, {});
 }
 
 std::optional<std::vector<uint8_t>> BrushPageCanvas::AdoptRetiredSaver() {
@@ -301,7 +334,10 @@ void BrushPageCanvas::EndLine(int lineId, Vector3 world) {
     line_.reset();
     std::vector<PaintSurface::TileImage> step = surface_.EndStep();
     if (step.empty()) return;  // the line never touched the page
+    std::vector<int> tiles;
+    for (const PaintSurface::TileImage& t : step) tiles.push_back(t.index);
     history_.Push(std::move(step));
+    Tell(Change::Line, std::move(tiles));
     SavePage();
 }
 
@@ -330,6 +366,7 @@ void BrushPageCanvas::ShowWetInk() {
 bool BrushPageCanvas::Undo() {
     if (line_) EndLine(line_->id, {});
     if (!history_.Undo(surface_)) return false;
+    Tell(Change::Undo, {});
     SavePage();
     return true;
 }
@@ -337,6 +374,7 @@ bool BrushPageCanvas::Undo() {
 bool BrushPageCanvas::Redo() {
     if (line_) EndLine(line_->id, {});
     if (!history_.Redo(surface_)) return false;
+    Tell(Change::Redo, {});
     SavePage();
     return true;
 }
@@ -346,7 +384,11 @@ void BrushPageCanvas::ClearCanvas() {
         line_.reset();
         history_.Push(surface_.EndStep());
     }
-    history_.Push(surface_.TakeAllTiles());
+    std::vector<PaintSurface::TileImage> cleared = surface_.TakeAllTiles();
+    std::vector<int> tiles;
+    for (const PaintSurface::TileImage& t : cleared) tiles.push_back(t.index);
+    history_.Push(std::move(cleared));
+    Tell(Change::Clear, std::move(tiles));
     SavePage();
 }
 
@@ -403,8 +445,9 @@ void BrushPageCanvas::SetMirror(const MirrorMode& mirror) {
     }
 }
 
-void BrushPageCanvas::Present() {
-    const std::vector<int> tiles = surface_.TakeChangedTiles();
+void BrushPageCanvas::Present() { PresentTiles(surface_.TakeChangedTiles()); }
+
+void BrushPageCanvas::PresentTiles(const std::vector<int>& tiles) {
     if (tiles.empty() || !composed_) return;
     const Color32 paper = Color32::From(paperColor);
     if (tiles.size() > kTilesUploadedApart || !sdl::SmallUploadsPay()) {
@@ -441,9 +484,14 @@ void BrushPageCanvas::SavePage() {
 void BrushPageCanvas::SubmitPendingSave() {
     if (!savePending_ || !saver_ || !saver_->Idle()) return;
     savePending_ = false;
-    const std::optional<PageSaveTarget> target = SaveTarget();
+    SubmitSave();
+}
+
+void BrushPageCanvas::SubmitSave() {
+    std::optional<PageSaveTarget> target = SaveTarget();
     if (!target) return;
     Present();
+    if (CompanionMaker()) target->companion = CompanionMaker()(*this, ChangeCount());
     saver_->Submit(*target, composed_->GetRawTextureData());
 }
 
@@ -465,10 +513,9 @@ bool BrushPageCanvas::FinishSaves(std::chrono::milliseconds limit) {
         LogWarning("The brush page is still being written after " + std::to_string(limit.count()) +
                    " ms; it goes on in the background");
         // The change made meanwhile waits behind the running write instead of being dropped.
-        if (savePending_ && SaveTarget()) {
+        if (savePending_) {
             savePending_ = false;
-            Present();
-            saver_->Submit(*SaveTarget(), composed_->GetRawTextureData());
+            SubmitSave();
         }
     }
     DeliverSaveResults();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,20 @@ public:
     // place of the file when the page opens; nothing when none are kept.
     using KeptSaveReader = std::function<std::optional<std::vector<uint8_t>>(const std::filesystem::path&)>;
     static void SetKeptSaveReader(KeptSaveReader reader);
+
+    // What the page went through, told once the shown layer holds its result: the page opened, a
+    // line ended, an undo, a redo or a clear. `tiles` are those it may have changed (none when the
+    // page opened); Changes() already counts it.
+    enum class Change { Opened, Line, Undo, Redo, Clear };
+    using ChangeListener = std::function<void(BrushPageCanvas&, Change, std::span<const int> tiles)>;
+    static void SetChangeListener(ChangeListener listener);
+    // Changes made on any page since the app started: a save's companion is given the count it was
+    // handed over at, so no two pages' saves share one.
+    static uint64_t Changes();
+    // Gives each save its companion (see PageSaver) as the page is handed over, `changes` being
+    // Changes() then.
+    using SaveCompanionMaker = std::function<std::shared_ptr<SaveCompanion>(const BrushPageCanvas&, uint64_t changes)>;
+    static void SetSaveCompanionMaker(SaveCompanionMaker maker);
 
     static void Describe(Fields& f);
 
@@ -150,6 +165,9 @@ private:
     std::optional<PageSaveTarget> SaveTarget() const;
     void DeliverSaveResults();
     void SubmitPendingSave();
+    void SubmitSave();
+    void PresentTiles(const std::vector<int>& tiles);
+    void Tell(Change change, std::vector<int> tiles);
 
     PaintSurface surface_{kWidth, kHeight};
     BrushEngine engine_;

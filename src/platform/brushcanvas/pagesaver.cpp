@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/log.h"
 #include "platform/data/storage.h"
 #include "platform/media/codecs.h"
 #include "platform/media/jpegslices.h"
@@ -70,11 +71,26 @@ public:
             }
             case Stage::IconEncode:
                 if (encoder_->Encode(kSliceRows)) {
-                    result_ = WriteEncoded(job_.target, std::move(page_), encoder_->Take());
+                    icon_ = encoder_->Take().value_or(std::vector<uint8_t>{});
+                    iconEncoded_ = !icon_.empty();
                     encoder_.reset();
-                    stage_ = Stage::Done;
+                    stage_ = Stage::Companion;
                 }
-                return stage_ == Stage::Done;
+                return false;
+            case Stage::Companion:
+                // The companion's file is a write of its own, a slice apart from the page's.
+                if (!job_.target.companion || !page_ || job_.target.companion->Step(*page_)) {
+                    if (page_) companion_ = WriteCompanion(job_.target);
+                    stage_ = Stage::Write;
+                }
+                return false;
+            case Stage::Write: {
+                std::optional<std::vector<uint8_t>> icon;
+                if (iconEncoded_) icon = std::move(icon_);
+                result_ = WriteEncoded(job_.target, std::move(page_), std::move(icon), std::move(companion_));
+                stage_ = Stage::Done;
+                return true;
+            }
             case Stage::Done: return true;
         }
         return true;
@@ -84,13 +100,15 @@ public:
     std::vector<uint8_t> TakePixels() { return std::move(job_.pixels); }
 
 private:
-    enum class Stage { Page, IconScale, IconEncode, Done };
+    enum class Stage { Page, IconScale, IconEncode, Companion, Write, Done };
     Job job_;
     Stage stage_ = Stage::Page;
     std::optional<JpegSliceEncoder> encoder_;
     std::optional<std::vector<uint8_t>> page_;
-    std::vector<uint8_t> icon_;
+    std::vector<uint8_t> icon_;  // scaled, then encoded
+    bool iconEncoded_ = false;
     int iconRow_ = 0;
+    CompanionWritten companion_;
     PageSaveResult result_;
 };
 
@@ -236,12 +254,35 @@ PageSaveResult PageSaver::Write(const PageSaveTarget& target, std::span<const ui
     std::vector<uint8_t> icon = Scale(composed, target.width, target.height, kIconWidth, kIconHeight);
     AddOutline(icon, target);
     auto encodedIcon = EncodeJpeg(icon, kIconWidth, kIconHeight, PixelLayout::Rgba, RowOrder::BottomUp, kJpegQuality);
-    return WriteEncoded(target, std::move(page), std::move(encodedIcon));
+    CompanionWritten companion;
+    if (target.companion && page) {
+        while (!target.companion->Step(*page)) {
+        }
+        companion = WriteCompanion(target);
+    }
+    return WriteEncoded(target, std::move(page), std::move(encodedIcon), std::move(companion));
+}
+
+PageSaver::CompanionWritten PageSaver::WriteCompanion(const PageSaveTarget& target) {
+    CompanionWritten written;
+    std::optional<UnwrittenFile> file = target.companion ? target.companion->TakeFile() : std::nullopt;
+    if (!file) return written;
+    written.path = file->path;
+    WriteResult w = Storage::CreateFolder(file->path.parent_path())
+                        ? WriteOne(file->path, file->bytes)
+                        : WriteResult::Failure("could not create its folder", ENOTDIR);
+    if (!w) {
+        LogWarning("Could not write " + file->path.generic_string() + " with its page: " + w.error);
+        written.unwritten = std::move(file);
+    }
+    return written;
 }
 
 PageSaveResult PageSaver::WriteEncoded(const PageSaveTarget& target, std::optional<std::vector<uint8_t>> page,
-                                       std::optional<std::vector<uint8_t>> encodedIcon) {
+                                       std::optional<std::vector<uint8_t>> encodedIcon, CompanionWritten companion) {
     PageSaveResult result;
+    result.companionPath = std::move(companion.path);
+    result.companionUnwritten = std::move(companion.unwritten);
     result.pageId = target.pageId;
     result.pagePath = target.pagePath;
     result.iconPath = target.iconPath;

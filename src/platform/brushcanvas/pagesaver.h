@@ -3,6 +3,8 @@
 // the gallery icon (the page scaled to 440 x 330 with the outline over it) and writes both with
 // atomic writes. A page handed over while another is being written replaces any page still waiting,
 // so at most one more write follows the running one. Results are collected on the main thread.
+// A save may carry a companion: more work done in the same place once the page is encoded, giving
+// one more file that is written just before the page.
 // The browser build has no threads: there the same work is cut into slices that Advance() runs
 // between frames, a few milliseconds at a time, so that no frame carries a whole encode.
 // Relies on codecs.h and storage.h; it knows nothing of scenes.
@@ -32,6 +34,18 @@ struct UnwrittenFile {
     std::vector<uint8_t> bytes;
 };
 
+// The companion's file is written before the page so that a crash between the two leaves the new
+// companion beside the old page (which it can still name), never the old beside the new.
+class SaveCompanion {
+public:
+    virtual ~SaveCompanion() = default;
+    // One slice of the work, given the encoded page: a few milliseconds at most, so that the
+    // browser's frame can carry it. True once TakeFile() is ready.
+    virtual bool Step(std::span<const uint8_t> encodedPage) = 0;
+    // The file to write; nothing when there is none (the companion logs why).
+    virtual std::optional<UnwrittenFile> TakeFile() = 0;
+};
+
 struct PageSaved {
     std::string pageId;
     bool pageWritten = false;  // the page file is on disk (also when only its icon failed)
@@ -39,6 +53,10 @@ struct PageSaved {
     std::filesystem::path iconPath;
     // The encoded files not written, page before icon, so that they need not be lost.
     std::vector<UnwrittenFile> unwritten;
+    // The companion's file (empty for none), and the file itself when its write failed (the page's
+    // own outcome does not say so).
+    std::filesystem::path companionPath;
+    std::optional<UnwrittenFile> companionUnwritten;
 };
 using PageSaveResult = Outcome<PageSaved>;
 
@@ -51,6 +69,7 @@ struct PageSaveTarget {
     int width = 0;
     int height = 0;
     std::shared_ptr<const std::vector<uint8_t>> iconOutline;
+    std::shared_ptr<SaveCompanion> companion = nullptr;  // none for most saves
 };
 
 class PageSaver {
@@ -105,9 +124,15 @@ private:
                           int fromRow, int toRow);
     // The outline (icon-sized RGBA) laid over the scaled page.
     static void AddOutline(std::vector<uint8_t>& icon, const PageSaveTarget& target);
+    // The companion's file written (before the page): its path, and the file when the write failed.
+    struct CompanionWritten {
+        std::filesystem::path path;
+        std::optional<UnwrittenFile> unwritten;
+    };
+    static CompanionWritten WriteCompanion(const PageSaveTarget& target);
     // The writes of both encoded files, and the result.
     static PageSaveResult WriteEncoded(const PageSaveTarget& target, std::optional<std::vector<uint8_t>> page,
-                                       std::optional<std::vector<uint8_t>> encodedIcon);
+                                       std::optional<std::vector<uint8_t>> encodedIcon, CompanionWritten companion);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -107,5 +107,69 @@ TEST(PageSaver, InSlicesWritesTheSameFilesAsTheWholeWriteOneSliceAtATime) {
     std::filesystem::remove_all(folder);
 }
 
+// A companion that needs `steps` slices and names the page bytes it was given.
+class CountingCompanion final : public SaveCompanion {
+public:
+    explicit CountingCompanion(int steps) : left_(steps) {}
+    bool Step(std::span<const uint8_t> page) override {
+        ++slices;
+        bytes = page.size();
+        return --left_ <= 0;
+    }
+    std::optional<UnwrittenFile> TakeFile() override {
+        return UnwrittenFile{"Saves/page.replay", std::vector<uint8_t>(bytes % 251 + 1, 7)};
+    }
+    int slices = 0;
+    size_t bytes = 0;
+
+private:
+    int left_;
+};
+
+// Its file is made in the saver's own slices and written just before the page; a failed write of it
+// hands it back and leaves the page's save alone.
+TEST(PageSaver, ACompanionsFileIsWrittenBeforeThePageAndHandedBackWhenItFails) {
+    const std::filesystem::path folder = FreshFolder();
+    const std::filesystem::path previous = Storage::DataFolder();
+    Storage::SetDataFolder(folder);
+    std::vector<uint8_t> page(size_t{64} * 48 * 4, 200);
+    for (const PageSaver::Mode mode : {PageSaver::Mode::Thread, PageSaver::Mode::Slices}) {
+        for (const bool fails : {false, true}) {
+            std::vector<std::string> order;
+            PageSaver::SetFileWriterForTesting([&](const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+                order.push_back(path.generic_string());
+                if (fails && path.extension() == ".replay") return WriteResult::Failure("no room", 28);
+                return Storage::WriteFileAtomic(path, bytes);
+            });
+            auto companion = std::make_shared<CountingCompanion>(5);
+            PageSaveTarget target{"page", "Saves/page.jpg", "icons/page.jpg", 64, 48, nullptr, companion};
+            std::vector<PageSaveResult> results;
+            {
+                PageSaver saver(mode);
+                saver.Submit(target, page);
+                while (!saver.Idle()) saver.Advance(std::chrono::microseconds(0));
+                ASSERT_TRUE(saver.WaitIdle(std::chrono::minutes(1)));
+                results = saver.TakeResults();
+            }
+            PageSaver::SetFileWriterForTesting({});
+            ASSERT_EQ(results.size(), 1u);
+            const PageSaveResult& r = results[0];
+            EXPECT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(companion->slices, 5);
+            EXPECT_EQ(r.companionPath, "Saves/page.replay");
+            EXPECT_EQ(std::vector<std::string>({"Saves/page.replay", "Saves/page.jpg", "icons/page.jpg"}), order);
+            const std::optional<std::string> jpeg = Storage::ReadFile("Saves/page.jpg");
+            ASSERT_TRUE(jpeg);
+            EXPECT_EQ(companion->bytes, jpeg->size()) << "the companion is given the encoded page";
+            EXPECT_EQ(fails, r.companionUnwritten.has_value());
+            if (fails) {
+                EXPECT_EQ(r.companionUnwritten->bytes.size(), jpeg->size() % 251 + 1);
+            }
+        }
+    }
+    Storage::SetDataFolder(previous);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace platform
