@@ -8,6 +8,9 @@
 // that shows its mark, per painting mode.
 // With HUEBLOOM_SCREEN_SHOTS=<folder> every screen is written there as a PNG once it is set up
 // (the same frame in every run, so two builds can be compared pixel by pixel).
+// With HUEBLOOM_HEADLESS_RENDERER=opengles2 (or opengl) the screens and the reference loop draw with
+// that GPU renderer in a hidden window instead, which needs a display: under Xvfb (Mesa's software GL),
+// `xvfb-run -s "-screen 0 2400x1080x24" env HUEBLOOM_HEADLESS_RENDERER=opengles2 build/bench_screens`.
 // Run with `make bench` (or build/bench_screens).
 #include <benchmark/benchmark.h>
 
@@ -54,7 +57,10 @@ public:
 
     ReferenceLoop(int width, int height, Kind kind) : width_(width), height_(height), kind_(kind) {
         window_ = SDL_CreateWindow("reference", 0, 0, width, height, SDL_WINDOW_HIDDEN);
-        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        // The app's renderer: the window's GPU one when the run asks for it (its hint is set by then).
+        const char* gpu = std::getenv("HUEBLOOM_HEADLESS_RENDERER");
+        const Uint32 flags = gpu && *gpu ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
         if (!renderer_) return;
         if (kind == Kind::BlendedCopy) {
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
