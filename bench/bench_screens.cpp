@@ -4,8 +4,11 @@
 // whose frame is one full-screen blended copy of an RGBA texture (for the splash screen, 20,000
 // lines drawn with SDL's own line call). Both are timed with the thread's CPU clock. Counters:
 // min, median and max of five rounds (each the mean of a round's frames) for the screen and the
-// reference, and the ratio of the medians. Also the frames from an injected touch to the first frame
-// that shows its mark, per painting mode.
+// reference, and the ratio of the medians. The software renderer draws a window frame only where
+// it differs from the last one (a screen at rest draws nothing): whole_median_ms and whole_ratio
+// are the same frames drawn whole, what every frame cost before, and what a frame that changes
+// everywhere still costs. Also the frames from an injected touch to the first frame that shows its
+// mark, per painting mode.
 // With HUEBLOOM_SCREEN_SHOTS=<folder> every screen is written there as a PNG once it is set up
 // (the same frame in every run, so two builds can be compared pixel by pixel).
 // With HUEBLOOM_HEADLESS_RENDERER=opengles2 (or opengl) the screens and the reference loop draw with
@@ -35,6 +38,7 @@
 #include "brush/BrushTestSupport.h"
 #include "bucket/BucketTestSupport.h"
 #include "pixel/PixelTestSupport.h"
+#include "platform/render/gpu.h"
 #include "platform/render/screenshot.h"
 #include "stroke/StrokeTestSupport.h"
 
@@ -331,8 +335,8 @@ void BM_ScreenFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 4; ++i) screen.frame(), reference.Frame();
-    std::vector<double> screenRounds, referenceRounds;
-    for (auto _ : state) {
+    std::vector<double> screenRounds, referenceRounds, wholeRounds, wholeReferenceRounds;
+    auto measure = [&](std::vector<double>& screenMs, std::vector<double>& referenceMs) {
         for (int round = 0; round < kRounds; ++round) {
             double screenCpu = 0, referenceCpu = 0;
             for (int f = 0; f < kFramesPerRound; ++f) {
@@ -343,11 +347,20 @@ void BM_ScreenFrame(benchmark::State& state) {
                 reference.Frame();
                 referenceCpu += ThreadCpuSeconds() - t1;
             }
-            screenRounds.push_back(1000 * screenCpu / kFramesPerRound);
-            referenceRounds.push_back(1000 * referenceCpu / kFramesPerRound);
+            screenMs.push_back(1000 * screenCpu / kFramesPerRound);
+            referenceMs.push_back(1000 * referenceCpu / kFramesPerRound);
         }
+    };
+    for (auto _ : state) {
+        measure(screenRounds, referenceRounds);
         state.SetIterationTime(SpreadOf(screenRounds).median / 1000);
     }
+    platform::sdl::SetFrameRedraw(platform::sdl::FrameRedraw::Whole);
+    measure(wholeRounds, wholeReferenceRounds);
+    platform::sdl::SetFrameRedraw(platform::sdl::FrameRedraw::ChangedPart);
+    const Spread whole = SpreadOf(wholeRounds), wholeReference = SpreadOf(wholeReferenceRounds);
+    state.counters["whole_median_ms"] = whole.median;
+    state.counters["whole_ratio"] = wholeReference.median > 0 ? whole.median / wholeReference.median : 0;
     const Spread s = SpreadOf(screenRounds), r = SpreadOf(referenceRounds);
     state.counters["min_ms"] = s.min;
     state.counters["median_ms"] = s.median;

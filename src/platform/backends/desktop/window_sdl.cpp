@@ -125,13 +125,13 @@ PolledEvents PollEvents() {
 }
 
 void ClearScreen() {
-    if (!g_video || !g_video->renderer) return;
-    SDL_SetRenderDrawColor(g_video->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_video->renderer);
+    if (g_video && g_video->renderer) g_video->clearPending = true;
 }
 
 void PresentScreen() {
-    if (g_video && g_video->renderer) SDL_RenderPresent(g_video->renderer);
+    if (!g_video || !g_video->renderer) return;
+    sdl::ClearPendingScreen(*g_video);
+    SDL_RenderPresent(g_video->renderer);
 }
 
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
