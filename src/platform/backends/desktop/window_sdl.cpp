@@ -125,7 +125,16 @@ PolledEvents PollEvents() {
 }
 
 void ClearScreen() {
-    if (g_video && g_video->renderer) g_video->clearPending = true;
+    if (!g_video || !g_video->renderer) return;
+    // The software renderer's frame clears only what it draws again (render_sdl.cpp); GPU renderers
+    // clear the whole frame first.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(g_video->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        g_video->clearPending = true;
+        return;
+    }
+    SDL_SetRenderDrawColor(g_video->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g_video->renderer);
 }
 
 void PresentScreen() {
