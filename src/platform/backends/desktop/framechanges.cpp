@@ -74,10 +74,51 @@ std::pair<int, size_t> PlaceOf(size_t before, size_t count, size_t same, size_t 
     return {1, 0};
 }
 
+// Whether a quad's four corners show its texture as one upright rectangle (texture coordinates
+// growing with the position on both axes) and, if so, the map from one to the other.
+template <class Out>
+void FitRectangle(std::span<const DrawVertex> corners, Out& out) {
+    float x0 = corners[0].position.x, x1 = x0, y0 = corners[0].position.y, y1 = y0;
+    float u0 = corners[0].uv.x, u1 = u0, v0 = corners[0].uv.y, v1 = v0;
+    for (const DrawVertex& c : corners) {
+        x0 = std::min(x0, c.position.x), x1 = std::max(x1, c.position.x), y0 = std::min(y0, c.position.y);
+        y1 = std::max(y1, c.position.y), u0 = std::min(u0, c.uv.x), u1 = std::max(u1, c.uv.x);
+        v0 = std::min(v0, c.uv.y), v1 = std::max(v1, c.uv.y);
+    }
+    if (!(u1 > u0 && v1 > v0 && x1 > x0 && y1 > y0)) return;
+    const float sx = (x1 - x0) / (u1 - u0), sy = (y1 - y0) / (v1 - v0);
+    for (const DrawVertex& c : corners)
+        if (std::abs(x0 + (c.uv.x - u0) * sx - c.position.x) > 0.01f || std::abs(y0 + (c.uv.y - v0) * sy - c.position.y) > 0.01f)
+            return;
+    out.rectangle = true;
+    out.x0 = x0, out.y0 = y0, out.u0 = u0, out.v0 = v0, out.sx = sx, out.sy = sy;
+}
+
 }  // namespace
 
+std::optional<SDL_Rect> FrameChanges::TexelChanges(const Batch& now, const Batch& before, const BatchTexture& texture,
+                                                   int height) const {
+    if (!now.rectangle || !now.texture || now.shape != before.shape || now.texture != before.texture || now.made != before.made ||
+        now.version <= before.version || now.version - before.version > texture.recent.size() || texture.width <= 0 ||
+        texture.height <= 0)
+        return std::nullopt;
+    const float w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
+    SDL_Rect changed{};
+    for (size_t i = texture.recent.size() - static_cast<size_t>(now.version - before.version); i < texture.recent.size(); ++i) {
+        const SDL_Rect& r = texture.recent[i];
+        if (r.w <= 0 || r.h <= 0) continue;
+        // A texel beyond each side: a filtered copy mixes neighbours into a pixel.
+        const float u0 = static_cast<float>(r.x - 1) / w, u1 = static_cast<float>(r.x + r.w + 1) / w;
+        const float v0 = 1 - static_cast<float>(r.y + r.h + 1) / h, v1 = 1 - static_cast<float>(r.y - 1) / h;
+        const float x0 = now.x0 + (u0 - now.u0) * now.sx, x1 = now.x0 + (u1 - now.u0) * now.sx;
+        const float y0 = now.y0 + (v0 - now.v0) * now.sy, y1 = now.y0 + (v1 - now.v0) * now.sy;
+        changed = Union(changed, Cover(x0, y0, x1, y1, height));
+    }
+    return Intersect(changed, now.bounds);
+}
+
 std::optional<SDL_Rect> FrameChanges::Compare(const DrawList& list, std::span<const ClearCommand> clears,
-                                              std::span<const uint64_t> versions, int width, int height) {
+                                              std::span<const BatchTexture> textures, int width, int height) {
     std::swap(previous_, batches_);
     batches_.clear();
     const auto& vertices = list.Vertices();
@@ -85,9 +126,11 @@ std::optional<SDL_Rect> FrameChanges::Compare(const DrawList& list, std::span<co
     const SDL_Rect screen{0, 0, width, height};
     for (size_t b = 0; b < list.Batches().size(); ++b) {
         const DrawBatch& batch = list.Batches()[b];
+        const BatchTexture texture = b < textures.size() ? textures[b] : BatchTexture{};
+        Batch out;
+        out.texture = texture.id, out.made = texture.made, out.version = texture.version;
         Hash hash;
         hash.Add(reinterpret_cast<uintptr_t>(batch.texture));
-        hash.Add(b < versions.size() ? versions[b] : 0);
         hash.Add(static_cast<uint64_t>(batch.blend));
         if (batch.texture) hash.Add(static_cast<uint64_t>(batch.texture->filterMode));
         SDL_Rect bounds = screen;
@@ -112,10 +155,15 @@ std::optional<SDL_Rect> FrameChanges::Compare(const DrawList& list, std::span<co
                 x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
             }
             bounds = x0 <= x1 && y0 <= y1 ? Intersect(bounds, Cover(x0, y0, x1, y1, height)) : SDL_Rect{};
+            if (count == 6 && highest - lowest == 3) FitRectangle(std::span(&vertices[lowest], 4), out);
         } else {
             bounds = {};
         }
-        batches_.push_back({hash.h, bounds});
+        out.shape = hash.h;
+        hash.Add(texture.stamp);
+        out.hash = hash.h;
+        out.bounds = bounds;
+        batches_.push_back(out);
     }
     const bool comparable = known_ && width == width_ && height == height_ && clears.size() == clears_.size();
     std::vector<ClearCommand> previousClears = std::move(clears_);
@@ -139,8 +187,16 @@ std::optional<SDL_Rect> FrameChanges::Compare(const DrawList& list, std::span<co
             return std::nullopt;
     }
     SDL_Rect changed{};
-    for (size_t b = same; b < n - sameAtEnd; ++b) changed = Union(changed, batches_[b].bounds);
-    for (size_t b = same; b < m - sameAtEnd; ++b) changed = Union(changed, previous_[b].bounds);
+    for (size_t b = same; b < n - sameAtEnd; ++b) {
+        if (n == m && b < textures.size())
+            if (const std::optional<SDL_Rect> texels = TexelChanges(batches_[b], previous_[b], textures[b], height)) {
+                changed = Union(changed, *texels);
+                continue;
+            }
+        changed = Union(changed, batches_[b].bounds);
+        if (b < m) changed = Union(changed, previous_[b].bounds);
+    }
+    for (size_t b = n - sameAtEnd; b < m - sameAtEnd; ++b) changed = Union(changed, previous_[b].bounds);
     return Intersect(changed, screen);
 }
 

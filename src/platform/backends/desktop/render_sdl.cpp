@@ -37,11 +37,14 @@ struct GpuTexture {
     int blendMode = -1;
     uint64_t version = 0;  // counts changes of the contents (uploads, draws into a target)
     // What the latest changes covered (SDL rows), the newest last: changes version - size + 1 to
-    // version. A draw into a target covers all of it and forgets those before.
+    // version. A draw into a target covers what its triangles reach; one that covers all of it
+    // forgets those before.
     std::vector<SDL_Rect> recent;
     // Unique among every texture's contents ever (a texture made anew where a freed one was gets a
-    // new one), so that a frame can tell it drew these very texels last time.
+    // new one), so that a frame can tell it drew these very texels last time; `made` is the one
+    // its SDL texture was made with.
     uint64_t stamp = 0;
+    uint64_t made = 0;
 };
 
 namespace {
@@ -94,7 +97,7 @@ bool MakeSdlTexture(GpuTexture* g, SDL_Renderer* r, int access) {
     const Uint32 format = access == SDL_TEXTUREACCESS_TARGET ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
     g->texture = SDL_CreateTexture(r, format, access, g->width, g->height);
     g->renderer = r;
-    g->stamp = NewStamp();
+    g->stamp = g->made = NewStamp();
     g->scaleMode = -1;
     g->blendMode = -1;
     if (!g->texture) {
@@ -713,6 +716,23 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
     SDL_RenderSetClipRect(r, nullptr);
 }
 
+// The SDL pixels of a target of `width` x `height` that drawing `list` can touch.
+SDL_Rect ListBounds(const DrawList& list, int width, int height) {
+    const auto& v = list.Vertices();
+    if (v.empty()) return {0, 0, 0, 0};
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (const DrawVertex& d : v)
+        x0 = std::min(x0, d.position.x), y0 = std::min(y0, d.position.y), x1 = std::max(x1, d.position.x),
+        y1 = std::max(y1, d.position.y);
+    const float h = static_cast<float>(height);
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1),
+              right = std::min(width, static_cast<int>(std::ceil(x1)) + 1);
+    const int top = std::max(0, static_cast<int>(std::floor(h - y1)) - 1);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(h - y0)) + 1);
+    if (!(right > left && bottom > top)) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
 // Makes `target` SDL's target for the scope and puts the previous one back.
 class TargetScope {
 public:
@@ -837,7 +857,9 @@ bool DrawToTarget(GpuTexture* g, const DrawList& list) {
         return false;
     }
     Execute(r, list, {}, g->width, g->height);
-    NoteChange(g, {0, 0, g->width, g->height});
+    // Only what the list's triangles reach changed: a kept scaled copy or a window frame showing
+    // the rest of the target need not be made again.
+    NoteChange(g, ListBounds(list, g->width, g->height));
     return true;
 }
 
@@ -896,15 +918,16 @@ void DrawFrame(const DrawList& list, std::span<const ClearCommand> clears) {
     // buffer need not, so it draws every frame whole.
     std::optional<SDL_Rect> only;
     if (g_frameRedraw == FrameRedraw::ChangedPart && IsSoftwareRenderer(r)) {
-        static std::vector<uint64_t> stamps;
-        stamps.clear();
+        static std::vector<BatchTexture> textures;
+        textures.clear();
         for (const DrawBatch& batch : list.Batches()) {
             GpuTexture* g = nullptr;
             if (batch.texture && SyncTexture(const_cast<Texture2D&>(*batch.texture)))
                 g = TextureAccess::Gpu(const_cast<Texture2D&>(*batch.texture));
-            stamps.push_back(g ? g->stamp : 0);
+            textures.push_back(g ? BatchTexture{g->stamp, g, g->made, g->version, g->width, g->height, g->recent}
+                                 : BatchTexture{});
         }
-        only = g_frameChanges.Compare(list, clears, stamps, w, h);
+        only = g_frameChanges.Compare(list, clears, textures, w, h);
     } else {
         g_frameChanges.Forget();
     }
