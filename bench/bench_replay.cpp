@@ -6,7 +6,10 @@
 // pixel screens with the replay popup playing a 300-step record at x16 (every frame shows new steps), and of the brush screen
 // playing a record of 200 lines painted through its canvas, beside the same screen's
 // frame without the popup and with it paused, at 2400 x 1080 in SDL's software renderer (headless). Counters: the median of five
-// rounds and the ratio to the reference in the same run. Run with `make bench` (or build/bench_replay).
+// rounds and the ratio to the reference in the same run. The software renderer draws a frame only
+// where it differs from the last one, so the screen and the paused popup, at rest, cost little more
+// than comparing their frames, and the ratio of the replay to them is large.
+// Run with `make bench` (or build/bench_replay).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,10 +4,16 @@
 // whose frame is one full-screen blended copy of an RGBA texture (for the splash screen, 20,000
 // lines drawn with SDL's own line call). Both are timed with the thread's CPU clock. Counters:
 // min, median and max of five rounds (each the mean of a round's frames) for the screen and the
-// reference, and the ratio of the medians. Also the frames from an injected touch to the first frame
-// that shows its mark, per painting mode.
+// reference, and the ratio of the medians. The software renderer draws a window frame only where
+// it differs from the last one (a screen at rest draws nothing): whole_median_ms and whole_ratio
+// are the same frames drawn whole, what every frame cost before, and what a frame that changes
+// everywhere still costs. Also the frames from an injected touch to the first frame that shows its
+// mark, per painting mode.
 // With HUEBLOOM_SCREEN_SHOTS=<folder> every screen is written there as a PNG once it is set up
 // (the same frame in every run, so two builds can be compared pixel by pixel).
+// With HUEBLOOM_HEADLESS_RENDERER=opengles2 (or opengl) the screens and the reference loop draw with
+// that GPU renderer in a hidden window instead, which needs a display: under Xvfb (Mesa's software GL),
+// `xvfb-run -s "-screen 0 2400x1080x24" env HUEBLOOM_HEADLESS_RENDERER=opengles2 build/bench_screens`.
 // Run with `make bench` (or build/bench_screens).
 #include <benchmark/benchmark.h>
 
@@ -32,6 +38,7 @@
 #include "brush/BrushTestSupport.h"
 #include "bucket/BucketTestSupport.h"
 #include "pixel/PixelTestSupport.h"
+#include "platform/render/gpu.h"
 #include "platform/render/screenshot.h"
 #include "stroke/StrokeTestSupport.h"
 
@@ -54,7 +61,10 @@ public:
 
     ReferenceLoop(int width, int height, Kind kind) : width_(width), height_(height), kind_(kind) {
         window_ = SDL_CreateWindow("reference", 0, 0, width, height, SDL_WINDOW_HIDDEN);
-        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        // The app's renderer: the window's GPU one when the run asks for it (its hint is set by then).
+        const char* gpu = std::getenv("HUEBLOOM_HEADLESS_RENDERER");
+        const Uint32 flags = gpu && *gpu ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+        renderer_ = window_ ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
         if (!renderer_) return;
         if (kind == Kind::BlendedCopy) {
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
@@ -325,8 +335,8 @@ void BM_ScreenFrame(benchmark::State& state) {
         return;
     }
     for (int i = 0; i < 4; ++i) screen.frame(), reference.Frame();
-    std::vector<double> screenRounds, referenceRounds;
-    for (auto _ : state) {
+    std::vector<double> screenRounds, referenceRounds, wholeRounds, wholeReferenceRounds;
+    auto measure = [&](std::vector<double>& screenMs, std::vector<double>& referenceMs) {
         for (int round = 0; round < kRounds; ++round) {
             double screenCpu = 0, referenceCpu = 0;
             for (int f = 0; f < kFramesPerRound; ++f) {
@@ -337,11 +347,20 @@ void BM_ScreenFrame(benchmark::State& state) {
                 reference.Frame();
                 referenceCpu += ThreadCpuSeconds() - t1;
             }
-            screenRounds.push_back(1000 * screenCpu / kFramesPerRound);
-            referenceRounds.push_back(1000 * referenceCpu / kFramesPerRound);
+            screenMs.push_back(1000 * screenCpu / kFramesPerRound);
+            referenceMs.push_back(1000 * referenceCpu / kFramesPerRound);
         }
+    };
+    for (auto _ : state) {
+        measure(screenRounds, referenceRounds);
         state.SetIterationTime(SpreadOf(screenRounds).median / 1000);
     }
+    platform::sdl::SetFrameRedraw(platform::sdl::FrameRedraw::Whole);
+    measure(wholeRounds, wholeReferenceRounds);
+    platform::sdl::SetFrameRedraw(platform::sdl::FrameRedraw::ChangedPart);
+    const Spread whole = SpreadOf(wholeRounds), wholeReference = SpreadOf(wholeReferenceRounds);
+    state.counters["whole_median_ms"] = whole.median;
+    state.counters["whole_ratio"] = wholeReference.median > 0 ? whole.median / wholeReference.median : 0;
     const Spread s = SpreadOf(screenRounds), r = SpreadOf(referenceRounds);
     state.counters["min_ms"] = s.min;
     state.counters["median_ms"] = s.median;

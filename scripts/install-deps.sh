@@ -16,7 +16,10 @@ packages=(
   libpng-dev libwebp-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   webp python3-pil
-  clang-14 libclang-rt-14-dev clang-format-14 hyperfine strace
+  clang-14 libclang-rt-14-dev clang-format-14
+  # Measurement: timing and tracing, and an X server in memory with Mesa's software GL, where the
+  # benchmarks run the window's GPU renderers (bench/bench_screens.cpp, HUEBLOOM_BENCH_RENDERER).
+  hyperfine strace xvfb xauth libgl1-mesa-dri
   fonts-comfortaa
   libmypaint-dev mypaint-brushes
 )

@@ -134,6 +134,30 @@ TEST_F(BucketReplayTest, ThePopUpPlaysFromTheScreensButtonToTheSamePageAndBackCl
     EXPECT_FALSE(GlobalVariables::isPopUpOpen);
 }
 
+// The popup opening over the page, playing, pausing and closing: every frame drawn only where it
+// changed is the frame drawn whole.
+TEST_F(BucketReplayTest, ThePopUpsFramesDrawnOnlyWhereTheyChangeMatchFramesDrawnWhole) {
+    const std::vector<size_t> differ = testing::FramesThatDifferFromWholeFrames([&](const std::function<void()>& record) {
+        b.reset();
+        Open();
+        PaintASession();
+        auto* button = GlobalVariables::FindObjectWithComponent<ReplayButton>("Button_Replay");
+        ASSERT_NE(button, nullptr);
+        button->Play();
+        for (int i = 0; i < 40; ++i) b->app->Step(), record();
+        ReplayPopUp* popUp = ReplayPopUp::Instance.Get();
+        ASSERT_NE(popUp, nullptr);
+        popUp->SetSpeed(4);
+        for (int i = 0; i < 30; ++i) b->app->Step(), record();
+        popUp->TogglePlay();
+        for (int i = 0; i < 5; ++i) b->app->Step(), record();
+        popUp->OnCloseButtonClicked();
+        for (int i = 0; i < 40; ++i) b->app->Step(), record();
+        EXPECT_EQ(ReplayPopUp::Instance.Get(), nullptr);
+    });
+    EXPECT_EQ(differ, std::vector<size_t>{});
+}
+
 TEST_F(BucketReplayTest, TheExportSharesAnAnimatedWebPOfThePageWithItsOutline) {
     Open();
     PaintASession();

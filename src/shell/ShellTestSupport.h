@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -21,6 +23,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/register.h"
 #include "platform/core/scene.h"
+#include "platform/render/gpu.h"
+#include "platform/render/screenshot.h"
 #include "platform/services/services.h"
 #include "platform/services/share.h"
 #include "platform/testing/headless_app.h"
@@ -193,6 +197,29 @@ void ExpectEveryControlFingerSized(OpenScreen open) {
         auto screen = open(options);
         EXPECT_EQ(std::vector<std::string>{}, UndersizedControls());
     }
+}
+
+// Runs `scenario` twice: with the software renderer drawing each window frame only where it differs
+// from the last one (as the app does), then drawing every frame whole. `scenario` calls the function
+// it is given after each frame to compare. The numbers of the frames whose pixels differ between
+// the two runs (empty when they all match and as many were compared).
+inline std::vector<size_t> FramesThatDifferFromWholeFrames(const std::function<void(const std::function<void()>&)>& scenario) {
+    std::vector<uint64_t> runs[2];
+    const platform::sdl::FrameRedraw ways[2] = {platform::sdl::FrameRedraw::ChangedPart, platform::sdl::FrameRedraw::Whole};
+    for (int run = 0; run < 2; ++run) {
+        platform::sdl::SetFrameRedraw(ways[run]);
+        scenario([&runs, run] {
+            uint64_t h = 1469598103934665603ull;
+            if (std::optional<platform::FramePixels> f = platform::ReadFramePixelsNow())
+                for (uint8_t byte : f->rgba) h = (h ^ byte) * 1099511628211ull;
+            runs[run].push_back(h);
+        });
+    }
+    platform::sdl::SetFrameRedraw(platform::sdl::FrameRedraw::ChangedPart);
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < std::max(runs[0].size(), runs[1].size()); ++i)
+        if (i >= runs[0].size() || i >= runs[1].size() || runs[0][i] != runs[1][i]) differ.push_back(i);
+    return differ;
 }
 
 }  // namespace huebloom::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/input/input.h"
 #include "platform/render/screen.h"
 #include "shell/ModeHooks.h"
 #include "stroke/StrokeTestSupport.h"
@@ -83,6 +84,32 @@ TEST(StrokeLayerTest, TheCachedPictureMatchesDrawingEverythingEveryFrame) {
     EXPECT_LT(cached.liveDrips, plain.liveDrips / 10);
     EXPECT_EQ(plain.settled, 0u);
     EXPECT_GE(cached.rebuilds, 3);
+}
+
+// A frame drawn only where it changed is the frame drawn whole: a stroke that runs under the size
+// slider, its drips sliding and settling into the cached picture behind it, a tap on a colour and
+// a clear, read back after every step.
+TEST(StrokeLayerTest, FramesDrawnOnlyWhereTheyChangeMatchFramesDrawnWhole) {
+    const std::vector<size_t> differ = testing::FramesThatDifferFromWholeFrames([&](const std::function<void()>& record) {
+        SplashApp s;
+        s.Down({-5, 2});
+        record();
+        for (int i = 1; i <= 60; ++i) {
+            const float t = static_cast<float>(i) / 60.0f;
+            s.Move({-5 + 11 * t, 2 - 6.5f * t + 0.8f * std::sin(t * 12)});
+            record();
+        }
+        s.Up();
+        for (int i = 0; i < 90; ++i) s.app->Step(), record();
+        EXPECT_GT(s.Layer()->SettledDripCount(), 10u);
+        platform::Input::InjectTouchDown(0, {82, 83});
+        s.app->Step(), record();
+        platform::Input::InjectTouchUp(0);
+        for (int i = 0; i < 10; ++i) s.app->Step(), record();
+        EXPECT_TRUE(ModeHooks::Clear(PaintType::Splash));
+        for (int i = 0; i < 3; ++i) s.app->Step(), record();
+    });
+    EXPECT_EQ(differ, std::vector<size_t>{});
 }
 
 TEST(StrokeLayerTest, ADripSettlesOnceTheRestOfItsSlideIsUnderAQuarterPixel) {

@@ -56,6 +56,11 @@ bool ReadTargetPixels(GpuTexture* target, const PixelRect& source, Texture2D& in
 
 // Draws one frame's list to the screen.
 void DrawFrame(const DrawList& list, std::span<const ClearCommand> clears);
+// How the software renderer draws a frame on the window: only inside the bounds of what differs
+// from the last frame (the default; the window keeps the rest), or whole. GPU renderers always draw
+// it whole.
+enum class FrameRedraw { ChangedPart, Whole };
+void SetFrameRedraw(FrameRedraw redraw);
 
 // Writes the screenshots asked for with RequestScreenshot from the frame just drawn (before it is
 // presented); at shutdown the ones still waiting fail.

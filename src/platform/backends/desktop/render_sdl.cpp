@@ -22,6 +22,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/geometryclip.h"
+#include "platform/backends/desktop/framechanges.h"
 #include "platform/backends/desktop/video.h"
 
 namespace platform {
@@ -36,8 +37,14 @@ struct GpuTexture {
     int blendMode = -1;
     uint64_t version = 0;  // counts changes of the contents (uploads, draws into a target)
     // What the latest changes covered (SDL rows), the newest last: changes version - size + 1 to
-    // version. A draw into a target covers all of it and forgets those before.
+    // version. A draw into a target covers what its triangles reach; one that covers all of it
+    // forgets those before.
     std::vector<SDL_Rect> recent;
+    // Unique among every texture's contents ever (a texture made anew where a freed one was gets a
+    // new one), so that a frame can tell it drew these very texels last time; `made` is the one
+    // its SDL texture was made with.
+    uint64_t stamp = 0;
+    uint64_t made = 0;
 };
 
 namespace {
@@ -45,8 +52,14 @@ namespace {
 // Enough for the tiles one painting frame uploads one by one.
 constexpr size_t kRecentChanges = 64;
 
+uint64_t NewStamp() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void NoteChange(GpuTexture* g, const SDL_Rect& r) {
     ++g->version;
+    g->stamp = NewStamp();
     if (r.x <= 0 && r.y <= 0 && r.w >= g->width && r.h >= g->height) g->recent.clear();
     if (g->recent.size() == kRecentChanges) g->recent.erase(g->recent.begin());
     g->recent.push_back(r);
@@ -69,6 +82,10 @@ SDL_Renderer* CurrentRenderer() {
     return v ? v->renderer : nullptr;
 }
 
+// The window's last frame, for drawing the next one only where it differs.
+FrameChanges g_frameChanges;
+FrameRedraw g_frameRedraw = FrameRedraw::ChangedPart;
+
 bool Alive(const GpuTexture* g, SDL_Renderer* r) { return g && g->texture && g->renderer == r; }
 
 // Textures are ARGB8888: the software renderer blends that format onto the window with its own
@@ -80,6 +97,7 @@ bool MakeSdlTexture(GpuTexture* g, SDL_Renderer* r, int access) {
     const Uint32 format = access == SDL_TEXTUREACCESS_TARGET ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_ARGB8888;
     g->texture = SDL_CreateTexture(r, format, access, g->width, g->height);
     g->renderer = r;
+    g->stamp = g->made = NewStamp();
     g->scaleMode = -1;
     g->blendMode = -1;
     if (!g->texture) {
@@ -364,6 +382,7 @@ struct ScaledCopy {
     SDL_Texture* texture = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool used = false;
+    SDL_Rect placed{};  // where it was last drawn
 };
 
 std::vector<ScaledCopy>& ScaledCopies() {
@@ -377,11 +396,13 @@ void FreeScaledCopy(ScaledCopy& c, SDL_Renderer* current) {
 }
 
 // Drops the kept copies no frame drew since the last call (all of them when `all`, only those of
-// `of` when given).
-void ReleaseScaledCopies(SDL_Renderer* current, bool all, const GpuTexture* of = nullptr) {
+// `of` when given; with `within`, only those last placed there: a frame drawn only inside it had no
+// chance to draw the others).
+void ReleaseScaledCopies(SDL_Renderer* current, bool all, const GpuTexture* of = nullptr, const SDL_Rect* within = nullptr) {
     auto& copies = ScaledCopies();
     for (ScaledCopy& c : copies)
-        if (of ? c.source == of : (all || !c.used)) FreeScaledCopy(c, current);
+        if (of ? c.source == of : (all || (!c.used && (!within || SDL_HasIntersection(&c.placed, within)))))
+            FreeScaledCopy(c, current);
     copies.erase(std::remove_if(copies.begin(), copies.end(), [](const ScaledCopy& c) { return !c.texture; }), copies.end());
     if (!of)
         for (ScaledCopy& c : copies) c.used = false;
@@ -389,7 +410,8 @@ void ReleaseScaledCopies(SDL_Renderer* current, bool all, const GpuTexture* of =
 
 // The kept copy of `src` of `g` scaled to w x h, made (or scaled again) now if needed. Leaves the
 // renderer's target and clip as they were.
-SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, int w, int h) {
+SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, const SDL_Rect& placed) {
+    const int w = placed.w, h = placed.h;
     auto& copies = ScaledCopies();
     ScaledCopy* found = nullptr;
     for (ScaledCopy& c : copies)
@@ -407,12 +429,13 @@ SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, i
     }
     if (found && found->version == g->version) {
         found->used = true;
+        found->placed = placed;
         return found->texture;
     }
     if (!found) {
         SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return nullptr;
-        copies.push_back({g, 0, src, w, h, g->scaleMode, t, r, false});
+        copies.push_back({g, 0, src, w, h, g->scaleMode, t, r, false, placed});
         found = &copies.back();
     }
     SDL_Texture* previous = SDL_GetRenderTarget(r);
@@ -429,6 +452,7 @@ SDL_Texture* ScaledCopyOf(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& src, i
     SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
     found->version = g->version;
     found->used = true;
+    found->placed = placed;
     return found->texture;
 }
 
@@ -467,7 +491,7 @@ void CopyTexels(SDL_Renderer* r, GpuTexture* g, const SDL_Rect& s, const SDL_Rec
         }
         SDL_Rect shown{};
         if (!SDL_IntersectRect(&d, &visible, &shown)) return;
-        if (SDL_Texture* scaled = ScaledCopyOf(r, g, s, d.w, d.h)) {
+        if (SDL_Texture* scaled = ScaledCopyOf(r, g, s, d)) {
             tex = scaled;
             if (SDL_SetTextureBlendMode(tex, ToSdl(blend)) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
             from = {shown.x - d.x, shown.y - d.y, shown.w, shown.h};
@@ -557,7 +581,9 @@ void CopyRectangle(SDL_Renderer* r, const SoftwareRectangle& rect, const std::ve
 
 // Runs a list's batches on the current SDL target of `targetWidth` x `targetHeight` pixels (the
 // window or a render target, both drawn with y flipped).
-void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int targetWidth, int targetHeight) {
+// With `only`, nothing is drawn outside that rectangle (SDL pixels): every clip is cut to it.
+void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand> clears, int targetWidth, int targetHeight,
+             const SDL_Rect* only = nullptr) {
     static VisibleGeometry visible;
     CutToVisible(list, targetWidth, targetHeight, visible);
     const auto& verts = *visible.vertices;
@@ -586,6 +612,7 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r, c.color.r, c.color.g, c.color.b, c.color.a);
             SDL_Rect rc = toSdlRect(c.rect);
+            if (only && !SDL_IntersectRect(&rc, only, &rc)) continue;
             SDL_RenderFillRect(r, &rc);
         }
     };
@@ -621,7 +648,11 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
         const DrawBatch& batch = batches[b];
         const auto [firstIndex, indexCount] = visible.ranges[b];
         if (indexCount == 0) continue;
-        if (batch.clip) {
+        if (only) {
+            SDL_Rect rc = batch.clip ? toSdlRect(*batch.clip) : SDL_Rect{0, 0, targetWidth, targetHeight};
+            if (!SDL_IntersectRect(&rc, only, &rc)) continue;
+            SDL_RenderSetClipRect(r, &rc);
+        } else if (batch.clip) {
             SDL_Rect rc = toSdlRect(*batch.clip);
             SDL_RenderSetClipRect(r, &rc);
         } else {
@@ -683,6 +714,23 @@ void Execute(SDL_Renderer* r, const DrawList& list, std::span<const ClearCommand
     }
     runClears(batches.size());
     SDL_RenderSetClipRect(r, nullptr);
+}
+
+// The SDL pixels of a target of `width` x `height` that drawing `list` can touch.
+SDL_Rect ListBounds(const DrawList& list, int width, int height) {
+    const auto& v = list.Vertices();
+    if (v.empty()) return {0, 0, 0, 0};
+    float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
+    for (const DrawVertex& d : v)
+        x0 = std::min(x0, d.position.x), y0 = std::min(y0, d.position.y), x1 = std::max(x1, d.position.x),
+        y1 = std::max(y1, d.position.y);
+    const float h = static_cast<float>(height);
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1),
+              right = std::min(width, static_cast<int>(std::ceil(x1)) + 1);
+    const int top = std::max(0, static_cast<int>(std::floor(h - y1)) - 1);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(h - y0)) + 1);
+    if (!(right > left && bottom > top)) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
 }
 
 // Makes `target` SDL's target for the scope and puts the previous one back.
@@ -765,6 +813,7 @@ void ReleaseTexture(GpuTexture* g) {
 
 void ReleaseAllTextures() {
     SDL_Renderer* r = CurrentRenderer();
+    g_frameChanges.Forget();
     ReleaseScaledCopies(r, true);
     for (GpuTexture* g : All()) {
         if (g->texture && g->renderer == r) SDL_DestroyTexture(g->texture);
@@ -808,7 +857,9 @@ bool DrawToTarget(GpuTexture* g, const DrawList& list) {
         return false;
     }
     Execute(r, list, {}, g->width, g->height);
-    NoteChange(g, {0, 0, g->width, g->height});
+    // Only what the list's triangles reach changed: a kept scaled copy or a window frame showing
+    // the rest of the target need not be made again.
+    NoteChange(g, ListBounds(list, g->width, g->height));
     return true;
 }
 
@@ -843,14 +894,61 @@ bool ReadTargetPixels(GpuTexture* g, const PixelRect& s, Texture2D& into, int de
     return true;
 }
 
+void ClearPendingScreen(Video& video) {
+    if (!video.clearPending || !video.renderer) return;
+    if (SDL_GetRenderTarget(video.renderer)) SDL_SetRenderTarget(video.renderer, nullptr);
+    SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(video.renderer);
+    video.clearPending = false;
+    g_frameChanges.Forget();
+}
+
+void SetFrameRedraw(FrameRedraw redraw) {
+    g_frameRedraw = redraw;
+    g_frameChanges.Forget();
+}
+
 void DrawFrame(const DrawList& list, std::span<const ClearCommand> clears) {
     SDL_Renderer* r = CurrentRenderer();
     if (!r) return;
     if (SDL_GetRenderTarget(r)) SDL_SetRenderTarget(r, nullptr);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(r, &w, &h);
-    Execute(r, list, clears, w, h);
-    ReleaseScaledCopies(r, false);
+    // The software renderer's window keeps its pixels from the last frame; a GPU renderer's back
+    // buffer need not, so it draws every frame whole.
+    std::optional<SDL_Rect> only;
+    if (g_frameRedraw == FrameRedraw::ChangedPart && IsSoftwareRenderer(r)) {
+        static std::vector<BatchTexture> textures;
+        textures.clear();
+        for (const DrawBatch& batch : list.Batches()) {
+            GpuTexture* g = nullptr;
+            if (batch.texture && SyncTexture(const_cast<Texture2D&>(*batch.texture)))
+                g = TextureAccess::Gpu(const_cast<Texture2D&>(*batch.texture));
+            textures.push_back(g ? BatchTexture{g->stamp, g, g->made, g->version, g->width, g->height, g->recent}
+                                 : BatchTexture{});
+        }
+        only = g_frameChanges.Compare(list, clears, textures, w, h);
+    } else {
+        g_frameChanges.Forget();
+    }
+    Video* video = CurrentVideo();
+    if (only && (only->w <= 0 || only->h <= 0)) {
+        if (video) video->clearPending = false;  // the window shows this frame already
+        return;
+    }
+    if (video && video->clearPending) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        if (only) {
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(r, &*only);
+        } else {
+            SDL_RenderClear(r);
+        }
+        video->clearPending = false;
+    }
+    Execute(r, list, clears, w, h, only ? &*only : nullptr);
+    ReleaseScaledCopies(r, false, nullptr, only ? &*only : nullptr);
 }
 
 }  // namespace sdl

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "platform/app/window.h"
+#include "platform/core/log.h"
 #include "platform/backends/desktop/video.h"
 
 namespace platform::backend {
@@ -14,11 +16,28 @@ namespace {
 
 std::unique_ptr<sdl::Video> g_video;
 
+// A headless run's GPU renderer, for measuring that path without a screen (under Xvfb, Mesa's
+// software GL): HUEBLOOM_HEADLESS_RENDERER=opengl or opengles2. Empty (the default): the software
+// renderer on SDL's dummy drivers.
+std::string HeadlessGpuDriver() {
+    const char* asked = std::getenv("HUEBLOOM_HEADLESS_RENDERER");
+    if (!asked || !*asked) return {};
+    const std::string name = asked;
+    if (name == "opengl" || name == "opengles2") return name;
+    LogError("HUEBLOOM_HEADLESS_RENDERER names no GPU renderer this build knows (opengl, opengles2): " + name +
+             "; the software renderer draws");
+    return {};
+}
+
 }  // namespace
 
 bool OpenWindow(const WindowRequest& request, std::string& error) {
     const bool headless = request.headless;
-    if (headless) {
+    const std::string gpuDriver = headless ? HeadlessGpuDriver() : std::string();
+    if (headless && !gpuDriver.empty()) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, gpuDriver.c_str());
+    } else if (headless) {
         // Dummy drivers work with the software renderer only; without the hint SDL first opens a
         // throwaway GL context (about 80 ms instead of 3 ms).
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -44,7 +63,8 @@ bool OpenWindow(const WindowRequest& request, std::string& error) {
         error = std::string("The window could not be opened: ") + SDL_GetError();
         return false;
     }
-    Uint32 rflags = headless ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    Uint32 rflags =
+        headless && gpuDriver.empty() ? SDL_RENDERER_SOFTWARE : (SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     video.renderer = SDL_CreateRenderer(video.window, -1, rflags);
     if (!video.renderer && !headless) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
     if (!video.renderer) {
@@ -106,12 +126,21 @@ PolledEvents PollEvents() {
 
 void ClearScreen() {
     if (!g_video || !g_video->renderer) return;
+    // The software renderer's frame clears only what it draws again (render_sdl.cpp); GPU renderers
+    // clear the whole frame first.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(g_video->renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        g_video->clearPending = true;
+        return;
+    }
     SDL_SetRenderDrawColor(g_video->renderer, 0, 0, 0, 255);
     SDL_RenderClear(g_video->renderer);
 }
 
 void PresentScreen() {
-    if (g_video && g_video->renderer) SDL_RenderPresent(g_video->renderer);
+    if (!g_video || !g_video->renderer) return;
+    sdl::ClearPendingScreen(*g_video);
+    SDL_RenderPresent(g_video->renderer);
 }
 
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
