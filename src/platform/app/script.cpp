@@ -75,6 +75,7 @@ const std::vector<Syntax>& Grammar() {
         {"expect-no-object", K::ExpectNoObject, {}, "PATH"},
         {"expect-text", K::ExpectText, {}, "PATH TEXT"},
         {"log-contains", K::LogContains, {}, "TEXT"},
+        {"wait-log", K::WaitLog, {"SECONDS"}, "TEXT"},
         {"expect-pixel", K::ExpectPixel, {"X", "Y"}, "RRGGBB [TOLERANCE]"},
         {"tap-object", K::TapObject, {}, "PATH"},
         {"resize", K::Resize, {"WIDTH", "HEIGHT"}, {}},
@@ -494,6 +495,17 @@ ScriptRunner::Progress ScriptRunner::Run(const ScriptCommand& c) {
                 return Progress::Later;
             }
             return Progress::Next;
+
+        case K::WaitLog:
+            // For work that runs beside the frames on a worker in real time (an export, a save): a
+            // fixed wait would pass or fail by the machine's speed, this waits for the work itself.
+            if (log_.Contains(c.text)) return Progress::Next;
+            if (now - startTime_ + kTimeSlack >= n[0]) {
+                std::ostringstream seconds;
+                seconds << n[0];
+                Fail(c, "wait-log: no log line contained '" + c.text + "' within " + seconds.str() + " s");
+            }
+            return Progress::Later;
 
         case K::ExpectPixel: {
             if (!host_.framePixels) {

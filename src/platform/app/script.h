@@ -40,6 +40,7 @@ struct ScriptCommand {
         ExpectNoObject,
         ExpectText,
         LogContains,
+        WaitLog,
         ExpectPixel,
         TapObject,
         Resize,

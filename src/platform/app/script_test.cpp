@@ -289,6 +289,23 @@ TEST_F(ScriptRun, ExpectationsPassOrQuitWithTheLine) {
     }
 }
 
+TEST_F(ScriptRun, WaitLogWaitsForTheLineAndFailsWhenItNeverComes) {
+    beforeStep = [this] {
+        if (frame == 40) LogInfo("export done");
+    };
+    Run("wait-log 5 export done\nkey back");
+    EXPECT_EQ(backFrames, std::vector<int>({40}));
+    EXPECT_EQ(exitCode, 0);
+
+    LogCapture log;
+    exitCode.reset();
+    backFrames.clear();
+    Run("wait-log 0.5 never logged\nkey back");
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(backFrames.empty());
+    EXPECT_TRUE(log.Has(LogLevel::Error, "s:1: wait-log: no log line contained 'never logged' within 0.5 s"));
+}
+
 TEST_F(ScriptRun, AFailedExpectationStopsTheScript) {
     Run("expect-scene other\nkey back");
     EXPECT_EQ(exitCode, 1);
