@@ -18,7 +18,9 @@ packages=(
   webp python3-pil
   clang-14 libclang-rt-14-dev clang-format-14 hyperfine strace
   fonts-comfortaa
-  libmypaint-dev mypaint-brushes
+  libmypaint-dev mypaint-brushes libgomp1
+  # OpenMP for clang's builds (fuzzers): the brush canvas sizes libmypaint's OpenMP team.
+  libomp-14-dev
 )
 
 # The browser build: Debian's emscripten, chromium for its test, and the tools that unpack and
