@@ -77,6 +77,31 @@ struct PaintSurface::Impl {
     TileList changed;
     MirrorMode mirror;
     DabThreads dabThreads = DabThreads::Team;
+    // Tiles for the tile threads to take: a tile made on a thread of the team would come from that
+    // thread's own heap, which keeps the memory the tile leaves when it is freed (by the history,
+    // much later) from the rest of the app (25 MB more at the peak, measured). Stocked on the
+    // painting thread before every set of mirrored dabs with half as many again as any set on this
+    // page took; a set that takes more makes the rest itself. What a line leaves is freed at its end.
+    std::vector<std::unique_ptr<Tile>> spare;
+    std::atomic<size_t> spareTaken{0};
+    size_t spareWanted = 0;
+
+    std::unique_ptr<Tile> NewTile() {
+        const size_t i = spareTaken.fetch_add(1, std::memory_order_relaxed);
+        return i < spare.size() ? std::move(spare[i]) : std::make_unique<Tile>();
+    }
+    void Restock() {
+        const size_t taken = spareTaken.exchange(0);
+        if (!shim.base.threadsafe_tile_requests) return;
+        spareWanted = std::min(std::max(spareWanted, taken + taken / 2), 2 * tiles.size());
+        std::erase(spare, nullptr);
+        while (spare.size() < spareWanted) spare.push_back(std::make_unique<Tile>());
+    }
+    static void EndAtomic(MyPaintSurface2* surface, MyPaintRectangles* roi) {
+        Impl* impl = reinterpret_cast<Shim*>(surface)->owner;
+        impl->Restock();
+        mypaint_tiled_surface2_end_atomic(&impl->shim.base, roi);
+    }
 
     static void RequestStart(MyPaintTiledSurface2* surface, MyPaintTileRequest* request) {
         Impl* impl = reinterpret_cast<Shim*>(surface)->owner;
@@ -91,9 +116,12 @@ struct PaintSurface::Impl {
             request->buffer = const_cast<uint16_t*>(tile ? tile->data() : EmptyTile().data());
             return;
         }
-        if (impl->recording && impl->recorded.Add(index) && tile)
-            impl->before[static_cast<size_t>(index)] = std::make_unique<Tile>(*tile);
-        if (!tile) tile = std::make_unique<Tile>();
+        if (impl->recording && impl->recorded.Add(index) && tile) {
+            std::unique_ptr<Tile>& before = impl->before[static_cast<size_t>(index)];
+            before = impl->NewTile();
+            *before = *tile;
+        }
+        if (!tile) tile = impl->NewTile();
         impl->changed.Add(index);
         request->buffer = tile->data();
     }
@@ -115,6 +143,8 @@ PaintSurface::PaintSurface(int width, int height)
     impl_->self = this;
     impl_->shim.owner = impl_.get();
     mypaint_tiled_surface2_init(&impl_->shim.base, &Impl::RequestStart, &Impl::RequestEnd);
+    // Chained in front of libmypaint's own, as its surfaces' subclasses do.
+    impl_->shim.base.parent.end_atomic_multi = &Impl::EndAtomic;
     const size_t n = static_cast<size_t>(TileCount());
     impl_->tiles.resize(n);
     impl_->recorded.Resize(n);
@@ -168,6 +198,7 @@ void PaintSurface::BeginStep() {
 
 std::vector<PaintSurface::TileImage> PaintSurface::EndStep() {
     impl_->recording = false;
+    impl_->spare.clear();
     std::vector<TileImage> step;
     for (int i : impl_->recorded.Take()) step.push_back({i, std::move(impl_->before[static_cast<size_t>(i)])});
     return step;
