@@ -83,7 +83,7 @@ public:
     enum class TexelMarking { Changed, ByCaller };
     void ComposeTiles(std::span<const int> tiles, Texture2D& target, Color32 paper,
                       TexelMarking marking = TexelMarking::Changed) const;
-    // The texels of `tiles` as rectangles of tiles side by side in a row, top to bottom.
+    // The texels of `tiles` as rectangles of tiles side by side in a row, row by row.
     std::vector<PixelRect> TileRuns(std::span<const int> tiles) const;
     // The paint of a picture composed over `paper` (canvas size, RGBA, rows from the bottom): paper
     // texels stay transparent, every other texel becomes opaque paint.
