@@ -77,14 +77,15 @@ struct PaintSurface::Impl {
     TileList changed;
     MirrorMode mirror;
     DabThreads dabThreads = DabThreads::Team;
-    // Tiles for the tile threads to take: a tile made on a thread of the team would come from that
-    // thread's own heap, which keeps the memory the tile leaves when it is freed (by the history,
-    // much later) from the rest of the app (25 MB more at the peak, measured). Stocked on the
+    // Tiles for the tile threads to take: a thread of the team that allocates at all gets a heap of
+    // its own, which keeps the memory its tiles leave when they are freed (by the history, much
+    // later) from the rest of the app (20 to 25 MB more at the peak, measured). Stocked on the
     // painting thread before every set of mirrored dabs with half as many again as any set on this
-    // page took; a set that takes more makes the rest itself. What a line leaves is freed at its end.
+    // page took, at least 64; a set that takes more makes the rest itself. Freed when the team stops.
     std::vector<std::unique_ptr<Tile>> spare;
     std::atomic<size_t> spareTaken{0};
-    size_t spareWanted = 0;
+    static constexpr size_t kFewestSpare = 64;
+    size_t spareWanted = kFewestSpare;
 
     std::unique_ptr<Tile> NewTile() {
         const size_t i = spareTaken.fetch_add(1, std::memory_order_relaxed);
@@ -131,7 +132,10 @@ struct PaintSurface::Impl {
     // libmypaint renders a set of dabs' tiles on OpenMP threads only when the tile requests may
     // come from several threads at once, and then only for more than three tiles. A line without
     // a mirror touches too few tiles a frame for the team to pay.
-    void ShareDabs() { shim.base.threadsafe_tile_requests = HUEBLOOM_THREADS && dabThreads == DabThreads::Team && mirror.On(); }
+    void ShareDabs() {
+        shim.base.threadsafe_tile_requests = HUEBLOOM_THREADS && dabThreads == DabThreads::Team && mirror.On();
+        if (!shim.base.threadsafe_tile_requests) spare.clear();
+    }
 };
 
 PaintSurface::PaintSurface(int width, int height)
@@ -198,7 +202,6 @@ void PaintSurface::BeginStep() {
 
 std::vector<PaintSurface::TileImage> PaintSurface::EndStep() {
     impl_->recording = false;
-    impl_->spare.clear();
     std::vector<TileImage> step;
     for (int i : impl_->recorded.Take()) step.push_back({i, std::move(impl_->before[static_cast<size_t>(i)])});
     return step;
@@ -236,18 +239,33 @@ void PaintSurface::ComposeTiles(std::span<const int> tiles, Texture2D& target, C
     std::span<uint8_t> raw = target.EditRawTextureRect({});
     if (marking == TexelMarking::Changed)
         for (int index : tiles) raw = target.EditRawTextureRect(TileRect(index));
-    const int count = static_cast<int>(tiles.size());
 #if HUEBLOOM_THREADS
-    // On the OpenMP team that renders mirrored dabs: while a mirrored line is painted its threads
-    // are awake and a handful of tiles each pays; otherwise only the large batches of an undo, a
-    // redo or a clear do.
-    const int kTilesPerThread = impl_->mirror.On() ? 8 : 48;
-    const int threads = std::min(TeamSize(), (count + kTilesPerThread - 1) / kTilesPerThread);
+    if (impl_->shim.base.threadsafe_tile_requests) {
+        // On the OpenMP team that renders the mirrored dabs: its threads are awake while such a
+        // line is painted, so a handful of tiles each pays.
+        constexpr int kTilesPerTeamThread = 8;
+        const int count = static_cast<int>(tiles.size());
+        const int threads = std::min(TeamSize(), (count + kTilesPerTeamThread - 1) / kTilesPerTeamThread);
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (int t = 0; t < count; ++t) ComposeTile(tiles[static_cast<size_t>(t)], raw.data(), paper);
-#else
-    for (int t = 0; t < count; ++t) ComposeTile(tiles[static_cast<size_t>(t)], raw.data(), paper);
+        for (int t = 0; t < count; ++t) ComposeTile(tiles[static_cast<size_t>(t)], raw.data(), paper);
+        return;
+    }
 #endif
+    // Otherwise on threads of their own for the large batches of an undo, a redo or a clear only.
+    auto compose = [&](size_t first, size_t last) {
+        for (size_t t = first; t < last; ++t) ComposeTile(tiles[t], raw.data(), paper);
+    };
+    constexpr size_t kTilesPerThread = 48;
+    const size_t threads = std::min<size_t>(kComposeThreads, (tiles.size() + kTilesPerThread - 1) / kTilesPerThread);
+    if (threads <= 1) {
+        compose(0, tiles.size());
+        return;
+    }
+    std::vector<std::thread> workers;
+    const size_t share = (tiles.size() + threads - 1) / threads;
+    for (size_t i = 1; i < threads; ++i) workers.emplace_back(compose, i * share, std::min(tiles.size(), (i + 1) * share));
+    compose(0, std::min(tiles.size(), share));
+    for (std::thread& w : workers) w.join();
 }
 
 std::vector<PixelRect> PaintSurface::TileRuns(std::span<const int> tiles) const {
