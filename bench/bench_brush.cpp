@@ -8,6 +8,7 @@
 // 200 MB resident.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -124,9 +125,19 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double WallMs() { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
 // The same painting frames with the largest brush turned 8 ways about the page centre, beside the
 // frames of the same brush without a mirror, interleaved line by line in one run (the reference):
-// counters give each in ms of the thread's CPU time and their ratio.
+// counters give each in ms of the main thread's CPU time and their ratio, and the frames' wall time
+// (the dabs and the conversion of a mirrored frame's tiles are spread over threads, whose work the
+// main thread's CPU time leaves out) and the CPU time of all the process' threads, waiting included.
 void BM_PaintFrameTurned8Ways(benchmark::State& state) {
     Page page;
     BrushKind largest = BrushKind::Pencil;
@@ -141,10 +152,13 @@ void BM_PaintFrameTurned8Ways(benchmark::State& state) {
     constexpr int kFramesPerLine = 24;
     float angle = 0;
     auto point = [&angle] { return Page::World(1024 + 500 * std::cos(angle), 724 + 500 * std::sin(angle)); };
+    struct Times {
+        double cpu = 0, wall = 0, all = 0;
+    };
     auto line = [&](platform::MirrorMode mirror) {
         page.canvas->BeginLine(*page.tool, 0, point(), mirror);
         page.canvas->Present();
-        const double t0 = ThreadCpuMs();
+        const double t0 = ThreadCpuMs(), w0 = WallMs(), a0 = ProcessCpuMs();
         for (int f = 0; f < kFramesPerLine; ++f) {
             for (int i = 0; i < 2; ++i) {
                 angle += 0.04f;
@@ -152,23 +166,34 @@ void BM_PaintFrameTurned8Ways(benchmark::State& state) {
             }
             page.canvas->Present();
         }
-        const double ms = (ThreadCpuMs() - t0) / kFramesPerLine;
+        const Times t{(ThreadCpuMs() - t0) / kFramesPerLine, (WallMs() - w0) / kFramesPerLine,
+                      (ProcessCpuMs() - a0) / kFramesPerLine};
         page.canvas->EndLine(0, point());
         page.canvas->Present();
-        return ms;
+        return t;
     };
-    double turned = 0, plain = 0;
+    Times turned, plain;
     int lines = 0;
     for (auto _ : state) {
-        plain += line({});
-        const double t = line({platform::MirrorKind::Rotational, 8});
-        turned += t;
+        const Times p = line({}), t = line({platform::MirrorKind::Rotational, 8});
+        plain.cpu += p.cpu;
+        plain.wall += p.wall;
+        turned.cpu += t.cpu;
+        turned.wall += t.wall;
+        plain.all += p.all;
+        turned.all += t.all;
         ++lines;
-        state.SetIterationTime(t / 1e3);
+        state.SetIterationTime(t.wall / 1e3);
     }
-    state.counters["turned_ms"] = turned / lines;
-    state.counters["plain_ms"] = plain / lines;
-    state.counters["ratio"] = plain > 0 ? turned / plain : 0;
+    state.counters["turned_ms"] = turned.cpu / lines;
+    state.counters["plain_ms"] = plain.cpu / lines;
+    state.counters["ratio"] = plain.cpu > 0 ? turned.cpu / plain.cpu : 0;
+    state.counters["turned_wall_ms"] = turned.wall / lines;
+    state.counters["plain_wall_ms"] = plain.wall / lines;
+    state.counters["peak_RSS_MB"] = static_cast<double>(PeakResidentKb()) / 1024.0;
+    state.counters["turned_all_threads_ms"] = turned.all / lines;
+    state.counters["plain_all_threads_ms"] = plain.all / lines;
+    state.counters["wall_ratio"] = plain.wall > 0 ? turned.wall / plain.wall : 0;
 }
 BENCHMARK(BM_PaintFrameTurned8Ways)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -21,7 +21,9 @@ packages=(
   # benchmarks run the window's GPU renderers (bench/bench_screens.cpp, HUEBLOOM_BENCH_RENDERER).
   hyperfine strace xvfb xauth libgl1-mesa-dri
   fonts-comfortaa
-  libmypaint-dev mypaint-brushes
+  libmypaint-dev mypaint-brushes libgomp1
+  # OpenMP for clang's builds (fuzzers): the brush canvas sizes libmypaint's OpenMP team.
+  libomp-14-dev
 )
 
 # The browser build: Debian's emscripten, chromium for its test, and the tools that unpack and

@@ -450,18 +450,38 @@ void BrushPageCanvas::Present() { PresentTiles(surface_.TakeChangedTiles()); }
 void BrushPageCanvas::PresentTiles(const std::vector<int>& tiles) {
     if (tiles.empty() || !composed_) return;
     const Color32 paper = Color32::From(paperColor);
-    if (tiles.size() > kTilesUploadedApart || !sdl::SmallUploadsPay()) {
+    if (!sdl::SmallUploadsPay() || TilesFillTheirRectangle(tiles)) {
         surface_.ComposeTiles(tiles, *composed_, paper);
         composed_->Apply();
         return;
     }
-    // With the software renderer a painting frame's tiles travel one by one: the rectangle around
-    // them (a diagonal stroke's tiles span much of the page) would upload, and scale again on
-    // screen, everything between.
-    for (int index : tiles) {
-        surface_.ComposeTiles(std::span<const int>(&index, 1), *composed_, paper);
+    // With the software renderer a painting frame's tiles travel apart: the rectangle around them
+    // (a diagonal stroke's tiles, a mirrored stroke's copies, span much of the page) would upload,
+    // and scale again on screen, everything between. More tiles than the backend remembers changes
+    // for (a mirrored frame's) travel as runs of side-by-side tiles, so that the page's pieces that
+    // no run touched keep their scaled copies.
+    surface_.ComposeTiles(tiles, *composed_, paper, PaintSurface::TexelMarking::ByCaller);
+    std::vector<PixelRect> pieces;
+    if (tiles.size() > kTilesUploadedApart) pieces = surface_.TileRuns(tiles);
+    else
+        for (int index : tiles) pieces.push_back(surface_.TileRect(index));
+    for (const PixelRect& piece : pieces) {
+        composed_->EditRawTextureRect(piece);
         composed_->Apply();
     }
+}
+
+bool BrushPageCanvas::TilesFillTheirRectangle(const std::vector<int>& tiles) const {
+    if (tiles.size() <= kTilesUploadedApart) return false;
+    int x0 = surface_.TilesX(), y0 = surface_.TilesY(), x1 = 0, y1 = 0;
+    for (int index : tiles) {
+        const int x = index % surface_.TilesX(), y = index / surface_.TilesX();
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+    }
+    return tiles.size() * 2 >= static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
 }
 
 void BrushPageCanvas::OnLateUpdate() {

@@ -43,8 +43,9 @@ public:
     static constexpr const char* kSaveFolder = "Saves";
     static constexpr const char* kIconFolder = "icons";
     static constexpr uint64_t kMaxSaveBytes = 32u << 20;
-    // More changed tiles than this (an undo, a redo, a clear) are composed on threads and uploaded
-    // as the one rectangle around them; fewer, one upload a tile where small uploads pay.
+    // More changed tiles than this that fill at least half the rectangle around them (an undo, a
+    // redo, a clear) are uploaded as that one rectangle, more that do not (a mirrored frame's) as
+    // runs of side-by-side tiles; fewer, one upload a tile where small uploads pay.
     static constexpr size_t kTilesUploadedApart = 64;
     // Going to the background or quitting waits this long at most for the page being written.
     static constexpr std::chrono::milliseconds kSaveWait{3000};
@@ -144,6 +145,8 @@ public:
     void Present();
 
 private:
+    // Whether more than kTilesUploadedApart tiles cover at least half the rectangle around them.
+    bool TilesFillTheirRectangle(const std::vector<int>& tiles) const;
     struct ActiveLine {
         int id;
         BrushLine line;

@@ -178,6 +178,31 @@ TEST_F(BrushPageCanvasTest, UndoAndRedoRestoreWholeLinesAndClears) {
 }
 
 // A short dab-sized line at `from`, and where each mirror must repeat it about the centre (1024, 724).
+// A frame of the largest brush turned 8 ways writes well over a hundred tiles spread round the
+// page: they go up as runs of side-by-side tiles, few enough that the backend still knows which
+// pieces of the shown page they missed, and not as the rectangle around all the copies.
+TEST_F(BrushPageCanvasTest, AMirroredFrameUploadsRunsOfItsTilesAndNotTheRectangleAroundTheCopies) {
+    const Texture2D& shown = *canvas->Composed();
+    tool->SetBrush(BrushKind::Airbrush);
+    tool->size = PresetOf(BrushKind::Airbrush).maxRadius;
+    canvas->BeginLine(*tool, 0, World({1524, 724}), {MirrorKind::Rotational, 8});
+    app->Step();
+    const TextureUploadStats before = shown.UploadStats();
+    for (Vector2 p : Straight({1524, 724}, {1524, 800}, 3)) canvas->ContinueLine(0, World(p), EdgeCheck::On);
+    app->Step();
+    const int uploads = shown.UploadStats().uploads - before.uploads;
+    const int64_t texels = shown.UploadStats().texelsUploaded - before.texelsUploaded;
+    constexpr int64_t kTile = 64 * 64;
+    EXPECT_GT(texels, 64 * kTile) << "more tiles than go up one by one";
+    EXPECT_GT(uploads, 8) << "apart, not as one rectangle";
+    EXPECT_LE(uploads, 64) << "the changes the backend remembers";
+    EXPECT_LT(texels, int64_t{BrushPageCanvas::kWidth} * BrushPageCanvas::kHeight / 3) << "well under the ring's rectangle";
+    canvas->EndLine(0, World({1524, 800}));
+    app->Step();
+    for (Vector2 p : {Vector2{1524, 760}, Vector2{524, 688}, Vector2{1060, 224}, Vector2{988, 1224}})
+        EXPECT_TRUE(Painted(static_cast<int>(p.x), static_cast<int>(p.y))) << "no mark at " << p.x << "," << p.y;
+}
+
 TEST_F(BrushPageCanvasTest, AMirroredLineLeavesItsMarksAtEveryMirroredPlaceAndUndoTakesThemAllInOneStep) {
     const Vector2 c{BrushPageCanvas::kWidth / 2.f, BrushPageCanvas::kHeight / 2.f};
     const Vector2 at{1424, 1024};  // 400 right of and 300 above the centre

@@ -3,7 +3,8 @@
 // symmetry: a mirrored dab lands on each of its places in the same set of dabs), with the before-images of every tile
 // a step writes (for undo), the list of tiles changed since the display last looked, and the
 // conversion of tiles to 8-bit RGBA with the paper under the paint. Tiles never painted hold no
-// memory. It draws no dabs itself (brushengine.h) and keeps no history (undohistory.h).
+// memory. It draws no dabs itself (brushengine.h) and keeps no history (undohistory.h). libmypaint
+// renders a set of dabs' tiles on a small OpenMP team where threads exist; tile requests take no lock.
 #pragma once
 
 #include <array>
@@ -20,6 +21,10 @@
 struct MyPaintSurface2;
 
 namespace platform {
+
+// Who renders a set of mirrored dabs' tiles: a small team of threads, each tile on one of them (the
+// pixels are the same either way), or only the thread that paints.
+enum class DabThreads { Team, Calling };
 
 class PaintSurface {
 public:
@@ -54,6 +59,9 @@ public:
     // Every dab from the next set of dabs on lands at its mirrored places about the canvas centre too.
     void SetMirror(const MirrorMode& mirror);
     const MirrorMode& Mirror() const;
+    // Takes effect at the next line (BeginStep), on the thread that paints it; the browser build
+    // always renders on the calling thread, and lines without a mirror do everywhere.
+    void SetDabThreads(DabThreads threads);
 
     // Between these, the first write to each tile keeps a copy of what it held before.
     void BeginStep();
@@ -70,8 +78,13 @@ public:
     void MarkAllChanged();
 
     // Writes the paint of `tiles` over the paper into the texture (canvas size, rows from the
-    // bottom); only those tiles' texels count as changed.
-    void ComposeTiles(std::span<const int> tiles, Texture2D& target, Color32 paper) const;
+    // bottom), on the dab team for more than a few tiles; only those tiles' texels count as
+    // changed, or none (TexelMarking::ByCaller) for a caller that uploads them piece by piece.
+    enum class TexelMarking { Changed, ByCaller };
+    void ComposeTiles(std::span<const int> tiles, Texture2D& target, Color32 paper,
+                      TexelMarking marking = TexelMarking::Changed) const;
+    // The texels of `tiles` as rectangles of tiles side by side in a row, row by row.
+    std::vector<PixelRect> TileRuns(std::span<const int> tiles) const;
     // The paint of a picture composed over `paper` (canvas size, RGBA, rows from the bottom): paper
     // texels stay transparent, every other texel becomes opaque paint.
     void LoadComposed(std::span<const uint8_t> rgba, Color32 paper);
@@ -85,6 +98,10 @@ private:
 #else
     static constexpr size_t kComposeThreads = 4;
 #endif
+    // The team that renders dabs and converts a frame's tiles: more threads only wait on each other
+    // for the few dozen tiles of a painting frame.
+    static constexpr int kDabTeam = 4;
+    static int TeamSize();
     void ComposeTile(int index, uint8_t* raw, Color32 paper) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
