@@ -174,7 +174,7 @@ TEST_F(PictureImportTest, APhotoBecomesAPageOfTheGalleryAndItsDeleteRemovesEvery
     EXPECT_EQ(Strip()->FindChild("Page_mine_1"), nullptr);
 }
 
-TEST_F(PictureImportTest, EachChoiceShowsItsYesAtTheSizeOfTheYesButton) {
+TEST_F(PictureImportTest, EachChoiceShowsItsYesAtTheSizeOfTheYesButtonAndNothingLeavesThePanel) {
     ImportPopUp::SetPixelPictureKeeper([](int, const std::vector<platform::Color32>&) { return platform::Outcome<>::Success(); });
     Hand("ladybird.jpg", Fixture("ladybird.jpg"));
     ImportPopUp::SetPixelPictureKeeper({});
@@ -195,6 +195,27 @@ TEST_F(PictureImportTest, EachChoiceShowsItsYesAtTheSizeOfTheYesButton) {
             EXPECT_FLOAT_EQ(tick.first, yes.first);
             EXPECT_FLOAT_EQ(tick.second, yes.second);
         }
+        // Within the panel's lavender border, in both modes: the panel's sprite ends about 2 % of
+        // its width inside its rectangle and the border takes as much again.
+        platform::SceneObject* panel = popUp->Owner()->FindChild("Panel");
+        ASSERT_NE(panel, nullptr);
+        const auto frame = platform::UiLayout::WorldCorners(panel);
+        const float inset = 0.04f * (frame[2].x - frame[0].x);
+        for (bool pixel : {false, true}) {
+            popUp->pixel.Get()->SetIsOn(pixel);
+            app->Step();
+            for (int i = 0; i < panel->ChildCount(); ++i) {
+                platform::SceneObject* control = panel->Child(i);
+                if (!control->ActiveInHierarchy() || control->name == "Header") continue;
+                SCOPED_TRACE(control->name + (pixel ? " (pixel)" : "") + " at " + std::to_string(w) + " x " + std::to_string(h));
+                const auto c = platform::UiLayout::WorldCorners(control);
+                EXPECT_GE(c[0].x, frame[0].x + inset);
+                EXPECT_LE(c[2].x, frame[2].x - inset);
+                EXPECT_GE(c[0].y, frame[0].y);
+                EXPECT_LE(c[2].y, frame[2].y);
+            }
+        }
+        popUp->pixel.Get()->SetIsOn(false);
     }
 }
 
