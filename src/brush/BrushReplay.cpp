@@ -151,13 +151,16 @@ public:
             }
             for (; rect_ < current_->rects.size() && budget > 0; ++rect_, --budget) CompareRect();
             if (rect_ < current_->rects.size()) return false;
+            // The runs grew by doubling; a step kept at that size would hold up to twice its pixels.
+            building_.runs.shrink_to_fit();
             session.Add(std::move(building_), current_->at);
             stepsAt.emplace_back(current_->changes, session.StepCount());
             if (stepsAt.size() > kKeptCounts) stepsAt.erase(stepsAt.begin());
             steps = session.StepCount();
             std::lock_guard lock(queueMutex_);
             waitingBytes_ -= current_->bytes;
-            if (spare_.size() < 2) spare_.push_back(std::move(current_->pixels));
+            // The opening's copy is the whole page, more than a line ever needs: it is not kept.
+            if (spare_.size() < 2 && current_->kind != ReplayStepKind::Fill) spare_.push_back(std::move(current_->pixels));
             if (current_->kind != ReplayStepKind::Fill) --queued;
             current_.reset();
         }
