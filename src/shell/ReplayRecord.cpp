@@ -198,6 +198,11 @@ bool ReplayRecordEncoder::Encode(size_t runs) {
                 encoded = std::move(*png);
         }
         const std::vector<uint8_t>& png = record_.startPng.empty() ? encoded : record_.startPng;
+        // The file at its size at once: grown by doubling, a record near its bound would pass
+        // through twice its size and a copy of it.
+        size_t size = w.out.size() + 4 + png.size() + 4 + record_.checkpoints.size() * 20 + 4 + 8;
+        for (size_t i = 0; i < steps_; ++i) size += StepBytes(record_.steps[i]);
+        w.out.reserve(size);
         w.U32(static_cast<uint32_t>(png.size()));
         w.Bytes(png);
         w.U32(static_cast<uint32_t>(record_.checkpoints.size()));
