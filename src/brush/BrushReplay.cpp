@@ -91,6 +91,8 @@ public:
     std::atomic<size_t> steps{0};
     // Changes heard and not compared yet, the page's opening left out: it rarely makes a step.
     std::atomic<size_t> queued{0};
+    // The oldest steps a save's fold has put into the starting picture so far (see ReplayRecordFolder).
+    size_t foldedInPlace = 0;
 
     // On the frame: takes a copy of `tiles` of the shown page.
     void Take(const BrushPageCanvas& canvas, ReplayStepKind kind, std::span<const int> tiles) {
@@ -151,13 +153,16 @@ public:
             }
             for (; rect_ < current_->rects.size() && budget > 0; ++rect_, --budget) CompareRect();
             if (rect_ < current_->rects.size()) return false;
+            // The runs grew by doubling; a step kept at that size would hold up to twice its pixels.
+            building_.runs.shrink_to_fit();
             session.Add(std::move(building_), current_->at);
             stepsAt.emplace_back(current_->changes, session.StepCount());
             if (stepsAt.size() > kKeptCounts) stepsAt.erase(stepsAt.begin());
             steps = session.StepCount();
             std::lock_guard lock(queueMutex_);
             waitingBytes_ -= current_->bytes;
-            if (spare_.size() < 2) spare_.push_back(std::move(current_->pixels));
+            // The opening's copy is the whole page, more than a line ever needs: it is not kept.
+            if (spare_.size() < 2 && current_->kind != ReplayStepKind::Fill) spare_.push_back(std::move(current_->pixels));
             if (current_->kind != ReplayStepKind::Fill) --queued;
             current_.reset();
         }
@@ -227,6 +232,15 @@ class RecordCompanion final : public platform::SaveCompanion {
 public:
     RecordCompanion(std::shared_ptr<BrushRecording> recording, uint64_t changes)
         : recording_(std::move(recording)), changes_(changes) {}
+    ~RecordCompanion() override {
+        if (!folder_) return;
+        // A fold given up half way leaves its steps in the starting picture: they go from the record.
+        BrushRecording& r = *recording_;
+        std::lock_guard lock(r.mutex);
+        r.session.EditRecord().DropSteps(folder_->Applied());
+        r.Folded(folder_->Applied());
+        r.foldedInPlace = 0;
+    }
 
     bool Step(std::span<const uint8_t> page) override {
         BrushRecording& r = *recording_;
@@ -252,7 +266,11 @@ public:
                 return false;
             }
             case Stage::Fold:
-                if (!folder_->Step(record, kRunsASlice, kPngRowsASlice)) return false;
+                if (!folder_->Step(record, kRunsASlice, kPngRowsASlice)) {
+                    r.foldedInPlace = folder_->Applied();
+                    return false;
+                }
+                r.foldedInPlace = 0;
                 r.Folded(folder_->Folded());
                 folder_.reset();
                 encoder_.emplace(record);
@@ -345,7 +363,9 @@ std::optional<ReplayRecord> BrushReplay::Current() {
     if (!recording_ || !platform::BrushPageCanvas::Instance.Get()) return std::nullopt;
     std::lock_guard lock(recording_->mutex);
     recording_->Compare(UINT64_MAX, SIZE_MAX);
-    return recording_->session.Record();
+    ReplayRecord record = recording_->session.Record();
+    record.DropSteps(recording_->foldedInPlace);
+    return record;
 }
 
 bool BrushReplay::HasSteps() const {

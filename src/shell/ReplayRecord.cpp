@@ -145,17 +145,16 @@ std::vector<uint8_t> ReplayRecord::Encode() const {
     return encoder.Take();
 }
 
-ReplayRecordFolder::ReplayRecordFolder(const ReplayRecord& record, size_t maxBytes) : toFold_(record.StepsToFold(maxBytes)) {
-    if (toFold_ > 0) folds_ = record.StartPixels();
-}
+ReplayRecordFolder::ReplayRecordFolder(const ReplayRecord& record, size_t maxBytes) : toFold_(record.StepsToFold(maxBytes)) {}
 
 ReplayRecordFolder::~ReplayRecordFolder() = default;
 
 bool ReplayRecordFolder::Step(ReplayRecord& record, size_t runs, int rows) {
     if (done_) return true;
     if (folded_ < toFold_) {
+        if (record.start.empty()) record.start = record.StartPixels();
         for (size_t done = 0; folded_ < toFold_ && done < runs; ++folded_) {
-            ReplayRecord::Apply(record.steps[folded_], folds_);
+            ReplayRecord::Apply(record.steps[folded_], record.start);
             done += record.steps[folded_].runs.size() + 1;
         }
         return false;
@@ -164,13 +163,17 @@ bool ReplayRecordFolder::Step(ReplayRecord& record, size_t runs, int rows) {
     const bool folding = toFold_ > 0;
     if (!folding && (record.start.empty() || !record.startPng.empty())) return done_ = true;
     if (!png_)
-        png_ = std::make_unique<platform::PngSliceEncoder>(folding ? std::span<const uint8_t>(folds_) : record.start,
-                                                           record.width, record.height, platform::RowOrder::BottomUp);
+        png_ =
+            std::make_unique<platform::PngSliceEncoder>(record.start, record.width, record.height, platform::RowOrder::BottomUp);
     if (!png_->Encode(rows)) return false;
     std::vector<uint8_t> png = png_->Take().value_or(std::vector<uint8_t>{});
     png_.reset();
-    if (folding) record.DropFolded(toFold_, std::move(folds_), std::move(png));
-    else record.startPng = std::move(png);
+    if (folding) {
+        std::vector<uint8_t> folds = std::move(record.start);
+        record.DropFolded(toFold_, std::move(folds), std::move(png));
+    } else {
+        record.startPng = std::move(png);
+    }
     return done_ = true;
 }
 
@@ -195,6 +198,11 @@ bool ReplayRecordEncoder::Encode(size_t runs) {
                 encoded = std::move(*png);
         }
         const std::vector<uint8_t>& png = record_.startPng.empty() ? encoded : record_.startPng;
+        // The file at its size at once: grown by doubling, a record near its bound would pass
+        // through twice its size and a copy of it.
+        size_t size = w.out.size() + 4 + png.size() + 4 + record_.checkpoints.size() * 20 + 4 + 8;
+        for (size_t i = 0; i < steps_; ++i) size += StepBytes(record_.steps[i]);
+        w.out.reserve(size);
         w.U32(static_cast<uint32_t>(png.size()));
         w.Bytes(png);
         w.U32(static_cast<uint32_t>(record_.checkpoints.size()));
@@ -344,11 +352,18 @@ void ReplayRecord::Fold(size_t maxBytes) {
 void ReplayRecord::DropFolded(size_t folded, std::vector<uint8_t> folds, std::vector<uint8_t> png) {
     folded = std::min(folded, steps.size());
     start = std::move(folds);
+    DropSteps(folded);
     startPng = std::move(png);
+    platform::LogInfo("Replay record: " + std::to_string(folded) + " oldest steps folded into its starting picture");
+}
+
+void ReplayRecord::DropSteps(size_t folded) {
+    if (folded == 0) return;
+    folded = std::min(folded, steps.size());
+    startPng.clear();
     steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(folded));
     std::erase_if(checkpoints, [&](const ReplayCheckpoint& c) { return c.steps < folded; });
     for (ReplayCheckpoint& c : checkpoints) c.steps -= static_cast<uint32_t>(folded);
-    platform::LogInfo("Replay record: " + std::to_string(folded) + " oldest steps folded into its starting picture");
 }
 
 }  // namespace huebloom

@@ -96,6 +96,8 @@ public:
     // those steps applied) and its PNG are made (see ReplayRecordFolder).
     size_t StepsToFold(size_t maxBytes = kMaxBytes) const;
     void DropFolded(size_t folded, std::vector<uint8_t> folds, std::vector<uint8_t> png);
+    // Drops the oldest `folded` steps, which `start` already holds (its PNG goes with them).
+    void DropSteps(size_t folded);
 
     // The page before any step: the starting picture or blank white.
     std::vector<uint8_t> StartPixels() const;
@@ -106,8 +108,11 @@ public:
 
 // Gets a record ready for its file a part at a time, for a caller that must return between parts:
 // folds the oldest steps when the record has outgrown its bound, and makes the PNG of its starting
-// picture when it has none. Between parts the record may gain steps but must keep its others and
-// its starting picture as they are.
+// picture when it has none. The steps are folded into the record's own starting picture, not a
+// copy of it (a page's worth less memory at every fold), so until the folder is done the record
+// holds its first Applied() steps twice: whoever reads it between parts drops them from a copy with
+// DropSteps(), and whoever abandons the folder drops them from the record. Between parts the record
+// may gain steps but must keep its others and its starting picture as they are.
 class ReplayRecordFolder {
 public:
     explicit ReplayRecordFolder(const ReplayRecord& record, size_t maxBytes = ReplayRecord::kMaxBytes);
@@ -116,12 +121,13 @@ public:
     bool Step(ReplayRecord& record, size_t runs, int rows);
     // How many oldest steps went into the starting picture.
     size_t Folded() const { return folded_ == toFold_ && done_ ? toFold_ : 0; }
+    // The oldest steps already in the starting picture and still in the record.
+    size_t Applied() const { return done_ ? 0 : folded_; }
 
 private:
     size_t toFold_ = 0;
     size_t folded_ = 0;
     bool done_ = false;
-    std::vector<uint8_t> folds_;
     std::unique_ptr<platform::PngSliceEncoder> png_;
 };
 

@@ -138,8 +138,16 @@ TEST(ReplayRecord, FoldingKeepsTheLastPageAndBringsTheRecordUnderItsBound) {
     EXPECT_TRUE(std::equal(last.begin(), last.end(), folded.Pixels().begin(), folded.Pixels().end()));
 }
 
+// The picture `record` shows after its first `steps` steps.
+std::vector<uint8_t> PictureAfter(const ReplayRecord& record, size_t steps) {
+    ReplayPlayer player(record);
+    player.ShowSteps(steps);
+    return {player.Pixels().begin(), player.Pixels().end()};
+}
+
 // The brush page's saver folds and writes its record in parts between frames: the same record and
-// the same file as all at once, and a starting picture with no PNG yet gets one.
+// the same file as all at once, and a starting picture with no PNG yet gets one. Read between
+// parts, with the steps already folded dropped, it is a whole record of the same picture.
 TEST(ReplayRecord, FoldedAndWrittenInPartsIsTheSameRecordAsAtOnce) {
     const struct {
         const char* name;
@@ -152,7 +160,13 @@ TEST(ReplayRecord, FoldedAndWrittenInPartsIsTheSameRecordAsAtOnce) {
         whole.Fold(c.bound);
         ReplayRecordFolder folder(parts, c.bound);
         int calls = 0;
-        while (!folder.Step(parts, 50, 1)) ++calls;
+        while (!folder.Step(parts, 50, 1)) {
+            ++calls;
+            ReplayRecord between = parts;
+            between.DropSteps(folder.Applied());
+            EXPECT_EQ(c.record.steps.size() - folder.Applied(), between.steps.size()) << c.name;
+            EXPECT_EQ(PictureAfter(c.record, folder.Applied()), PictureAfter(between, 0)) << c.name << " after part " << calls;
+        }
         EXPECT_GT(calls, 1) << c.name;
         EXPECT_EQ(c.record.steps.size() - whole.steps.size(), folder.Folded()) << c.name;
         EXPECT_EQ(whole.start, parts.start) << c.name;
