@@ -26,7 +26,7 @@ const cardsReady = () => sleep(2600);
 const YELLOW = "FFD84D";
 const P = {
   splashTile: [1837, 612], bucketTile: [944, 704], galleryArrow: [1535, 944], previousArrow: [838, 944],
-  centreCard: [1198, 582], importYes: [1461, 750], helpClose: [1786, 118], helpCloseColour: [1760, 118],
+  centreCard: [1198, 582], importYes: [1545, 750], helpClose: [1786, 118], helpCloseColour: [1760, 118],
   palette: [122, 957], yellowSwatch: [1271, 957], region: [918, 689],
 };
 
