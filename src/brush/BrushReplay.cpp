@@ -12,9 +12,7 @@
 
 #include "platform/core/time.h"
 
-#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
-#include "shell/IconButtonController.h"
 #include "shell/ModeHooks.h"
 #include "shell/ReplayHooks.h"
 #include "shell/ReplayPlayer.h"
@@ -372,16 +370,6 @@ bool BrushReplay::HasSteps() const {
     return recording_ && platform::BrushPageCanvas::Instance.Get() && (recording_->steps > 0 || recording_->queued > 0);
 }
 
-namespace {
-
-std::shared_ptr<platform::Sprite> OutlineOf(const platform::PageConfiguration& page) {
-    std::shared_ptr<platform::Texture2D> outline = page.OutlineSharp();
-    if (!outline) outline = page.Outline();
-    return outline ? platform::Sprite::Create(outline) : nullptr;
-}
-
-}  // namespace
-
 void RegisterBrushReplay() {
     BrushPageCanvas::SetChangeListener([](BrushPageCanvas& canvas, Change change, std::span<const int> tiles) {
         BrushReplay::Shared().Heard(canvas, change, tiles);
@@ -391,20 +379,10 @@ void RegisterBrushReplay() {
     ReplayHookEntry entry;
     entry.current = [] { return BrushReplay::Shared().Current(); };
     entry.hasSteps = [] { return BrushReplay::Shared().HasSteps(); };
-    entry.cardPicture = [](platform::SceneObject& card) -> std::optional<std::filesystem::path> {
-        const IconButtonController* icon = card.GetComponent<IconButtonController>();
-        if (!icon) return std::nullopt;
-        std::optional<SavedPictureFile> saved = ModeHooks::SavedPicture(PaintType::Brush, icon->Page.uniqueId);
-        return saved ? std::optional(saved->path) : std::nullopt;
-    };
-    entry.outline = [](platform::SceneObject* card) -> std::shared_ptr<platform::Sprite> {
-        if (card) {
-            const IconButtonController* icon = card->GetComponent<IconButtonController>();
-            return icon ? OutlineOf(icon->Page) : nullptr;
-        }
-        const platform::BrushPageCanvas* canvas = platform::BrushPageCanvas::Instance.Get();
-        return canvas && canvas->Page() ? OutlineOf(*canvas->Page()) : nullptr;
-    };
+    ReplayHooks::UsePageCards(entry, PaintType::Brush, []() -> const platform::PageConfiguration* {
+        const BrushPageCanvas* canvas = BrushPageCanvas::Instance.Get();
+        return canvas ? canvas->Page() : nullptr;
+    });
     ReplayHooks::Register(PaintType::Brush, std::move(entry));
 }
 

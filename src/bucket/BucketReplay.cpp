@@ -5,9 +5,6 @@
 
 #include "bucket/BucketHistory.h"
 #include "bucket/PaintSetUp.h"
-#include "platform/render/sprite.h"
-#include "shell/IconButtonController.h"
-#include "shell/ModeHooks.h"
 #include "shell/ReplayHooks.h"
 
 namespace huebloom {
@@ -117,12 +114,6 @@ std::vector<PaintRun> BucketReplay::RunsOf(const std::vector<std::pair<uint32_t,
 
 namespace {
 
-std::shared_ptr<platform::Sprite> OutlineOf(const platform::PageConfiguration& page) {
-    std::shared_ptr<platform::Texture2D> outline = page.OutlineSharp();
-    if (!outline) outline = page.Outline();
-    return outline ? platform::Sprite::Create(outline) : nullptr;
-}
-
 const ReplaySession* OpenSession() {
     BucketHistory* history = BucketHistory::Instance.Get();
     return history && history->Replay().Session().IsOpen() ? &history->Replay().Session() : nullptr;
@@ -140,20 +131,10 @@ void RegisterBucketReplay() {
         const ReplaySession* session = OpenSession();
         return session && session->StepCount() > 0;
     };
-    entry.cardPicture = [](platform::SceneObject& card) -> std::optional<std::filesystem::path> {
-        const IconButtonController* icon = card.GetComponent<IconButtonController>();
-        if (!icon) return std::nullopt;
-        std::optional<SavedPictureFile> saved = ModeHooks::SavedPicture(PaintType::Bucket, icon->Page.uniqueId);
-        return saved ? std::optional(saved->path) : std::nullopt;
-    };
-    entry.outline = [](platform::SceneObject* card) -> std::shared_ptr<platform::Sprite> {
-        if (card) {
-            const IconButtonController* icon = card->GetComponent<IconButtonController>();
-            return icon ? OutlineOf(icon->Page) : nullptr;
-        }
+    ReplayHooks::UsePageCards(entry, PaintType::Bucket, []() -> const platform::PageConfiguration* {
         const PaintSetUp* screen = PaintSetUp::Instance.Get();
-        return screen && screen->selectedPage ? OutlineOf(*screen->selectedPage) : nullptr;
-    };
+        return screen && screen->selectedPage ? &*screen->selectedPage : nullptr;
+    });
     ReplayHooks::Register(PaintType::Bucket, std::move(entry));
 }
 

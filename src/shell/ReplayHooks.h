@@ -16,6 +16,7 @@
 namespace platform {
 class SceneObject;
 class Sprite;
+struct PageConfiguration;
 }  // namespace platform
 
 namespace huebloom {
@@ -38,6 +39,11 @@ public:
     static const ReplayHookEntry* Find(PaintType mode);
     // The entry of the mode shown now (GlobalVariables::currentPaintCategory).
     static const ReplayHookEntry* Shown();
+    // For a mode whose gallery cards stand for pages (each with its IconButtonController): fills the
+    // entry's `cardPicture` (the card's saved picture) and `outline` (the card's page outline, or on
+    // the screen that of `screenPage()`, which may give null).
+    static void UsePageCards(ReplayHookEntry& entry, PaintType mode,
+                             std::function<const platform::PageConfiguration*()> screenPage);
 };
 
 }  // namespace huebloom
