@@ -39,20 +39,6 @@ await page.evaluateOnNewDocument(() => {
 
 // ---- seeing and touching -------------------------------------------------------------------
 
-// Colours at phone pixels, read from one screenshot decoded by the page itself.
-async function pixels(points) {
-  const png = await page.screenshot({ encoding: "base64" });
-  return page.evaluate(async (data, pts) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + data;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    return pts.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)));
-  }, png, points);
-}
-
 // Pixels of a region whose colour is within `tolerance` of `hex`.
 async function countNear(hex, [x, y, w, h], tolerance) {
   const png = await page.screenshot({ encoding: "base64" });
@@ -151,7 +137,7 @@ try {
   const fillTook = await expectColour(...P.sun, YELLOW, 6, "a tap fills the sun yellow", 10000);
   if (fillTook >= 0) figures["fill latency, touch end to pixels on screen (ms)"] = Date.now() - fillStart;
   figures["fill: the longest App::Step around the tap (ms)"] = +(await page.evaluate(() => Module._HuebloomStepMaxMs())).toFixed(2);
-  const [white] = await pixels([P.white]);
+  const white = await phone.pixelAt(...P.white);
   check(near(white, "FFFFFF", 6), `the rest of the page stays white (${hexOf(white)})`);
   await shot("web-3-filled.png");
 
